@@ -1,0 +1,42 @@
+#pragma once
+// Every file format is one reader and (where the format is written) one writer. A reader fills a
+// fresh picture from bytes in memory and never touches anything else; on failure it returns false
+// with a message in error. A writer appends the file's bytes to out.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/Picture.h"
+
+namespace vt::codecs {
+
+using Bytes = std::span<const uint8_t>;
+
+#define VT_DECLARE_CODEC(Name)                                                              \
+    bool Decode##Name(Bytes data, Picture& out, const DecodeHints& hints, std::string& error); \
+    bool Encode##Name(const Picture& in, std::vector<uint8_t>& out, std::string& error);
+
+VT_DECLARE_CODEC(Bmp)
+VT_DECLARE_CODEC(Gif)
+VT_DECLARE_CODEC(Jpeg)
+VT_DECLARE_CODEC(Png)
+VT_DECLARE_CODEC(Icon)
+VT_DECLARE_CODEC(Tiff)
+VT_DECLARE_CODEC(Tga)
+VT_DECLARE_CODEC(Pcx)
+VT_DECLARE_CODEC(Wbmp)
+VT_DECLARE_CODEC(Metafile)
+VT_DECLARE_CODEC(Jp2)
+VT_DECLARE_CODEC(Jpc)
+VT_DECLARE_CODEC(Pgx)
+VT_DECLARE_CODEC(Pnm)
+VT_DECLARE_CODEC(Ras)
+VT_DECLARE_CODEC(Mng)
+VT_DECLARE_CODEC(Ska)
+VT_DECLARE_CODEC(Raw)
+
+#undef VT_DECLARE_CODEC
+
+}  // namespace vt::codecs

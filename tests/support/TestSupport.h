@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers shared by the tests: private scratch folders, whole-file I/O, running a tool.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::test {
+
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // no trailing separator
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+std::string ReadFileText(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& data);
+void WriteFileText(const std::string& path, const std::string& text);
+
+// Runs a program directly (no shell) and returns its exit code, -1 when it could not run.
+// Its standard output is stored in *output when given.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// ImageMagick's converter, called by its full path (another "convert" may come first on PATH).
+inline const char* kMagick = "/usr/bin/convert";
+
+// Folder of committed test files, and a folder for screenshots and other things to look at.
+std::string TestDataDir();
+std::string ArtifactsDir();
+
+}  // namespace vt::test
