@@ -139,8 +139,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
 }  // namespace
 
 int PictureTypeFromExtension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? path : path.substr(dot + 1);
+    // Only the file name counts: a dot in a folder name ("~/.local", "shots.2024/") is no extension.
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? name : name.substr(dot + 1);
     if (ext.size() < 3) return kTypeUnknown;
     char head[4] = {char(std::tolower(static_cast<unsigned char>(ext[0]))),
                     char(std::tolower(static_cast<unsigned char>(ext[1]))),
