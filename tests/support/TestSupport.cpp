@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
+
+#include "imaging/Picture.h"
 
 extern char** environ;
 
@@ -82,6 +86,41 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MagickDecode(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
+    std::string size;
+    if (RunProgram({"/usr/bin/identify", "-format", "%w %h\\n", path + "[0]"}, &size) != 0) return false;
+    std::istringstream in(size);
+    if (!(in >> width >> height) || width == 0 || height == 0) return false;
+    std::string raw;
+    if (RunProgram({kMagick, path + "[0]", "-depth", "8", "rgba:-"}, &raw) != 0) return false;
+    if (raw.size() != size_t(width) * height * 4) return false;
+    rgba.assign(raw.begin(), raw.end());
+    return true;
+}
+
+std::vector<uint8_t> PictureRgba(const Picture& picture) {
+    std::vector<uint8_t> out;
+    out.reserve(size_t(picture.Width()) * picture.Height() * 4);
+    for (uint32_t row = 0; row < picture.Height(); ++row) {
+        uint32_t y = picture.Height() - 1 - row;
+        for (uint32_t x = 0; x < picture.Width(); ++x) {
+            Rgba c = picture.PixelColor(x, y);
+            out.insert(out.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    return out;
+}
+
+int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool ignoreAlpha) {
+    if (a.size() != b.size()) return 255;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ignoreAlpha && i % 4 == 3) continue;
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    }
+    return worst;
 }
 
 std::string TestDataDir() {

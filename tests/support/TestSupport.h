@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace vt {
+class Picture;
+}
+
 namespace vt::test {
 
 // A fresh folder under $TMPDIR, removed with everything in it when the object goes away.
@@ -32,6 +36,15 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 
 // ImageMagick's converter, called by its full path (another "convert" may come first on PATH).
 inline const char* kMagick = "/usr/bin/convert";
+
+// Pixels as ImageMagick decodes them: RGBA, 8 bits a channel, top row first. False when
+// ImageMagick cannot read the file. The first frame only.
+bool MagickDecode(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba);
+// Our picture in the same form (alpha 255 where the picture has no alpha plane).
+std::vector<uint8_t> PictureRgba(const Picture& picture);
+// Largest difference of any channel between two RGBA buffers of the same size (255 when the
+// sizes differ); alpha is ignored when ignoreAlpha.
+int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool ignoreAlpha = false);
 
 // Folder of committed test files, and a folder for screenshots and other things to look at.
 std::string TestDataDir();
