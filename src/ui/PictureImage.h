@@ -1,0 +1,16 @@
+#pragma once
+// The bridge between the program's pictures and Qt's images, used where a window draws one.
+
+#include <QImage>
+
+#include "imaging/Picture.h"
+
+namespace vt {
+
+// A top-down ARGB32 copy; see-through pixels of a keyed picture get alpha 0. Empty for an
+// empty picture.
+QImage ToQImage(const Picture& picture);
+// The picture becomes a 24-bit copy of the image (with an alpha plane when the image has one).
+bool FromQImage(const QImage& image, Picture& picture);
+
+}  // namespace vt

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "ui/PictureImage.h"
+
+namespace vt {
+namespace {
+
+TEST(PictureImage, RowsTurnTopDownAndKeyBecomesTransparent) {
+    Picture p;
+    ASSERT_TRUE(p.Create(2, 2, 24));
+    p.SetPixelColor(0, 1, MakeRgb(255, 0, 0));  // top-left
+    p.SetPixelColor(1, 0, MakeRgb(0, 0, 255));  // bottom-right
+    p.SetKeyColor(MakeRgb(0, 0, 255));
+    p.SetKeyIndex(0);
+    QImage img = ToQImage(p);
+    ASSERT_EQ(img.size(), QSize(2, 2));
+    EXPECT_EQ(img.pixel(0, 0), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(img.pixel(1, 1)), 0);
+    EXPECT_EQ(img.pixel(1, 0), qRgba(0, 0, 0, 255));
+
+    Picture back;
+    ASSERT_TRUE(FromQImage(img, back));
+    EXPECT_EQ(back.Bpp(), 24u);
+    EXPECT_EQ(back.PixelColor(0, 1).r, 255);
+    EXPECT_EQ(back.AlphaGet(1, 0), 0);
+}
+
+TEST(PictureImage, PalettePictureAndEmptyPicture) {
+    Picture p;
+    ASSERT_TRUE(p.Create(3, 1, 4));
+    p.SetPaletteColor(2, MakeRgb(10, 20, 30));
+    p.SetPixelIndex(1, 0, 2);
+    EXPECT_EQ(ToQImage(p).pixel(1, 0), qRgb(10, 20, 30));
+    EXPECT_TRUE(ToQImage(Picture{}).isNull());
+}
+
+}  // namespace
+}  // namespace vt
