@@ -1,0 +1,135 @@
+#include "app/FileUtil.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vt {
+
+bool EnsureFolder(std::string path) {
+    if (path.empty()) return true;
+    if (path.back() != '/') path += '/';
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return true;
+    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
+        std::string level = path.substr(0, pos);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) break;
+    }
+    return true;
+}
+
+void ListFolderFiles(const std::string& folder, std::vector<std::string>& list) {
+    list.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    prefix += '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string full = prefix + name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder) list.push_back(std::move(full));
+    }
+    ::closedir(dir);
+}
+
+std::string GetPathPart(const std::string& path, PathPart which) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string nameExt = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = nameExt.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    if (dot == 0) dot = std::string::npos;
+    std::string name = dot == std::string::npos ? nameExt : nameExt.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : nameExt.substr(dot);
+    switch (which) {
+        case PathPart::Drive: return {};
+        case PathPart::Folder: return folder;
+        case PathPart::Name: return name;
+        case PathPart::Extension: return ext;
+        case PathPart::DriveAndFolder: return folder;
+        case PathPart::NameAndExtension: return nameExt;
+    }
+    return {};
+}
+
+std::string GetExtension(const std::string& path) {
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    content.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        content.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content) {
+    // Write where a link points, so a linked settings file stays linked.
+    std::string target = path;
+    char resolved[PATH_MAX];
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
+        target = resolved;
+
+    std::string temp = target + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace vt

@@ -1,1 +1,29 @@
-int main() { return 0; }
+// Varn Tessaly: frames photos, lays them out and prints them. One optional argument: a project file.
+
+#include <QApplication>
+
+#include "app/ZembraApp.h"
+#include "main/DlgZembra.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("varn-tessaly");
+    QApplication::setApplicationDisplayName(vt::kProductName);
+
+    // Qt has taken its own options out of the command line; what is left is ours.
+    std::vector<std::string> arguments;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
+
+    vt::CZembraApp& app = vt::App();
+    app.InitInstance(arguments, vt::CZembraApp::Environment::FromSystem(), vt::RegistryStore::User());
+
+    int code = 0;
+    {
+        vt::DlgZembra window(QString::fromStdString(app.title));
+        window.show();
+        code = QApplication::exec();
+    }
+    app.ExitInstance();
+    return code;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Small file and path helpers used by every window. Paths use '/' and keep the case of names.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+// Creates every missing level of the folder. Always reports success, as callers rely on.
+bool EnsureFolder(std::string path);
+
+// Replaces list with folder + "/" + name for every entry of the folder that is not a folder,
+// in the order the file system delivers them; no recursion. Names keep their case.
+void ListFolderFiles(const std::string& folder, std::vector<std::string>& list);
+
+enum class PathPart { Drive = 0, Folder = 1, Name = 2, Extension = 3, DriveAndFolder = 4, NameAndExtension = 5 };
+// Drive is always empty here; Folder and DriveAndFolder end with '/'; Extension keeps its dot.
+std::string GetPathPart(const std::string& path, PathPart which);
+
+// The characters after the last '.', or the whole path when there is none.
+std::string GetExtension(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Writes the whole file through a temporary sibling and a rename, so readers see the old or the
+// new content, never half of it. Keeps the permissions of an existing file.
+bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+}  // namespace vt

@@ -1,0 +1,35 @@
+#pragma once
+// Profile files with the behaviour people know from Windows: sections in brackets, key=value lines,
+// sections and keys matched without regard to case, surrounding blanks and one pair of matching
+// quotes dropped on reading. Writing changes one line and keeps every other line as it was.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+class IniText {
+public:
+    explicit IniText(std::string text = {}) : text_(std::move(text)) {}
+
+    // The value, or nothing when the section or key is missing.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Sets the key, adding the section at the end and the key after the section's last entry
+    // when they are missing. Fails for names or values that would break the line structure.
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Reads and writes one file; every write replaces the whole file atomically.
+std::optional<std::string> IniFileGet(const std::string& file, std::string_view section, std::string_view key);
+bool IniFileSet(const std::string& file, std::string_view section, std::string_view key, std::string_view value);
+
+// The leading decimal number of text ("5x" is 5, "x" is 0), saturated to the int range.
+int ParseLeadingInt(std::string_view text);
+
+}  // namespace vt

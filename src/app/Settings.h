@@ -1,0 +1,56 @@
+#pragma once
+// The program's settings: the settings file "Varn_Tessaly.ini", the registry values and the
+// application profile, and the one record that holds them while the program runs.
+
+#include <string>
+
+#include "app/Platform.h"
+#include "app/Registry.h"
+
+namespace vt {
+
+inline constexpr const char* kSettingsFileName = "Varn_Tessaly.ini";
+inline constexpr const char* kSettingSection = "Setting";
+inline constexpr const char* kRegistryKey = "Software\\Varn Tessaly\\Setting";
+inline constexpr const char* kDefaultVersion = "4.3.2";
+inline constexpr const char* kDefaultHome = "https://www.varn-tessaly.org/";
+inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/";
+inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
+// Linux paths can be far longer than the 259 characters of the old format.
+inline constexpr int kMaxPathValue = 4096;
+
+struct AppSettings {
+    std::string appFolder;     // the executable's folder, ends with '/'
+    std::string dataFolder;    // holds the settings file and the default library, ends with '/'
+    std::string tempFolder;    // private temporary folder, ends with '/'
+    std::string settingsFile;  // dataFolder + "Varn_Tessaly.ini"
+    std::string home, help, support, version;
+    int captureDelay = 0;
+    std::string currentPath;
+    std::string frameFolder, photoFolder, backgroundFolder, expressionFolder;
+    std::string maskFolder, baseMapFolder;
+    std::string savePath;
+    int printWidth = 364, printHeight = 274;
+    int frameAutoNext = 0;
+    int frameTranslucency = 0;
+};
+
+// The process-wide record, filled by LoadStartupSettings before the main window exists.
+AppSettings& Settings();
+
+// Profile-file access. An empty file name means the application profile.
+std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key, int size = 260);
+int ReadIniInt(const std::string& file, const std::string& section, const std::string& key, int fallback = 0);
+bool WriteIniString(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+bool WriteIniInt(const std::string& file, const std::string& section, const std::string& key, int value);
+
+// The application profile: $XDG_CONFIG_HOME/varn-tessaly/varn-tessaly.ini.
+std::string ApplicationProfilePath();
+
+// The default folder of one library kind ("Frame", "Photo", "Background", "Expression").
+std::string DefaultLibraryFolder(const AppSettings& settings, const char* kind);
+
+void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, RegistryStore& registry);
+void LoadLibrarySettings(AppSettings& settings);
+
+}  // namespace vt

@@ -1,0 +1,49 @@
+#pragma once
+// The application: what start-up prepares before the main window opens, and the few values
+// every window reads while the program runs.
+
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Registry.h"
+#include "app/Settings.h"
+#include "app/TextInfo.h"
+
+namespace vt {
+
+inline constexpr const char* kProductName = "Varn Tessaly";
+
+// The filter of the picture open and save dialogs: name|pattern pairs, ending with "|".
+inline constexpr const char* kPictureFilterString =
+    "Bitmap file(*.bmp)|*.bmp|Jpeg file(*.jpg)|*.jpg|JP2 file(*.jp2)|*.jp2|JPC file(*.)jpc|*.jpc|Png "
+    "file(*.png)|*.png|Icon file(*.ico)|*.ico|Raw file(*.raw)|*.raw|Tif file(*.tif)|*.tif|Mng "
+    "file(*.mng)|*.mng|Pcx file(*.pcx)|*.pcx|Tga file(*.tga)|*.tga|Wmf file(*.wmf)|*.wmf|Wbmp "
+    "file(*.wbmp)|*.wbmp|";
+
+class CZembraApp {
+public:
+    struct Environment {
+        PlatformFolders folders;
+        std::string executable;
+        std::string dataHome, configHome;  // XDG folders, ending with '/'
+        std::string profileFile;           // the application profile
+        static Environment FromSystem();
+    };
+
+    // Everything of start-up that comes before the main window: the project file type, the
+    // command line (arguments after the program name), the settings and the text record.
+    void InitInstance(const std::vector<std::string>& arguments, const Environment& env, RegistryStore& registry);
+    // Releases what start-up made: the private temporary folder.
+    int ExitInstance();
+
+    std::string projectPath;
+    std::vector<std::string> projectFiles;
+    TextInfo textInfo;
+    std::string title;
+};
+
+// The one application object.
+CZembraApp& App();
+
+}  // namespace vt

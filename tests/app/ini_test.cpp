@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
+
+namespace vt {
+namespace {
+
+TEST(IniText, ReadsLikeWindowsProfiles) {
+    const IniText ini(
+        "; comment=not a key\n"
+        "[Other]\nFrame=wrong\n"
+        "[ setting ]\n"
+        "  FRAME =  /photos/frames  \n"
+        "Quoted=\"  spaced  \"\n"
+        "Single='x'\n"
+        "Half=\"open\n"
+        "Empty=\n"
+        "garbage line without equals\n"
+        "Frame=second wins never\n"
+        "[Setting]\nLate=duplicate section is ignored\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"Setting", "frame", "/photos/frames"}, {"SETTING", "Quoted", "  spaced  "}, {"Setting", "Single", "x"},
+        {"Setting", "Half", "\"open"},          {"Setting", "Empty", ""},           {"Setting", "Missing", std::nullopt},
+        {"Setting", "Late", std::nullopt},      {"Other", "Frame", "wrong"},         {"Nowhere", "Frame", std::nullopt},
+        {"Setting", "; comment", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ini.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+TEST(IniText, WritesOneLineAndKeepsTheRest) {
+    IniText ini("; keep me\n[Setting]\nFrame=a\n\n[Other]\nx=1\n");
+    ASSERT_TRUE(ini.Set("setting", "FRAME", "b"));
+    ASSERT_TRUE(ini.Set("Setting", "Photo", "p"));
+    ASSERT_TRUE(ini.Set("New", "k", "v"));
+    EXPECT_EQ(ini.text(), "; keep me\n[Setting]\nFRAME=b\nPhoto=p\n\n[Other]\nx=1\n[New]\nk=v\n");
+
+    IniText crlf("[Setting]\r\nA=1\r\n");
+    ASSERT_TRUE(crlf.Set("Setting", "B", "2"));
+    ASSERT_TRUE(crlf.Set("Setting", "A", "3"));
+    EXPECT_EQ(crlf.text(), "[Setting]\r\nA=3\r\nB=2\r\n");
+
+    IniText noNewline("[S]\na=1");
+    ASSERT_TRUE(noNewline.Set("S", "b", "2"));
+    EXPECT_EQ(noNewline.text(), "[S]\na=1\nb=2\n");
+}
+
+TEST(IniText, RefusesTextThatWouldAddLines) {
+    IniText ini("[Setting]\nFrame=a\n");
+    EXPECT_FALSE(ini.Set("Setting", "Frame", "x\n[Evil]\nk=v"));
+    EXPECT_FALSE(ini.Set("Setting", "Fr=ame", "x"));
+    EXPECT_FALSE(ini.Set("Set]ting", "Frame", "x"));
+    EXPECT_FALSE(ini.Set("Setting", "", "x"));
+    EXPECT_EQ(ini.text(), "[Setting]\nFrame=a\n");
+}
+
+TEST(IniText, LeadingNumbers) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"5x", 5}, {"x", 0}, {"", 0}, {"-12", -12}, {"  42  ", 42}, {"+7", 7},
+                 {"99999999999999", INT_MAX}, {"-99999999999999", INT_MIN}, {"1 2", 1}};
+    for (const Case& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << c.text;
+}
+
+TEST(IniFile, DamagedFileStillGivesItsGoodKeys) {
+    test::TempDir dir;
+    std::string file = dir.file("Varn_Tessaly.ini");
+    std::string text = "\x01\x02garbage\xff\xfe\n[Setting]\n";
+    text += "Long=" + std::string(100000, 'y') + "\n";
+    text += std::string("Bin=a\0b", 7) + "\n=no key\n[broken\nCapture_delay=5x\n";
+    test::WriteFileText(file, text);
+
+    EXPECT_EQ(ReadIniInt(file, "Setting", "Capture_delay"), 5);
+    EXPECT_EQ(ReadIniString(file, "Setting", "Long", 260).size(), 259u);
+    EXPECT_EQ(ReadIniString(file, "Setting", "Long", 100001).size(), 100000u);
+    ASSERT_TRUE(WriteIniInt(file, "Setting", "Frame_AutoNext", 1));
+    EXPECT_EQ(ReadIniInt(file, "Setting", "Frame_AutoNext"), 1);
+    EXPECT_EQ(ReadIniInt(file, "Setting", "Capture_delay"), 5);
+    // Every other byte of the file is still there.
+    EXPECT_NE(test::ReadFileText(file).find("\x01\x02garbage\xff\xfe"), std::string::npos);
+}
+
+TEST(IniFile, WritesReplaceTheFileWhole) {
+    test::TempDir dir;
+    std::string file = dir.file("a.ini");
+    ASSERT_TRUE(WriteIniString(file, "Setting", "Frame", "/f"));
+    ASSERT_TRUE(WriteIniInt(file, "Setting", "Capture_delay", -3));
+    EXPECT_EQ(test::ReadFileText(file), "[Setting]\nFrame=/f\nCapture_delay=-3\n");
+    // No temporary sibling is left behind.
+    size_t entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += (void(e), 1);
+    EXPECT_EQ(entries, 1u);
+
+    // A linked settings file stays a link; the target gets the change.
+    std::string target = dir.file("target.ini"), link = dir.file("link.ini");
+    test::WriteFileText(target, "[S]\nk=1\n");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(WriteIniString(link, "S", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFileText(target), "[S]\nk=2\n");
+}
+
+TEST(IniFile, UnreadableOrUnwritableFileIsSilent) {
+    test::TempDir dir;
+    // A folder where the file should be: it can be neither read nor replaced, even by root.
+    std::string blocked = dir.file("blocked.ini");
+    std::filesystem::create_directory(blocked);
+    EXPECT_EQ(ReadIniString(blocked, "Setting", "Frame"), "");
+    EXPECT_EQ(ReadIniInt(blocked, "Setting", "Capture_delay"), 0);
+    EXPECT_FALSE(WriteIniString(blocked, "Setting", "Frame", "x"));
+    EXPECT_FALSE(WriteIniString(dir.file("missing/folder/a.ini"), "Setting", "Frame", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "app/FileUtil.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "app/ZembraApp.h"
+
+namespace vt {
+namespace {
+
+// A program installed in a scratch folder, with its own registry store.
+struct Installation {
+    test::TempDir dir;
+    PlatformFolders folders;
+    RegistryStore registry{dir.file("config/registry.ini")};
+
+    Installation() {
+        folders.program = dir.path() + "/program/";
+        folders.data = folders.program;
+        folders.config = dir.path() + "/config/";
+        folders.temp = dir.path() + "/tmp/";
+        EnsureFolder(folders.program);
+    }
+    std::string settingsFile() const { return folders.program + "Varn_Tessaly.ini"; }
+    std::string Registry(const char* name) const {
+        std::string v;
+        return registry.Read(RegistryRoot::LocalMachine, kRegistryKey, name, v) ? v : "<missing>";
+    }
+};
+
+TEST(LoadStartupSettings, EmptyRegistryAndNoSettingsFileGetDefaultsWrittenBack) {
+    Installation inst;
+    AppSettings s;
+    LoadStartupSettings(s, inst.folders, inst.registry);
+
+    EXPECT_EQ(s.version, "4.3.2");
+    EXPECT_EQ(inst.Registry("Versions"), "4.3.2");
+    EXPECT_EQ(inst.Registry("Home"), kDefaultHome);
+    EXPECT_EQ(inst.Registry("Help"), kDefaultHelp);
+    EXPECT_EQ(inst.Registry("Support"), kDefaultSupport);
+    EXPECT_EQ(inst.Registry("IfFirstRun"), "0");
+
+    const std::string lib = inst.folders.program + "Picture Library/";
+    EXPECT_EQ(s.settingsFile, inst.settingsFile());
+    EXPECT_EQ(s.frameFolder, lib + "Frame");
+    EXPECT_EQ(s.photoFolder, lib + "Photo");
+    EXPECT_EQ(s.backgroundFolder, lib + "Background");
+    EXPECT_EQ(s.expressionFolder, lib + "Expression");
+    EXPECT_EQ(ReadIniString(s.settingsFile, "Setting", "BackGround"), lib + "Background");
+    EXPECT_EQ(ReadIniString(s.settingsFile, "Setting", "Expression"), lib + "Expression");
+    EXPECT_EQ(s.captureDelay, 0);
+    EXPECT_EQ(s.frameAutoNext, 0);
+    EXPECT_EQ(s.frameTranslucency, 0);
+    EXPECT_EQ(s.printWidth, 364);
+    EXPECT_EQ(s.printHeight, 274);
+    // Reading never creates a library folder.
+    EXPECT_FALSE(FileExists(lib));
+}
+
+TEST(LoadStartupSettings, ExistingValuesAreKept) {
+    Installation inst;
+    inst.registry.Write(RegistryRoot::LocalMachine, kRegistryKey, "Versions", "5.1");
+    inst.registry.Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
+    test::WriteFileText(inst.settingsFile(),
+                        "[Setting]\nCapture_delay=5x\nPathCurrent=/home/u/Pictures\nFrame=\nPhoto=/p\n"
+                        "BackGround=/b\nExpression=/e\nFrame_AutoNext=1\nFrame_translucency_value=x\n"
+                        "PathMask=/mask\nAssembleId=3\n");
+    AppSettings s;
+    LoadStartupSettings(s, inst.folders, inst.registry);
+
+    EXPECT_EQ(s.version, "5.1");
+    EXPECT_EQ(inst.Registry("IfFirstRun"), "1");
+    EXPECT_EQ(s.captureDelay, 5);
+    EXPECT_EQ(s.frameTranslucency, 0);
+    EXPECT_EQ(s.frameAutoNext, 1);
+    EXPECT_EQ(s.currentPath, "/home/u/Pictures");
+    EXPECT_EQ(s.photoFolder, "/p");
+    EXPECT_EQ(s.maskFolder, "");  // only a project's copy sets it
+    // The empty Frame entry gets the default, written into the file in place.
+    const std::string frame = inst.folders.program + "Picture Library/Frame";
+    EXPECT_EQ(s.frameFolder, frame);
+    EXPECT_EQ(test::ReadFileText(inst.settingsFile()),
+              "[Setting]\nCapture_delay=5x\nPathCurrent=/home/u/Pictures\nFrame=" + frame +
+                  "\nPhoto=/p\nBackGround=/b\nExpression=/e\nFrame_AutoNext=1\nFrame_translucency_value=x\n"
+                  "PathMask=/mask\nAssembleId=3\n");
+}
+
+TEST(LoadStartupSettings, UnwritableStoresLeaveDefaultsInMemory) {
+    Installation inst;
+    // Folders where the files should be: they can be neither read nor written.
+    std::filesystem::create_directories(inst.settingsFile());
+    std::filesystem::create_directories(inst.registry.file());
+    AppSettings s;
+    LoadStartupSettings(s, inst.folders, inst.registry);
+    EXPECT_EQ(s.version, "4.3.2");
+    EXPECT_EQ(s.help, kDefaultHelp);
+    EXPECT_EQ(s.frameFolder, inst.folders.program + "Picture Library/Frame");
+    EXPECT_EQ(s.captureDelay, 0);
+}
+
+TEST(LoadStartupSettings, ReadOnlyProgramFolderKeepsSettingsWithTheUser) {
+    Installation inst;
+    inst.folders.data = inst.dir.path() + "/data/varn-tessaly/";
+    AppSettings s;
+    LoadStartupSettings(s, inst.folders, inst.registry);
+    EXPECT_EQ(s.appFolder, inst.folders.program);
+    EXPECT_EQ(s.settingsFile, inst.folders.data + "Varn_Tessaly.ini");
+    EXPECT_EQ(s.frameFolder, inst.folders.data + "Picture Library/Frame");
+    EXPECT_EQ(ReadIniString(s.settingsFile, "Setting", "Frame"), s.frameFolder);
+    EXPECT_FALSE(FileExists(inst.settingsFile()));
+}
+
+TEST(CZembraApp, StartUpTitleCommandLineAndTextRecord) {
+    Installation inst;
+    CZembraApp::Environment env;
+    env.folders = inst.folders;
+    env.executable = inst.folders.program + "varn-tessaly";
+    env.dataHome = inst.dir.path() + "/xdg-data/";
+    env.configHome = inst.dir.path() + "/xdg-config/";
+    env.profileFile = inst.dir.file("config/varn-tessaly.ini");
+
+    CZembraApp app;
+    app.InitInstance({}, env, inst.registry);
+    EXPECT_EQ(app.title, "Varn Tessaly Version 4.3.2");
+    EXPECT_EQ(app.projectPath, "");
+    EXPECT_TRUE(app.projectFiles.empty());
+
+    const TextInfo& t = app.textInfo;
+    EXPECT_EQ(t.font.faceName, "Times New Roman");
+    EXPECT_EQ(t.font.charSet, 238);
+    EXPECT_EQ(t.font.weight, 0);
+    EXPECT_EQ(t.font.height, -36);
+    EXPECT_EQ(t.fcolor, 0xA0FFFFu);
+    EXPECT_EQ(t.bcolor, 0xA05000u);
+    EXPECT_EQ(t.opaque, 1);
+    EXPECT_EQ(t.transparency, 0.0f);
+    EXPECT_EQ(t.roundRadius, 25);
+    EXPECT_EQ(t.smooth, 1);
+    EXPECT_EQ(t.text, "Tessaly");
+
+    test::WriteFileText(env.profileFile,
+                        "[TextTool]\nlfFaceName=" + std::string(40, 'F') +
+                            "\nlfWeight=700\nlfItalic=1\nopacity=40\nroundradius=10\nantialias=0\nfcolor=255\n");
+    app.InitInstance({"", "relative/My Trip.varnPrj", "ignored"}, env, inst.registry);
+    EXPECT_EQ(app.textInfo.font.faceName, std::string(31, 'F'));
+    EXPECT_EQ(app.textInfo.font.weight, 700);
+    EXPECT_EQ(app.textInfo.font.italic, 1);
+    EXPECT_FLOAT_EQ(app.textInfo.transparency, 0.4f);
+    EXPECT_EQ(app.textInfo.roundRadius, 10);
+    EXPECT_EQ(app.textInfo.smooth, 0);
+    EXPECT_EQ(app.textInfo.fcolor, 255u);
+    EXPECT_EQ(app.textInfo.font.charSet, 238);
+    EXPECT_EQ(app.projectPath, std::filesystem::current_path().string() + "/relative/My Trip.varnPrj");
+}
+
+TEST(FileUtil, PathParts) {
+    struct Case {
+        const char* path;
+        PathPart part;
+        const char* expected;
+    } cases[] = {
+        {"/a/b/Photo.JPG", PathPart::Folder, "/a/b/"},  {"/a/b/Photo.JPG", PathPart::Name, "Photo"},
+        {"/a/b/Photo.JPG", PathPart::Extension, ".JPG"}, {"/a/b/Photo.JPG", PathPart::NameAndExtension, "Photo.JPG"},
+        {"/a/b/Photo.JPG", PathPart::DriveAndFolder, "/a/b/"}, {"/a/b/Photo.JPG", PathPart::Drive, ""},
+        {"/a.d/file", PathPart::Extension, ""},           {"/a/.hidden", PathPart::Name, ".hidden"},
+        {"name.tar.gz", PathPart::Extension, ".gz"},       {"name.tar.gz", PathPart::Folder, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetPathPart(c.path, c.part), c.expected) << c.path << " " << int(c.part);
+    EXPECT_EQ(GetExtension("/x/Photo.JPG"), "JPG");
+    EXPECT_EQ(GetExtension("noextension"), "noextension");
+}
+
+TEST(FileUtil, FoldersAndListing) {
+    test::TempDir dir;
+    EXPECT_TRUE(EnsureFolder(dir.path() + "/one/two/three"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/one/two/three"));
+    EXPECT_TRUE(EnsureFolder(dir.path() + "/one/two/three/"));
+
+    test::WriteFileText(dir.file("one/Beach.JPG"), "x");
+    test::WriteFileText(dir.file("one/frame.bmp"), "x");
+    std::vector<std::string> list{"stale"};
+    ListFolderFiles(dir.path() + "/one", list);
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (std::vector<std::string>{dir.path() + "/one/Beach.JPG", dir.path() + "/one/frame.bmp"}));
+    ListFolderFiles(dir.path() + "/missing", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(FileExists(dir.file("one/Beach.JPG")));
+    EXPECT_FALSE(FileExists(dir.file("one/beach.jpg")));
+    EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace vt
