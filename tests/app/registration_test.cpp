@@ -18,6 +18,7 @@ TEST(RegisterProjectFileType, WritesTheSameAssociationAtEveryStart) {
     test::TempDir dir;
     RegistryStore registry(dir.file("registry.ini"));
     FileTypeRegistration where{"/opt/Varn Tessaly/varn-tessaly", dir.path() + "/data/", dir.path() + "/config/"};
+    EnsureFolder(dir.path() + "/config");
     test::WriteFileText(dir.file("config/mimeapps.list"), "[Default Applications]\ntext/plain=editor.desktop\n");
 
     EXPECT_TRUE(RegisterProjectFileType(where, registry));
