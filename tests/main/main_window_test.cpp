@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -10,16 +9,7 @@
 namespace vt {
 namespace {
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "test_main";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 TEST(DlgZembra, CaptionlessWindowOfFixedSize) {
-    Qt();
     DlgZembra window("Varn Tessaly Version 4.3.2");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -35,7 +25,6 @@ TEST(DlgZembra, CaptionlessWindowOfFixedSize) {
 }
 
 TEST(DlgZembra, DraggedByItsTopStripOnly) {
-    Qt();
     DlgZembra window("t");
     window.move(100, 100);
     window.show();
