@@ -7,9 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "app/FileUtil.h"
+#include "app/IniFile.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
+#include "canvas/Composition.h"
+#include "framing/FramingEngine.h"
+#include "framing/Layouts.h"
 #include "imaging/Picture.h"
+#include "main/ProjectFile.h"
 #include "output/SavePicture.h"
 
 namespace {
@@ -23,6 +32,14 @@ constexpr const char* kUsage =
     "  info FILE                        size, depth, format id, palette and key of a picture\n"
     "  convert IN OUT [--quality Q]     write IN in the format of OUT's extension\n"
     "  resize IN OUT WIDTH HEIGHT       smooth resample to exactly WIDTH x HEIGHT\n"
+    "  frame PHOTO FRAME OUT [--opacity N] [--rect LEFT,TOP,WIDTH,HEIGHT]\n"
+    "                                   lay FRAME over PHOTO in the 320 x 240 framing area\n"
+    "  assemble --template N|free OUT FRAMED...\n"
+    "                                   put framed pictures into the slots of a layout (N 1..12)\n"
+    "  project save OUT.varnPrj --template N FRAMED...\n"
+    "                                   save framed pictures in the slots of a layout as a project\n"
+    "  project list FILE                the entries of a project, its layout and used slots\n"
+    "  project unpack FILE DIR          write the files packed in a project into DIR\n"
     "  --help                           this text\n"
     "  --version                        the program's version\n";
 
@@ -99,6 +116,150 @@ int Resize(const Args& args) {
     return 0;
 }
 
+// "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
+bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
+    long v[4];
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = text.find(',', pos);
+        if ((i < 3) != (comma != std::string::npos)) return false;
+        std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (!ParseNumber(part, i < 2 ? -100000 : 1, 100000, v[i])) return false;
+        pos = comma + 1;
+    }
+    rect = {int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
+    return true;
+}
+
+int Frame(const Args& args) {
+    Args files;
+    long opacity = 255;
+    vt::ScreenRect area{0, 0, int(vt::kFramedWidth), int(vt::kFramedHeight)};
+    vt::ScreenRect photoRect = area;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--opacity") {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 0, 255, opacity))
+                return UsageError("--opacity takes a number from 0 to 255");
+            ++i;
+        } else if (args[i] == "--rect") {
+            if (i + 1 >= args.size() || !ParseRect(args[i + 1], photoRect))
+                return UsageError("--rect takes LEFT,TOP,WIDTH,HEIGHT (width and height at least 1)");
+            ++i;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 3) return UsageError("frame takes a photo, a frame and an output file");
+    // The photo is shown at the size of its rectangle, as in the framing area.
+    vt::Picture photo, frame;
+    if (!photo.LoadScaled(files[0], vt::PictureTypeFromExtension(files[0]), uint32_t(photoRect.Width()),
+                          uint32_t(photoRect.Height())))
+        return Failure(files[0], photo.LastError());
+    if (!frame.Load(files[1], vt::PictureTypeFromExtension(files[1]))) return Failure(files[1], frame.LastError());
+    vt::FramedPhoto framed =
+        vt::ComposeFramedPhoto(vt::MakeBackgroundHolder(), photo, frame, photoRect, area, int(opacity), false);
+    std::string error;
+    if (!vt::SavePictureToPath(framed.composedImage, files[2], error)) return Failure(files[2], error);
+    return 0;
+}
+
+// Reads framed pictures and places them, in order, in the slots of a layout.
+int FillLayout(const std::string& layout, const Args& framedFiles, vt::Composition& composition) {
+    long id = 0;
+    if (layout == "free") {
+        composition.ChooseTemplate(vt::kFreeAssembly);
+    } else if (ParseNumber(layout, 1, vt::kTemplateCount, id)) {
+        composition.ChooseTemplate(int(id) - 1);
+    } else {
+        return UsageError("--template takes a layout number from 1 to 12, or free");
+    }
+    for (const std::string& file : framedFiles) {
+        vt::Picture picture;
+        if (!picture.Load(file, vt::PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
+        vt::DeviceBitmap bitmap = vt::MakeDeviceBitmap(picture);
+        composition.PlaceFramedPicture(bitmap, bitmap, nullptr, 255);
+    }
+    return 0;
+}
+
+// Splits "--template N" out of the arguments.
+bool TakeTemplate(Args& args, std::string& layout) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--template") continue;
+        if (i + 1 >= args.size()) return false;
+        layout = args[i + 1];
+        args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+        return true;
+    }
+    return false;
+}
+
+int Assemble(Args args) {
+    std::string layout;
+    if (!TakeTemplate(args, layout) || args.empty()) return UsageError("assemble takes --template N|free, an output file and framed pictures");
+    const std::string out = args.front();
+    args.erase(args.begin());
+    vt::Composition composition;
+    if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
+    std::string error;
+    if (!vt::SavePictureToPath(composition.RenderAssembly(), out, error)) return Failure(out, error);
+    return 0;
+}
+
+int ProjectSave(Args args) {
+    std::string layout;
+    if (!TakeTemplate(args, layout) || args.empty() || layout == "free")
+        return UsageError("project save takes an output file, --template N (1..12) and framed pictures");
+    const std::string out = args.front();
+    args.erase(args.begin());
+    vt::Composition composition;
+    if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
+    // The packed settings file is a fresh one of this run, not the program's own.
+    const std::string work = vt::PrivateTempFolder();
+    if (work.empty()) return Failure(out, "no private temporary folder");
+    std::string message;
+    if (!vt::SaveProject(composition, work + vt::kSettingsFileName, work + vt::kSaveWorkFolder, out, message))
+        return Failure(out, message);
+    return 0;
+}
+
+int ProjectList(const Args& args) {
+    if (args.size() != 1) return UsageError("project list takes one project file");
+    const std::string work = vt::PrivateTempFolder();
+    std::vector<std::string> files;
+    vt::UnpackProject(args[0], work + vt::kOpenWorkFolder, files);
+    if (files.empty()) return Failure(args[0], "not a readable project");
+    for (size_t i = 0; i < files.size(); ++i) {
+        struct stat st {};
+        ::stat(files[i].c_str(), &st);
+        std::printf("%zu %s %lld\n", i + 1, vt::GetPathPart(files[i], vt::PathPart::NameAndExtension).c_str(),
+                    static_cast<long long>(st.st_size));
+    }
+    const auto id = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleId");
+    const auto used = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleUsed");
+    std::printf("template: %s\nused slots: %s\n", id ? id->c_str() : "none", used ? used->c_str() : "");
+    return 0;
+}
+
+int ProjectUnpack(const Args& args) {
+    if (args.size() != 2) return UsageError("project unpack takes a project file and a folder");
+    std::vector<std::string> files;
+    vt::UnpackProject(args[0], args[1], files);
+    if (files.empty()) return Failure(args[0], "not a readable project, or the folder cannot be written");
+    for (const std::string& f : files) std::printf("%s\n", f.c_str());
+    return 0;
+}
+
+int Project(Args args) {
+    if (args.empty()) return UsageError("project takes save, list or unpack");
+    const std::string what = args.front();
+    args.erase(args.begin());
+    if (what == "save") return ProjectSave(args);
+    if (what == "list") return ProjectList(args);
+    if (what == "unpack") return ProjectUnpack(args);
+    return UsageError("unknown project command \"" + what + "\"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +278,8 @@ int main(int argc, char** argv) {
     if (command == "info") return Info(args);
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
+    if (command == "frame") return Frame(args);
+    if (command == "assemble") return Assemble(args);
+    if (command == "project") return Project(args);
     return UsageError("unknown command \"" + command + "\"");
 }

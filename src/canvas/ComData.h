@@ -1,0 +1,26 @@
+#pragma once
+// One slot of the assembly: its place, its pictures and how it was made.
+
+#include "framing/FramingEngine.h"
+#include "imaging/Picture.h"
+
+namespace vt {
+
+inline constexpr int kSlotControlIdBase = 65504;
+
+struct ComData {
+    bool hasPicture = false;  // the slot has its picture control (template slots, canvas items)
+    ScreenRect rect;          // main-window pixels (template) or free-canvas pixels (free assembly)
+    int used = 0;
+    // Shared between records and the clipboard; a bitmap is never changed once made.
+    DeviceBitmap framedBitmap;
+    DeviceBitmap unframedBitmap;
+    DeviceBitmap frameBitmap;
+    int controlId = 0;
+    Picture image;  // the editor's working picture, copied deep with the record
+    int opacity = 255;
+    int edited = 0;
+    DeviceBitmap shown;  // what the slot's picture control shows, at the rectangle's size
+};
+
+}  // namespace vt

@@ -1,0 +1,289 @@
+#include "canvas/Composition.h"
+
+#include <algorithm>
+
+#include "framing/Layouts.h"
+
+namespace vt {
+
+namespace {
+
+// The white placeholder an emptied slot shows.
+DeviceBitmap MakePlaceholder() {
+    Picture white;
+    white.Create(364, 276, 24);
+    std::fill(white.Bits(), white.Bits() + white.ImageSize(), uint8_t(255));
+    return MakeDeviceBitmap(white);
+}
+
+DeviceBitmap Resized(const DeviceBitmap& bitmap, const ScreenRect& r, int method) {
+    if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
+    return StretchBitmap(bitmap, uint32_t(r.Width()), uint32_t(r.Height()), method);
+}
+
+// Everything of a slot's content, without its place and picture control.
+void TakeContent(ComData& to, const ComData& from) {
+    to.used = from.used;
+    to.framedBitmap = from.framedBitmap;
+    to.unframedBitmap = from.unframedBitmap;
+    to.frameBitmap = from.frameBitmap;
+    to.image = from.image;
+    to.opacity = from.opacity;
+    to.edited = from.edited;
+}
+
+}  // namespace
+
+Composition::Composition() : emptySlotBitmap_(MakePlaceholder()) {}
+
+void Composition::ChooseTemplate(int id) {
+    if (!(id >= 0 && id < kTemplateCount) && id != kFreeAssembly) return;
+    templateId_ = id;
+    slotArray_.clear();
+    canvas_.Clear();
+    freeAssembly_ = false;
+    if (id == kFreeAssembly) {
+        freeAssembly_ = true;
+        freeItemCount_ = 0;
+    } else {
+        const std::vector<ScreenRect>& rects = TemplateSlots(id);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            ComData slot;
+            slot.hasPicture = true;
+            slot.rect = rects[i];
+            slot.controlId = kSlotControlIdBase + int(i);
+            slotArray_.push_back(std::move(slot));
+        }
+    }
+    Changed(-1);
+}
+
+void Composition::SwitchLayout(int id) {
+    if (id == templateId_) return;
+    slotBackup_.clear();
+    for (const ComData& slot : slotArray_)
+        if (slot.used == 1) slotBackup_.push_back(slot);
+    ChooseTemplate(id);
+    for (size_t i = 0; i < slotArray_.size() && i < slotBackup_.size(); ++i) PutSlotContent(int(i), slotBackup_[i]);
+}
+
+void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed, const DeviceBitmap& frame,
+                                     int opacity) {
+    if (!framed) return;
+    if (freeAssembly_) {
+        const int n = freeItemCount_;
+        const int left = 7 + 89 * (n % 4), top = 7 + 68 * (n / 4);
+        const ScreenRect rect{left, top, left + 82, top + 61};
+        DeviceBitmap small = Resized(framed, rect, kStretchSmooth);
+        canvas_.AddItem(rect, small);
+        ++freeItemCount_;
+        ComData slot;
+        slot.rect = rect;
+        slot.used = 1;
+        slot.framedBitmap = framed;
+        slot.unframedBitmap = unframed;
+        slot.frameBitmap = frame;
+        slot.opacity = opacity;
+        slot.shown = small;
+        slotArray_.push_back(std::move(slot));
+        Changed(int(slotArray_.size()) - 1);
+        return;
+    }
+    for (size_t i = 0; i < slotArray_.size(); ++i) {
+        ComData& slot = slotArray_[i];
+        if (slot.used != 0) continue;
+        slot.shown = Resized(framed, slot.rect, kStretchSmooth);
+        slot.framedBitmap = framed;
+        slot.unframedBitmap = unframed;
+        slot.frameBitmap = frame;
+        slot.opacity = opacity;
+        slot.used = 1;
+        Changed(int(i));
+        return;
+    }
+}
+
+void Composition::RefreshSlot(int index) {
+    if (!ValidSlot(index)) return;
+    ComData& slot = slotArray_[size_t(index)];
+    if (slot.framedBitmap) {
+        const Picture& base = slot.unframedBitmap ? *slot.unframedBitmap : *slot.framedBitmap;
+        Picture framed = slot.frameBitmap ? ReframeSlot(base, *slot.frameBitmap, slot.opacity) : base;
+        slot.framedBitmap = MakeDeviceBitmap(framed);
+        slot.shown = Resized(slot.framedBitmap, slot.rect, kStretchFast);
+    } else {
+        slot.shown = Resized(emptySlotBitmap_, slot.rect, kStretchFast);
+    }
+    if (freeAssembly_ && index < int(canvas_.items().size())) {
+        CanvasItem& item = canvas_.items()[size_t(index)];
+        if (slot.framedBitmap) item.shown = Resized(slot.framedBitmap, item.rect, kStretchSmooth);
+    }
+    Changed(index);
+}
+
+void Composition::EmptySlot(int index) {
+    if (!ValidSlot(index)) return;
+    ComData& slot = slotArray_[size_t(index)];
+    slot.used = 0;
+    DeviceBitmap white = Resized(emptySlotBitmap_, slot.rect, kStretchSmooth);
+    slot.framedBitmap = slot.unframedBitmap = slot.frameBitmap = white;
+    slot.shown = white;
+    Changed(index);
+}
+
+void Composition::EmptyAllSlots() {
+    for (size_t i = 0; i < slotArray_.size(); ++i) EmptySlot(int(i));
+}
+
+void Composition::PutSlotContent(int index, const ComData& record) {
+    if (!ValidSlot(index)) return;
+    TakeContent(slotArray_[size_t(index)], record);
+    RefreshSlot(index);
+}
+
+void Composition::SwapSlots(int a, int b) {
+    if (!ValidSlot(a) || !ValidSlot(b) || a == b) return;
+    ComData first = slotArray_[size_t(a)];
+    TakeContent(slotArray_[size_t(a)], slotArray_[size_t(b)]);
+    TakeContent(slotArray_[size_t(b)], first);
+    RefreshSlot(a);
+    RefreshSlot(b);
+}
+
+void Composition::RestoreSlot(int index, const DeviceBitmap& framed, const DeviceBitmap& frame,
+                              const DeviceBitmap& unframed) {
+    if (!ValidSlot(index) || !framed) return;
+    ComData& slot = slotArray_[size_t(index)];
+    slot.framedBitmap = framed;
+    slot.frameBitmap = frame;
+    slot.unframedBitmap = unframed ? unframed : framed;
+    slot.shown = Resized(framed, slot.rect, kStretchSmooth);
+    slot.used = 1;
+    Changed(index);
+}
+
+void Composition::PressSlot(int slot) {
+    if (!ValidSlot(slot) || swapPending_) return;
+    swapPending_ = true;
+    pickedSlot_ = slot;
+}
+
+void Composition::ReleaseOverSlot(int slot) {
+    if (!swapPending_ || !ValidSlot(slot)) return;
+    if (slot != pickedSlot_) SwapSlots(pickedSlot_, slot);
+    swapPending_ = false;
+}
+
+void Composition::EditSlot(int index, bool onCanvas) {
+    ComData& slot = slotArray_[size_t(index)];
+    if (slot.used != 1 || !host_) return;
+    swapPending_ = false;
+    // The bitmaps are never changed in place, so cancelling needs nothing restored.
+    std::optional<DeviceBitmap> result = host_->EditPhoto(slot.framedBitmap);
+    if (!result || !*result) {
+        if (!onCanvas) RefreshSlot(index);
+        return;
+    }
+    slot.unframedBitmap = slot.framedBitmap = *result;
+    slot.frameBitmap = emptySlotBitmap_;
+    slot.edited = 1;
+    if (onCanvas) {
+        CanvasItem& item = canvas_.items()[size_t(index)];
+        item.shown = Resized(*result, item.rect, kStretchSmooth);
+        slot.shown = item.shown;
+        Changed(index);
+    } else {
+        RefreshSlot(index);
+    }
+}
+
+void Composition::RunSlotCommand(int command) {
+    if (!ValidSlot(pickedSlot_)) return;
+    const int picked = pickedSlot_;
+    ComData& slot = slotArray_[size_t(picked)];
+    switch (command) {
+        case kCmdEditPhoto: EditSlot(picked, false); break;
+        case kCmdSaveWithFrame:
+            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
+            break;
+        case kCmdSaveWithoutFrame:
+            if (host_ && host_->IsShootingMode()) {
+                host_->ShowMessage(kShootingModeMessage, "Varn Tessaly");
+            } else if (slot.used == 1 && host_) {
+                host_->PrintPhoto(slot.unframedBitmap);
+            }
+            break;
+        case kCmdDelete: EmptySlot(picked); break;
+        case kCmdClear: EmptyAllSlots(); break;
+        case kCmdClone: slotClipboard_ = slot; break;
+        case kCmdPaste: PutSlotContent(picked, slotClipboard_); break;
+        case kCmdApplySameFrame: {
+            if (slot.edited != 0) break;
+            const DeviceBitmap frame = slot.frameBitmap;
+            for (size_t i = 0; i < slotArray_.size(); ++i) {
+                if (int(i) == picked || slotArray_[i].used != 1) continue;
+                slotArray_[i].frameBitmap = frame;
+                RefreshSlot(int(i));
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void Composition::RunCanvasCommand(int command) {
+    const int selected = canvas_.FirstSelected();
+    if (selected < 0 || !ValidSlot(selected)) {
+        if (host_) host_->ShowMessage(kSelectFirstMessage, "Information");
+        return;
+    }
+    ComData& slot = slotArray_[size_t(selected)];
+    switch (command) {
+        case kCmdCanvasEditPhoto: EditSlot(selected, true); break;
+        case kCmdCanvasSaveWithFrame:
+            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
+            break;
+        case kCmdCanvasSaveWithoutFrame:
+            if (slot.used == 1 && host_) host_->PrintPhoto(slot.unframedBitmap);
+            break;
+        case kCmdCanvasDelete: {
+            std::vector<ComData> kept;
+            for (size_t i = 0; i < slotArray_.size(); ++i)
+                if (i >= canvas_.items().size() || !canvas_.items()[i].selected) kept.push_back(std::move(slotArray_[i]));
+            slotArray_ = std::move(kept);
+            canvas_.RemoveSelected();
+            Changed(-1);
+            break;
+        }
+        case kCmdCanvasClear:
+            canvas_.Clear();
+            slotArray_.clear();
+            Changed(-1);
+            break;
+        default: break;
+    }
+}
+
+void Composition::ApplyCanvasChanges() {
+    auto& items = canvas_.items();
+    for (size_t j = 0; j < items.size(); ++j) {
+        CanvasItem& item = items[j];
+        if (!item.selected) continue;
+        const Picture* original = item.original.get();
+        if (original && (int(original->Width()) != item.rect.Width() || int(original->Height()) != item.rect.Height()))
+            item.shown = Resized(item.original, item.rect, kStretchSmooth);
+        if (j < slotArray_.size()) {
+            slotArray_[j].rect = item.rect;
+            slotArray_[j].shown = item.shown;
+        }
+    }
+    Changed(-1);
+}
+
+Picture Composition::RenderAssembly() const {
+    std::vector<AssemblyPiece> pieces;
+    for (const ComData& slot : slotArray_) pieces.push_back({slot.rect, slot.framedBitmap});
+    return vt::RenderAssembly(pieces, freeAssembly_);
+}
+
+}  // namespace vt

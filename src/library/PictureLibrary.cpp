@@ -1,0 +1,165 @@
+#include "library/PictureLibrary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/FileUtil.h"
+#include "framing/FramingEngine.h"
+#include "imaging/Stretch.h"
+
+namespace vt {
+
+LibraryList BuildLibraryList(const std::string& folder) {
+    LibraryList list;
+    ListFolderFiles(folder, list);
+    return list;
+}
+
+bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load) {
+    while (!list.empty() && index < int(list.size()) - 1) {
+        ++index;
+        if (PictureTypeFromExtension(list[size_t(index)]) != kTypeUnknown) {
+            load(list[size_t(index)]);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load) {
+    while (!list.empty() && index > 0) {
+        --index;
+        if (PictureTypeFromExtension(list[size_t(index)]) != kTypeUnknown) {
+            load(list[size_t(index)]);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LibraryPages::Show(LibraryKind kind, const LibraryList& list, PageMove move) {
+    if (list.empty()) return false;
+    const int length = int(list.size());
+    int first = pageFirst;
+    switch (move) {
+        case PageMove::First: first = 0; break;
+        case PageMove::Previous:
+            if (pageFirst == 0) return false;
+            first = pageFirst - kPageSize;
+            break;
+        case PageMove::Next:
+            if (length - 1 < pageFirst + kPageSize) return false;
+            first = pageFirst + kPageSize;
+            break;
+        case PageMove::Last: first = ((length - 1) / kPageSize) * kPageSize; break;
+        case PageMove::Restore: first = kind == LibraryKind::Frame ? framePageFirst : photoPageFirst; break;
+    }
+    // A remembered page of a list that has since become shorter starts again at the first page.
+    if (first < 0 || first >= length) first = 0;
+    pageFirst = first;
+    (kind == LibraryKind::Frame ? framePageFirst : photoPageFirst) = first;
+    pagePaths.fill({});
+    size_t place = 0;
+    for (int i = first; i < length && i < first + kPageSize; ++i)
+        if (PictureTypeFromExtension(list[size_t(i)]) != kTypeUnknown) pagePaths[place++] = list[size_t(i)];
+    return true;
+}
+
+std::string LibraryPages::Label(int pageFirst, size_t listLength) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d / %d", pageFirst / kPageSize + 1, int((listLength + 9) / 10));
+    return text;
+}
+
+std::string LibraryPages::Choose(LibraryKind kind, int place) {
+    if (place < 0 || place >= kPageSize) return {};
+    if (kind == LibraryKind::Frame) {
+        framePageFirst = pageFirst;
+        frameOnPage = place;
+    } else {
+        photoPageFirst = pageFirst;
+        photoOnPage = place;
+    }
+    return pagePaths[size_t(place)];
+}
+
+bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
+                   Thumbnail& thumbnail) {
+    Picture picture;
+    if (!picture.LoadReduced(path, PictureTypeFromExtension(path), kThumbWidth, kThumbHeight)) return false;
+    Picture inner, outer;
+    if (!StretchFast(picture, inner, kThumbInnerWidth, kThumbInnerHeight) ||
+        !StretchFast(picture, outer, kThumbWidth, kThumbHeight))
+        return false;
+    Picture a(decorationNormal), b(decorationPressed);
+    PasteWithKey(a, inner, 0, 3, 3, false, false);
+    PasteWithKey(b, inner, 0, 3, 3, false, false);
+    thumbnail.normal = MakeDeviceBitmap(a);
+    thumbnail.pressed = MakeDeviceBitmap(b);
+    thumbnail.hover = MakeDeviceBitmap(outer);
+    return true;
+}
+
+namespace {
+
+// Copies one file; the target is created only if it does not exist yet, so nothing is overwritten
+// even when another program makes the same name meanwhile.
+bool CopyNew(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    ok = (::close(out) == 0) && ok;
+    ::close(in);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder) {
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    int copied = 0;
+    for (const std::string& file : files) {
+        const std::string name = GetPathPart(file, PathPart::NameAndExtension);
+        if (name.empty()) continue;
+        if (CopyNew(file, prefix + name)) ++copied;
+    }
+    return copied;
+}
+
+}  // namespace vt

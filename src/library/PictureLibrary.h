@@ -1,0 +1,66 @@
+#pragma once
+// The picture library: the lists of frames and photos, stepping through them, thumbnail pages of
+// ten, and copying the user's own files into the library folders.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/Picture.h"
+
+namespace vt {
+
+// Full paths of one library category, in the order the file system gives them.
+using LibraryList = std::vector<std::string>;
+LibraryList BuildLibraryList(const std::string& folder);
+
+// Reads a file into the current picture; false when it could not be read.
+using LibraryLoader = std::function<bool(const std::string& path)>;
+
+// Steps to the next (or prior) file that has a picture type and loads it; at either end nothing
+// happens. When no such file follows, the index stays at the last file examined. Start-up
+// selection is NextPicture from index -1.
+bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load);
+bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load);
+
+inline constexpr int kPageSize = 10;
+inline constexpr uint32_t kThumbWidth = 92, kThumbHeight = 67;
+inline constexpr uint32_t kThumbInnerWidth = 86, kThumbInnerHeight = 61;
+
+enum class LibraryKind { Frame, Photo };
+enum class PageMove { First, Previous, Next, Last, Restore };
+
+// The thumbnail pages of the frame and photo tabs.
+class LibraryPages {
+public:
+    // Moves to a page of list and fills pagePaths; false (and nothing changed) when the move is not
+    // possible or the list is empty.
+    bool Show(LibraryKind kind, const LibraryList& list, PageMove move);
+    // "%d / %d": this page and the number of pages.
+    static std::string Label(int pageFirst, size_t listLength);
+    std::string Label(size_t listLength) const { return Label(pageFirst, listLength); }
+    // Choosing thumbnail place 0..9: remembers the page and place of the kind; the file's path, or
+    // empty when the place is empty.
+    std::string Choose(LibraryKind kind, int place);
+
+    int pageFirst = 0;
+    int framePageFirst = 0, photoPageFirst = 0;
+    int frameOnPage = -1, photoOnPage = -1;
+    std::array<std::string, kPageSize> pagePaths;
+};
+
+// The three state pictures of a thumbnail button: the 86 × 61 picture on each of the two
+// 92 × 67 decorations, and the 92 × 67 picture. Pictures are loaded at a reduced scale when
+// that is enough. False when the file cannot be read.
+struct Thumbnail {
+    DeviceBitmap normal, pressed, hover;
+};
+bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
+                   Thumbnail& thumbnail);
+
+// Copies files into folder under their own names; an existing file is never overwritten and a
+// failed copy is skipped. Returns how many were copied.
+int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder);
+
+}  // namespace vt

@@ -1,0 +1,293 @@
+#include "main/ProjectFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "app/FileUtil.h"
+#include "framing/Layouts.h"
+
+namespace vt {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads exactly size bytes unless the file ends first; returns how many were read.
+size_t ReadUpTo(int fd, void* data, size_t size) {
+    char* p = static_cast<char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return done;
+}
+
+// Appends one whole file to the project; false when it is missing, empty, unreadable or too big
+// for the 32-bit length.
+bool AppendEntry(int out, const std::string& file) {
+    int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= 0xFFFFFFFFu;
+    if (ok) {
+        const uint32_t size = uint32_t(st.st_size);
+        const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+        ok = WriteAll(out, length, 4);
+        char buf[1 << 16];
+        uint64_t left = size;
+        while (ok && left > 0) {
+            size_t n = ReadUpTo(in, buf, std::min<uint64_t>(sizeof buf, left));
+            ok = n > 0 && WriteAll(out, buf, n);
+            left -= n;
+        }
+    }
+    ::close(in);
+    return ok;
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// A slot picture from a project entry; the fourth byte of its pixels carries nothing.
+DeviceBitmap LoadSlotBitmap(const std::string& path) {
+    Picture p;
+    if (!p.Load(path, kTypeBmp)) return nullptr;
+    p.AlphaDelete();
+    return MakeDeviceBitmap(p);
+}
+
+// Reads the values a project (or the settings file) sets.
+void ReadSharedSettings(const std::string& file, AppSettings& s) {
+    const char* sec = kSettingSection;
+    s.captureDelay = ReadIniInt(file, sec, "Capture_delay");
+    s.currentPath = ReadIniString(file, sec, "PathCurrent", kMaxPathValue);
+    s.savePath = ReadIniString(file, sec, "PathSave", kMaxPathValue);
+    s.frameFolder = ReadIniString(file, sec, "Frame", kMaxPathValue);
+    s.photoFolder = ReadIniString(file, sec, "Photo", kMaxPathValue);
+    s.backgroundFolder = ReadIniString(file, sec, "BackGround", kMaxPathValue);
+    s.maskFolder = ReadIniString(file, sec, "PathMask", kMaxPathValue);
+    s.expressionFolder = ReadIniString(file, sec, "Expression", kMaxPathValue);
+    s.baseMapFolder = ReadIniString(file, sec, "PathBaseMap", kMaxPathValue);
+    // The print size is never written by the program; a file without it keeps the one in use.
+    s.printWidth = ReadIniInt(file, sec, "PrintWidth", s.printWidth);
+    s.printHeight = ReadIniInt(file, sec, "PrintHeight", s.printHeight);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SlotBitmapFile(const Picture& picture) {
+    std::vector<uint8_t> out;
+    if (!picture.IsValid()) return out;
+    const uint32_t w = picture.Width(), h = picture.Height();
+    out.reserve(54 + size_t(w) * h * 4);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, 0);  // file size: left 0
+    Put32(out, 0);  // two reserved fields
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, w);
+    Put32(out, h);
+    Put16(out, 1);
+    Put16(out, 32);
+    for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, image size, resolutions, colours
+    for (uint32_t y = 0; y < h; ++y) {
+        if (picture.Bpp() == 24) {
+            const uint8_t* row = picture.Row(y);
+            for (uint32_t x = 0; x < w; ++x) out.insert(out.end(), {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0});
+        } else {
+            for (uint32_t x = 0; x < w; ++x) {
+                const Rgba c = picture.PixelColor(x, y);
+                out.insert(out.end(), {c.b, c.g, c.r, 0});
+            }
+        }
+    }
+    return out;
+}
+
+bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
+    const std::vector<uint8_t> bytes = SlotBitmapFile(picture);
+    if (bytes.empty()) return false;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
+    if (files.empty()) return true;
+    std::string temp = projectPath + ".XXXXXX";
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) return false;
+    bool ok = true;
+    for (const std::string& file : files) {
+        if (!AppendEntry(out, file)) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fchmod(out, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }()) == 0;
+    ok = ok && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), projectPath.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+void UnpackProject(const std::string& projectPath, const std::string& workFolder, std::vector<std::string>& projectFiles) {
+    int in = ::open(projectPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return;
+    }
+    const std::string folder = WithSlash(workFolder);
+    EnsureFolder(folder);
+    projectFiles.clear();
+    for (size_t k = 1; k <= kMaxProjectEntries; ++k) {
+        uint8_t length[4];
+        if (ReadUpTo(in, length, 4) != 4) break;
+        const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
+                              uint32_t(length[3]) << 24;
+        const std::string target = k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
+        int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (out < 0) break;
+        // Copied in pieces: a length the file does not hold is never allocated.
+        bool ok = true;
+        char buf[1 << 16];
+        uint64_t left = size;
+        while (ok && left > 0) {
+            const size_t want = size_t(std::min<uint64_t>(sizeof buf, left));
+            const size_t n = ReadUpTo(in, buf, want);
+            ok = n == want && WriteAll(out, buf, n);
+            left -= n;
+        }
+        ok = (::close(out) == 0) && ok;
+        if (!ok) {
+            ::unlink(target.c_str());
+            break;
+        }
+        projectFiles.push_back(target);
+    }
+    ::close(in);
+}
+
+std::vector<int> ParseUsedSlots(const std::string& text) {
+    std::vector<int> slots;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t comma = text.find(',', pos);
+        std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        size_t start = item.find_first_not_of(" \t");
+        if (start != std::string::npos && std::isdigit(static_cast<unsigned char>(item[start]))) {
+            int v = 0;
+            for (size_t i = start; i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])) && v < 1000; ++i)
+                v = v * 10 + (item[i] - '0');
+            slots.push_back(v);
+        }
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return slots;
+}
+
+bool SaveProject(const Composition& composition, const std::string& settingsFile, const std::string& workFolder,
+                 const std::string& projectPath, std::string& message) {
+    if (composition.freeAssembly()) {
+        message = kFreeAssemblySaveMessage;
+        return false;
+    }
+    const std::string folder = WithSlash(workFolder);
+    EnsureFolder(folder);
+    WriteIniInt(settingsFile, kSettingSection, "AssembleId", composition.templateId());
+
+    std::vector<std::string> pack{settingsFile};
+    std::string used;
+    const auto& slots = composition.slots();
+    bool written = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ComData& slot = slots[i];
+        if (slot.used != 1) continue;
+        const std::string base = folder + std::to_string(i);
+        // A slot made without a frame is saved with a blank one: every pixel see-through.
+        const DeviceBitmap frame = slot.frameBitmap ? slot.frameBitmap : composition.emptySlotBitmap();
+        const DeviceBitmap unframed = slot.unframedBitmap ? slot.unframedBitmap : slot.framedBitmap;
+        const std::pair<DeviceBitmap, std::string> parts[3] = {
+            {slot.framedBitmap, base + ".bmp"}, {frame, base + "Frame.bmp"}, {unframed, base + "Bk.bmp"}};
+        for (const auto& [bitmap, path] : parts) {
+            written = written && bitmap && WriteSlotBitmap(*bitmap, path);
+            pack.push_back(path);
+        }
+        used += std::to_string(i) + ",";
+    }
+    WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used);
+    if (!written || !PackFiles(pack, projectPath)) {
+        message = "The project could not be saved to " + projectPath + ".";
+        return false;
+    }
+    return true;
+}
+
+void LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
+                           std::vector<std::string>& projectFiles, AppSettings& settings, Composition& composition,
+                           const std::string& homeFolder) {
+    if (projectPath.empty()) {
+        ReadSharedSettings(settings.settingsFile, settings);
+        if (settings.currentPath.empty()) settings.currentPath = homeFolder;
+        composition.ChooseTemplate(0);
+        return;
+    }
+    UnpackProject(projectPath, openWorkFolder, projectFiles);
+    if (projectFiles.empty()) {
+        if (composition.templateId() < 0) composition.ChooseTemplate(0);
+        return;
+    }
+    const std::string& ini = projectFiles[0];
+    ReadSharedSettings(ini, settings);
+    if (settings.currentPath.empty()) settings.currentPath = settings.appFolder;
+    int templateId = ReadIniInt(ini, kSettingSection, "AssembleId");
+    if (!(templateId >= 0 && templateId < kTemplateCount) && templateId != kFreeAssembly) templateId = 0;
+    composition.ChooseTemplate(templateId);
+    const std::vector<int> used = ParseUsedSlots(ReadIniString(ini, kSettingSection, "AssembleUsed", kMaxPathValue));
+
+    // Slot triples follow the settings file in the order of the used slot numbers.
+    size_t i = 1;
+    const int slotCount = int(composition.slots().size());
+    for (int j = 0; j < kMaxSlots; ++j) {
+        if (std::find(used.begin(), used.end(), j) == used.end()) continue;
+        if (j >= slotCount || i + 2 >= projectFiles.size()) break;
+        composition.RestoreSlot(j, LoadSlotBitmap(projectFiles[i]), LoadSlotBitmap(projectFiles[i + 1]),
+                                LoadSlotBitmap(projectFiles[i + 2]));
+        i += 3;
+    }
+}
+
+}  // namespace vt
