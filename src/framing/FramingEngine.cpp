@@ -231,9 +231,13 @@ DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t 
             break;
         case kStretchFast:
             if (keepAspect && width > 0 && height > 0) {
-                const double scale = std::min(double(width) / source.Width(), double(height) / source.Height());
-                width = std::max(1u, uint32_t(source.Width() * scale));
-                height = std::max(1u, uint32_t(source.Height() * scale));
+                // The smaller of the two scales, in whole numbers so that 67 / 48 × 48 stays 67.
+                const uint64_t sw = source.Width(), sh = source.Height();
+                if (uint64_t(width) * sh <= uint64_t(height) * sw) {
+                    height = uint32_t(std::max<uint64_t>(1, sh * width / sw));
+                } else {
+                    width = uint32_t(std::max<uint64_t>(1, sw * height / sh));
+                }
             }
             if (!StretchFast(source, out, width, height)) return nullptr;
             break;

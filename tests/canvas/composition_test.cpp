@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "canvas/Composition.h"
+#include "framing/Layouts.h"
+
+namespace vt {
+namespace {
+
+DeviceBitmap Solid(Rgba c, uint32_t w = 320, uint32_t h = 240) {
+    Picture p;
+    p.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
+    return MakeDeviceBitmap(p);
+}
+
+// Colours without their alpha, to compare with the ones the pictures were made of.
+Rgba Rgb(Rgba c) { return MakeRgb(c.r, c.g, c.b); }
+Rgba Centre(const DeviceBitmap& b) { return Rgb(b->PixelColor(b->Width() / 2, b->Height() / 2)); }
+
+// Stands in for the photo editor and print-photo windows, which are other windows.
+class RecordingHost : public SlotHost {
+public:
+    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override {
+        edited.push_back(picture);
+        return editResult;
+    }
+    void PrintPhoto(const DeviceBitmap& picture) override { printed.push_back(picture); }
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        messages.push_back(caption + ": " + text);
+    }
+    bool IsShootingMode() const override { return shooting; }
+
+    std::optional<DeviceBitmap> editResult;
+    std::vector<DeviceBitmap> edited, printed;
+    std::vector<std::string> messages;
+    bool shooting = false;
+};
+
+// Colour n of a sequence, to tell pictures apart.
+Rgba Shade(int n) { return MakeRgb(uint8_t(20 + 10 * n), uint8_t(200 - 10 * n), uint8_t(5 * n)); }
+
+void Fill(Composition& c, int count) {
+    for (int i = 0; i < count; ++i) c.PlaceFramedPicture(Solid(Shade(i)), Solid(Shade(i)), nullptr, 255);
+}
+
+TEST(Composition, PlacingFillsTheFirstEmptySlotAndIgnoresOverflow) {
+    Composition c;
+    c.ChooseTemplate(2);
+    ASSERT_EQ(c.slots().size(), 4u);
+    EXPECT_EQ(c.slots()[3].controlId, kSlotControlIdBase + 3);
+    Fill(c, 6);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(c.slots()[size_t(i)].used, 1);
+        EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(i));
+        EXPECT_EQ(c.slots()[size_t(i)].shown->Width(), 171u);
+    }
+    c.PickSlot(1);
+    c.RunSlotCommand(kCmdDelete);
+    EXPECT_EQ(c.slots()[1].used, 0);
+    c.PlaceFramedPicture(Solid(Shade(9)), Solid(Shade(9)), nullptr, 128);
+    EXPECT_EQ(Centre(c.slots()[1].framedBitmap), Shade(9));
+    EXPECT_EQ(c.slots()[1].opacity, 128);
+}
+
+TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
+    Composition c;
+    c.ChooseTemplate(4);
+    Fill(c, 10);
+    c.PickSlot(2);
+    c.RunSlotCommand(kCmdDelete);  // a hole: used pictures close up
+    c.SwitchLayout(2);
+    ASSERT_EQ(c.templateId(), 2);
+    const int expected[4] = {0, 1, 3, 4};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
+    // The same template again changes nothing.
+    const DeviceBitmap before = c.slots()[0].framedBitmap;
+    c.SwitchLayout(2);
+    EXPECT_EQ(c.slots()[0].framedBitmap, before);
+    // Free assembly drops them.
+    c.SwitchLayout(kFreeAssembly);
+    EXPECT_TRUE(c.freeAssembly());
+    EXPECT_TRUE(c.slots().empty());
+}
+
+TEST(Composition, SwapByPressAndRelease) {
+    Composition c;
+    c.ChooseTemplate(2);
+    Fill(c, 2);
+    c.PressSlot(0);
+    c.ReleaseOverSlot(0);  // same slot: nothing
+    EXPECT_FALSE(c.swapPending());
+    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(0));
+
+    c.PressSlot(0);
+    // Released outside every slot: the view reports nothing, the swap stays pending.
+    EXPECT_TRUE(c.swapPending());
+    c.PressSlot(1);  // a second press does not re-pick
+    c.ReleaseOverSlot(3);
+    EXPECT_FALSE(c.swapPending());
+    EXPECT_EQ(c.slots()[0].used, 0);
+    EXPECT_EQ(c.slots()[0].framedBitmap, nullptr);
+    EXPECT_EQ(c.slots()[3].used, 1);
+    EXPECT_EQ(Centre(c.slots()[3].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slots()[3].rect, TemplateSlots(2)[3]);
+}
+
+TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
+    RecordingHost host;
+    Composition c;
+    c.SetHost(&host);
+    c.ChooseTemplate(2);
+    Fill(c, 2);
+    c.PickSlot(1);
+    c.RunSlotCommand(kCmdDelete);  // slot 1: emptied; slots 2, 3: never used
+
+    struct Case {
+        int slot, command;
+        size_t edits, prints;
+    } cases[] = {
+        {0, kCmdSaveWithFrame, 0, 1}, {0, kCmdSaveWithoutFrame, 0, 1}, {1, kCmdSaveWithFrame, 0, 0},
+        {2, kCmdSaveWithoutFrame, 0, 0}, {1, kCmdEditPhoto, 0, 0},   {2, kCmdEditPhoto, 0, 0},
+        {0, kCmdEditPhoto, 1, 0},
+    };
+    for (const Case& k : cases) {
+        host.edited.clear();
+        host.printed.clear();
+        c.PickSlot(k.slot);
+        c.RunSlotCommand(k.command);
+        EXPECT_EQ(host.edited.size(), k.edits) << k.slot << " " << k.command;
+        EXPECT_EQ(host.printed.size(), k.prints) << k.slot << " " << k.command;
+    }
+    // Cancelled edit: the slot keeps its pictures.
+    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slots()[0].edited, 0);
+
+    host.shooting = true;
+    c.PickSlot(0);
+    c.RunSlotCommand(kCmdSaveWithoutFrame);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("The feature is invalid  under shooting-mode!"), std::string::npos);
+    host.shooting = false;
+
+    // Delete gives a white placeholder; a never-used slot has no picture at all.
+    EXPECT_EQ(Centre(c.slots()[1].framedBitmap), MakeRgb(255, 255, 255));
+    EXPECT_EQ(c.slots()[2].framedBitmap, nullptr);
+
+    // An edit that is accepted replaces the pictures and the frame becomes see-through white.
+    host.editResult = Solid(Shade(7));
+    c.PickSlot(0);
+    c.RunSlotCommand(kCmdEditPhoto);
+    EXPECT_EQ(c.slots()[0].edited, 1);
+    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(7));
+    EXPECT_EQ(Centre(c.slots()[0].unframedBitmap), Shade(7));
+}
+
+TEST(Composition, CloneEmptyThenPasteOnUsed) {
+    Composition c;
+    c.ChooseTemplate(2);
+    Fill(c, 2);
+    c.PickSlot(3);
+    c.RunSlotCommand(kCmdClone);  // a never-used slot
+    c.PickSlot(1);
+    c.RunSlotCommand(kCmdPaste);
+    EXPECT_EQ(c.slots()[1].used, 0);
+    EXPECT_EQ(c.slots()[1].framedBitmap, nullptr);
+    EXPECT_EQ(c.slots()[1].rect, TemplateSlots(2)[1]);
+    EXPECT_NE(c.slots()[1].shown, nullptr);  // shows the empty-slot picture
+
+    c.PickSlot(0);
+    c.RunSlotCommand(kCmdClone);
+    c.PickSlot(2);
+    c.RunSlotCommand(kCmdPaste);
+    EXPECT_EQ(Centre(c.slots()[2].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slots()[2].used, 1);
+
+    c.PickSlot(0);
+    c.RunSlotCommand(kCmdClear);
+    for (const ComData& s : c.slots()) EXPECT_EQ(s.used, 0);
+}
+
+TEST(Composition, ApplySameFrame) {
+    RecordingHost host;
+    Composition c;
+    c.SetHost(&host);
+    c.ChooseTemplate(2);
+    // A gold frame with a white (see-through) window.
+    Picture frame;
+    frame.Create(320, 240, 24);
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x)
+            frame.SetPixelColor(x, y, (x < 20 || y < 20) ? MakeRgb(220, 180, 40) : MakeRgb(255, 255, 255));
+    const DeviceBitmap gold = MakeDeviceBitmap(frame);
+    c.PlaceFramedPicture(Solid(Shade(0)), Solid(Shade(0)), gold, 255);
+    c.PlaceFramedPicture(Solid(Shade(1)), Solid(Shade(1)), nullptr, 255);
+    c.PlaceFramedPicture(Solid(Shade(2)), Solid(Shade(2)), nullptr, 255);
+
+    c.PickSlot(0);
+    c.RunSlotCommand(kCmdApplySameFrame);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(c.slots()[size_t(i)].frameBitmap, gold);
+        EXPECT_EQ(Rgb(c.slots()[size_t(i)].framedBitmap->PixelColor(5, 5)), MakeRgb(220, 180, 40)) << i;
+        EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(i));
+    }
+    // From an edited slot nothing happens.
+    host.editResult = Solid(Shade(5));
+    c.PickSlot(1);
+    c.RunSlotCommand(kCmdEditPhoto);
+    c.RunSlotCommand(kCmdApplySameFrame);
+    EXPECT_EQ(c.slots()[2].frameBitmap, gold);
+}
+
+TEST(Composition, FreeCanvasPlacesOnAGridWithoutLimit) {
+    Composition c;
+    c.ChooseTemplate(kFreeAssembly);
+    Fill(c, 17);
+    ASSERT_EQ(c.slots().size(), 17u);
+    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 89, 68}));
+    EXPECT_EQ(c.slots()[5].rect, (ScreenRect{96, 75, 178, 136}));
+    EXPECT_EQ(c.slots()[16].rect.top, 7 + 68 * 4);  // below the visible canvas
+    EXPECT_EQ(c.canvas().items()[16].shown->Width(), 82u);
+    EXPECT_EQ(c.freeItemCount(), 17);
+}
+
+TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
+    RecordingHost host;
+    Composition c;
+    c.SetHost(&host);
+    c.ChooseTemplate(kFreeAssembly);
+    Fill(c, 3);  // items at x 7, 96, 185 on the first row
+    FreeCanvas& canvas = c.canvas();
+
+    c.RunCanvasCommand(kCmdCanvasDelete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Information: Please select a picture first !");
+
+    // Rubber band around the first two.
+    canvas.Press({2, 2}, false, false);
+    canvas.Move({150, 40});
+    canvas.Release({180, 72});
+    EXPECT_TRUE(canvas.items()[0].selected);
+    EXPECT_TRUE(canvas.items()[1].selected);
+    EXPECT_FALSE(canvas.items()[2].selected);
+    // Ctrl toggles one off, Shift adds one.
+    canvas.Press({50, 30}, false, true);
+    canvas.Release({50, 30});
+    EXPECT_FALSE(canvas.items()[0].selected);
+    canvas.Press({200, 30}, true, false);
+    canvas.Release({200, 30});
+    EXPECT_TRUE(canvas.items()[2].selected);
+    // A press on nothing with Shift changes nothing.
+    canvas.Press({300, 200}, true, false);
+    canvas.Release({300, 200});
+    EXPECT_EQ(canvas.SelectedCount(), 2);
+
+    // Dragging one of the selected moves both.
+    canvas.Press({120, 30}, false, false);
+    canvas.Move({130, 50});
+    canvas.Release({140, 70});
+    c.ApplyCanvasChanges();
+    EXPECT_EQ(c.slots()[1].rect, (ScreenRect{116, 47, 198, 108}));
+    EXPECT_EQ(c.slots()[2].rect, (ScreenRect{205, 47, 287, 108}));
+    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 89, 68}));
+
+    // A press on an unselected item selects it alone; its bottom-right handle resizes it.
+    canvas.Press({30, 30}, false, false);
+    canvas.Release({30, 30});
+    EXPECT_EQ(canvas.SelectedCount(), 1);
+    canvas.Press({89, 68}, false, false);
+    canvas.Release({129, 88});
+    c.ApplyCanvasChanges();
+    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 129, 88}));
+    EXPECT_EQ(canvas.items()[0].shown->Width(), 122u);
+    EXPECT_EQ(canvas.items()[0].shown->Height(), 81u);
+    EXPECT_EQ(Rgb(c.RenderAssembly().PixelColor(120, 277 - 80)), Shade(0));
+
+    c.RunCanvasCommand(kCmdCanvasDelete);
+    ASSERT_EQ(c.slots().size(), 2u);
+    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(1));
+    EXPECT_EQ(canvas.items().size(), 2u);
+    c.PlaceFramedPicture(Solid(Shade(4)), Solid(Shade(4)), nullptr, 255);
+    EXPECT_EQ(c.slots().back().rect.left, 7 + 89 * 3);  // the cell after the last one used
+    c.RunCanvasCommand(kCmdCanvasClear);  // needs a selection
+    canvas.items()[0].selected = true;
+    c.RunCanvasCommand(kCmdCanvasClear);
+    EXPECT_TRUE(c.slots().empty());
+    EXPECT_TRUE(canvas.items().empty());
+    EXPECT_EQ(c.freeItemCount(), 4);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TestSupport.h"
+#include "app/FileUtil.h"
+#include "library/PictureLibrary.h"
+
+namespace vt {
+namespace {
+
+struct Recorder {
+    std::vector<std::string> loaded;
+    LibraryLoader loader() {
+        return [this](const std::string& p) {
+            loaded.push_back(p);
+            return true;
+        };
+    }
+};
+
+TEST(Stepping, SkipsFilesWithoutAPictureTypeAndStopsAtTheEnds) {
+    const LibraryList list = {"/l/readme.txt", "/l/a.JPG", "/l/notes", "/l/b.jpeg2", "/l/c.doc"};
+    Recorder r;
+    int index = -1;
+    EXPECT_TRUE(NextPicture(list, index, r.loader()));  // start-up selection
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(NextPicture(list, index, r.loader()));
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(NextPicture(list, index, r.loader()));  // nothing after: index at the last file
+    EXPECT_EQ(index, 4);
+    EXPECT_TRUE(PriorPicture(list, index, r.loader()));
+    EXPECT_EQ(index, 3);
+    EXPECT_TRUE(PriorPicture(list, index, r.loader()));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(PriorPicture(list, index, r.loader()));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(r.loaded, (std::vector<std::string>{"/l/a.JPG", "/l/b.jpeg2", "/l/b.jpeg2", "/l/a.JPG"}));
+
+    // Only unrecognised files: nothing at start-up, next does nothing.
+    const LibraryList none = {"/l/x.txt", "/l/y.doc"};
+    int i = -1;
+    EXPECT_FALSE(NextPicture(none, i, r.loader()));
+    EXPECT_FALSE(NextPicture(LibraryList{}, i, r.loader()));
+}
+
+LibraryList Files(int n) {
+    LibraryList l;
+    for (int i = 0; i < n; ++i) l.push_back("/lib/p" + std::to_string(i) + ".jpg");
+    return l;
+}
+
+TEST(LibraryPages, TenAndElevenFiles) {
+    LibraryPages pages;
+    const LibraryList ten = Files(10);
+    ASSERT_TRUE(pages.Show(LibraryKind::Photo, ten, PageMove::First));
+    EXPECT_EQ(pages.Label(ten.size()), "1 / 1");
+    EXPECT_FALSE(pages.Show(LibraryKind::Photo, ten, PageMove::Next));
+    EXPECT_TRUE(pages.Show(LibraryKind::Photo, ten, PageMove::Last));
+    EXPECT_EQ(pages.pageFirst, 0);
+    EXPECT_FALSE(pages.Show(LibraryKind::Photo, ten, PageMove::Previous));
+    EXPECT_EQ(pages.pagePaths[9], "/lib/p9.jpg");
+
+    LibraryList eleven = Files(11);
+    eleven[3] = "/lib/readme.txt";
+    ASSERT_TRUE(pages.Show(LibraryKind::Frame, eleven, PageMove::First));
+    EXPECT_EQ(pages.pagePaths[3], "/lib/p4.jpg");  // a file without a picture type leaves no place
+    EXPECT_EQ(pages.pagePaths[8], "/lib/p9.jpg");
+    EXPECT_EQ(pages.pagePaths[9], "");
+    ASSERT_TRUE(pages.Show(LibraryKind::Frame, eleven, PageMove::Next));
+    EXPECT_EQ(pages.Label(eleven.size()), "2 / 2");
+    EXPECT_EQ(pages.pagePaths[0], "/lib/p10.jpg");
+    EXPECT_EQ(pages.pagePaths[1], "");
+    EXPECT_EQ(pages.Choose(LibraryKind::Frame, 0), "/lib/p10.jpg");
+    EXPECT_EQ(pages.frameOnPage, 0);
+
+    // Each tab comes back to its own page.
+    ASSERT_TRUE(pages.Show(LibraryKind::Photo, ten, PageMove::Restore));
+    EXPECT_EQ(pages.pageFirst, 0);
+    ASSERT_TRUE(pages.Show(LibraryKind::Frame, eleven, PageMove::Restore));
+    EXPECT_EQ(pages.pageFirst, 10);
+    EXPECT_TRUE(pages.Show(LibraryKind::Frame, eleven, PageMove::Previous));
+    EXPECT_EQ(pages.pageFirst, 0);
+
+    EXPECT_FALSE(pages.Show(LibraryKind::Photo, LibraryList{}, PageMove::First));
+}
+
+TEST(Import, NeverOverwritesAndSkipsFailures) {
+    test::TempDir dir;
+    EnsureFolder(dir.path() + "/src");
+    EnsureFolder(dir.path() + "/Frame");
+    test::WriteFileText(dir.file("src/new.bmp"), "new");
+    test::WriteFileText(dir.file("src/Same.JPG"), "replacement");
+    test::WriteFileText(dir.file("Frame/Same.JPG"), "original");
+    const int copied = ImportIntoLibrary(
+        {dir.file("src/missing.bmp"), dir.file("src/Same.JPG"), dir.file("src/new.bmp")}, dir.path() + "/Frame");
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(test::ReadFileText(dir.file("Frame/Same.JPG")), "original");
+    EXPECT_EQ(test::ReadFileText(dir.file("Frame/new.bmp")), "new");
+    EXPECT_FALSE(FileExists(dir.file("Frame/missing.bmp")));
+    // The library list keeps the names' case.
+    LibraryList list = BuildLibraryList(dir.path() + "/Frame");
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (LibraryList{dir.file("Frame/Same.JPG"), dir.file("Frame/new.bmp")}));
+}
+
+}  // namespace
+}  // namespace vt

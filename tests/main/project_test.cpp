@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "TestSupport.h"
+#include "app/FileUtil.h"
+#include "app/IniFile.h"
+#include "framing/Layouts.h"
+#include "main/ProjectFile.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+
+DeviceBitmap Solid(Rgba c, uint32_t w = 320, uint32_t h = 240) {
+    Picture p;
+    p.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
+    p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));  // a corner to show the row order
+    return MakeDeviceBitmap(p);
+}
+
+Rgba Shade(int n) { return MakeRgb(uint8_t(20 + 10 * n), uint8_t(200 - 10 * n), uint8_t(5 * n)); }
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Splits a project the way its layout says: a 32-bit length, then that many bytes, to the end.
+std::vector<std::vector<uint8_t>> Entries(const std::vector<uint8_t>& file) {
+    std::vector<std::vector<uint8_t>> entries;
+    size_t at = 0;
+    while (at + 4 <= file.size()) {
+        const uint32_t size = U32(file, at);
+        EXPECT_LE(at + 4 + size, file.size());
+        entries.emplace_back(file.begin() + long(at + 4), file.begin() + long(at + 4 + size));
+        at += 4 + size;
+    }
+    EXPECT_EQ(at, file.size());
+    return entries;
+}
+
+struct ProjectFixture : ::testing::Test {
+    test::TempDir dir;
+    std::string settingsFile = dir.file("Varn_Tessaly.ini");
+    std::string project = dir.file("trip.varnPrj");
+    std::string saveWork = dir.path() + "/save/";
+    std::string openWork = dir.path() + "/open/";
+
+    void SetUp() override { test::WriteFileText(settingsFile, "[Setting]\nCapture_delay=3\nFrame=/frames\n"); }
+
+    Composition WithSlots(int templateId, std::vector<int> usedSlots) {
+        Composition c;
+        c.ChooseTemplate(templateId);
+        for (int slot : usedSlots)
+            c.RestoreSlot(slot, Solid(Shade(slot)), Solid(MakeRgb(255, 255, 255)), Solid(Shade(slot + 1)));
+        return c;
+    }
+
+    Composition Open(AppSettings& settings, std::vector<std::string>& files) {
+        Composition c;
+        settings.appFolder = dir.path() + "/program/";
+        LoadSettingsOrProject(project, openWork, files, settings, c, "/home/user");
+        return c;
+    }
+};
+
+TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
+    std::string message;
+    ASSERT_TRUE(SaveProject(WithSlots(0, {1, 11}), settingsFile, saveWork, project, message)) << message;
+    EXPECT_EQ(IniFileGet(settingsFile, "Setting", "AssembleUsed"), "1,11,");
+    EXPECT_EQ(IniFileGet(settingsFile, "Setting", "AssembleId"), "0");
+
+    const auto entries = Entries(test::ReadFileBytes(project));
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(std::string(entries[0].begin(), entries[0].end()), test::ReadFileText(settingsFile));
+
+    // Every slot picture is a 32-bit bitmap file laid out byte for byte.
+    const std::vector<uint8_t>& bmp = entries[1];
+    ASSERT_EQ(bmp.size(), 54u + 320 * 240 * 4);
+    const std::vector<uint8_t> header = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                         64, 1, 0, 0, 240, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 34), header);
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 34, bmp.begin() + 54), std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 58), (std::vector<uint8_t>{3, 2, 1, 0}));
+    const Rgba s = Shade(1);
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 58, bmp.begin() + 62), (std::vector<uint8_t>{s.b, s.g, s.r, 0}));
+
+    AppSettings settings;
+    std::vector<std::string> files;
+    Composition opened = Open(settings, files);
+    ASSERT_EQ(files.size(), 7u);
+    EXPECT_EQ(files[0], openWork + "Varn_Tessaly.ini");
+    EXPECT_EQ(files[6], openWork + "5.bmp");
+    EXPECT_EQ(settings.captureDelay, 3);
+    EXPECT_EQ(settings.frameFolder, "/frames");
+    EXPECT_EQ(settings.currentPath, settings.appFolder);
+    EXPECT_EQ(opened.templateId(), 0);
+    for (size_t i = 0; i < opened.slots().size(); ++i) {
+        const ComData& slot = opened.slots()[i];
+        const bool used = i == 1 || i == 11;
+        EXPECT_EQ(slot.used, used ? 1 : 0) << i;
+        if (!used) continue;
+        EXPECT_EQ(slot.framedBitmap->PixelColor(100, 100).r, Shade(int(i)).r);
+        EXPECT_EQ(slot.unframedBitmap->PixelColor(100, 100).g, Shade(int(i) + 1).g);
+        EXPECT_EQ(slot.framedBitmap->PixelColor(0, 0).b, 3);
+        EXPECT_FALSE(slot.framedBitmap->HasAlpha());
+        EXPECT_EQ(slot.opacity, 255);
+        EXPECT_EQ(slot.shown->Width(), uint32_t(slot.rect.Width()));
+    }
+}
+
+TEST_F(ProjectFixture, UsedSlotListsDecideWhatIsRefilled) {
+    struct Case {
+        int templateId;
+        std::vector<int> saved;
+        std::string used;           // written over the saved list, when not empty
+        std::vector<int> expected;  // slots used after opening
+    } cases[] = {
+        {0, {11}, "", {11}},
+        {0, {}, "", {}},
+        {2, {0, 1}, "0,7,1,", {0, 1}},  // template 2 has no slot 7: loading stops there
+        {4, {0, 2}, "0,2,5,", {0, 2}},  // an entry missing for slot 5
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        ASSERT_TRUE(SaveProject(WithSlots(c.templateId, c.saved), settingsFile, saveWork, project, message));
+        if (!c.used.empty()) {
+            // Rewrite the packed settings file with another used list.
+            std::vector<uint8_t> bytes = test::ReadFileBytes(project);
+            auto entries = Entries(bytes);
+            IniText ini(std::string(entries[0].begin(), entries[0].end()));
+            ini.Set("Setting", "AssembleUsed", c.used);
+            std::vector<uint8_t> rebuilt;
+            auto put = [&](const std::vector<uint8_t>& e) {
+                const uint32_t n = uint32_t(e.size());
+                rebuilt.insert(rebuilt.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)});
+                rebuilt.insert(rebuilt.end(), e.begin(), e.end());
+            };
+            put(std::vector<uint8_t>(ini.text().begin(), ini.text().end()));
+            for (size_t i = 1; i < entries.size(); ++i) put(entries[i]);
+            test::WriteFileBytes(project, rebuilt);
+        }
+        AppSettings settings;
+        std::vector<std::string> files;
+        Composition opened = Open(settings, files);
+        EXPECT_EQ(opened.templateId(), c.templateId);
+        std::vector<int> used;
+        for (size_t i = 0; i < opened.slots().size(); ++i)
+            if (opened.slots()[i].used) used.push_back(int(i));
+        EXPECT_EQ(used, c.expected) << "template " << c.templateId << " used " << c.used;
+    }
+    EXPECT_EQ(ParseUsedSlots("1,11,"), (std::vector<int>{1, 11}));
+    EXPECT_EQ(ParseUsedSlots(""), std::vector<int>{});
+}
+
+TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
+    Composition free;
+    free.ChooseTemplate(kFreeAssembly);
+    std::string message;
+    EXPECT_FALSE(SaveProject(free, settingsFile, saveWork, project, message));
+    EXPECT_EQ(message, "Can't save project under free assemble mode!");
+    EXPECT_FALSE(FileExists(project));
+
+    test::WriteFileText(project, "old project");
+    // The settings file cannot be read: the packing fails and the old file stays.
+    EXPECT_FALSE(PackFiles({dir.file("missing.ini")}, project));
+    EXPECT_EQ(test::ReadFileText(project), "old project");
+    EXPECT_TRUE(PackFiles({}, project));
+    EXPECT_EQ(test::ReadFileText(project), "old project");
+    test::WriteFileText(dir.file("empty"), "");
+    EXPECT_FALSE(PackFiles({settingsFile, dir.file("empty")}, project));
+    EXPECT_EQ(test::ReadFileText(project), "old project");
+    // No temporary file is left beside it.
+    size_t siblings = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) siblings += e.path().string().find("trip.varnPrj.") != std::string::npos;
+    EXPECT_EQ(siblings, 0u);
+}
+
+TEST_F(ProjectFixture, EntriesOfAnySizeUnpackExactly) {
+    test::WriteFileText(dir.file("a.ini"), "[Setting]\nAssembleId=2\nAssembleUsed=\n");
+    test::WriteFileText(dir.file("odd"), "12345");
+    ASSERT_TRUE(PackFiles({dir.file("a.ini"), dir.file("odd")}, project));
+    std::vector<std::string> files;
+    UnpackProject(project, openWork, files);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(test::ReadFileText(files[1]), "12345");
+}
+
+TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(5000);
+    for (uint8_t& b : noise) b = uint8_t(random());
+    const std::string ini = "[Setting]\nAssembleId=0\nAssembleUsed=0,\n";
+    auto entry = [](const std::string& content, uint32_t size) {
+        std::vector<uint8_t> out = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+        out.insert(out.end(), content.begin(), content.end());
+        return out;
+    };
+    std::vector<uint8_t> pastEnd = entry(ini, uint32_t(ini.size()));
+    auto tail = entry("BM short", 100000);
+    pastEnd.insert(pastEnd.end(), tail.begin(), tail.end());
+    std::vector<uint8_t> hugeSize = entry(ini, 0xFFFFFFFF);
+    std::vector<uint8_t> notBitmaps = entry(ini, uint32_t(ini.size()));
+    for (int i = 0; i < 3; ++i) {
+        auto e = entry("not a picture", 13);
+        notBitmaps.insert(notBitmaps.end(), e.begin(), e.end());
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t files;
+    } cases[] = {
+        {"empty", {}, 0}, {"noise", noise, 0}, {"size past the end", pastEnd, 1},
+        {"size 0xFFFFFFFF", hugeSize, 0}, {"entries that are no bitmaps", notBitmaps, 4},
+    };
+    for (const Case& c : cases) {
+        test::WriteFileBytes(project, c.bytes);
+        AppSettings settings;
+        std::vector<std::string> files;
+        Composition opened = Open(settings, files);
+        if (c.name != std::string("noise")) EXPECT_EQ(files.size(), c.files) << c.name;
+        for (const ComData& slot : opened.slots()) EXPECT_EQ(slot.used, 0) << c.name;
+        // Nothing is written outside the work folder.
+        for (const std::string& f : files) EXPECT_EQ(f.rfind(openWork, 0), 0u) << c.name;
+        size_t outside = 0;
+        for (auto& e : fs::directory_iterator(dir.path()))
+            outside += e.path().filename() != "open" && e.path().filename() != "trip.varnPrj" &&
+                       e.path().filename() != "Varn_Tessaly.ini";
+        EXPECT_EQ(outside, 0u) << c.name;
+    }
+    // A project that cannot be opened changes nothing.
+    std::vector<std::string> files = {"kept"};
+    UnpackProject(dir.file("missing.varnPrj"), openWork, files);
+    EXPECT_EQ(files, std::vector<std::string>{"kept"});
+}
+
+TEST_F(ProjectFixture, WithoutAProjectTheSettingsFileAndTemplateZero) {
+    AppSettings settings;
+    settings.settingsFile = settingsFile;
+    settings.printWidth = 364;
+    Composition c;
+    std::vector<std::string> files;
+    LoadSettingsOrProject("", openWork, files, settings, c, "/home/user");
+    EXPECT_EQ(c.templateId(), 0);
+    EXPECT_EQ(c.slots().size(), 13u);
+    EXPECT_EQ(settings.currentPath, "/home/user");
+    EXPECT_EQ(settings.captureDelay, 3);
+    EXPECT_EQ(settings.printWidth, 364);
+    EXPECT_TRUE(files.empty());
+}
+
+}  // namespace
+}  // namespace vt
