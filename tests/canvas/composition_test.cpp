@@ -272,7 +272,7 @@ TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
     EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 129, 88}));
     EXPECT_EQ(canvas.items()[0].shown->Width(), 122u);
     EXPECT_EQ(canvas.items()[0].shown->Height(), 81u);
-    EXPECT_EQ(Rgb(c.RenderAssembly().PixelColor(120, 277 - 80)), Shade(0));
+    EXPECT_EQ(Rgb(c.RenderAssembly().PixelColor(20, 277 - 80)), Shade(0));
 
     c.RunCanvasCommand(kCmdCanvasDelete);
     ASSERT_EQ(c.slots().size(), 2u);

@@ -222,7 +222,9 @@ TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
         AppSettings settings;
         std::vector<std::string> files;
         Composition opened = Open(settings, files);
-        if (c.name != std::string("noise")) EXPECT_EQ(files.size(), c.files) << c.name;
+        if (c.name != std::string("noise")) {
+            EXPECT_EQ(files.size(), c.files) << c.name;
+        }
         for (const ComData& slot : opened.slots()) EXPECT_EQ(slot.used, 0) << c.name;
         // Nothing is written outside the work folder.
         for (const std::string& f : files) EXPECT_EQ(f.rfind(openWork, 0), 0u) << c.name;
