@@ -196,8 +196,9 @@ TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
     for (uint8_t& b : noise) b = uint8_t(random());
     const std::string ini = "[Setting]\nAssembleId=0\nAssembleUsed=0,\n";
     auto entry = [](const std::string& content, uint32_t size) {
-        std::vector<uint8_t> out = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-        out.insert(out.end(), content.begin(), content.end());
+        std::vector<uint8_t> out(4 + content.size());
+        for (int i = 0; i < 4; ++i) out[size_t(i)] = uint8_t(size >> (8 * i));
+        std::copy(content.begin(), content.end(), out.begin() + 4);
         return out;
     };
     std::vector<uint8_t> pastEnd = entry(ini, uint32_t(ini.size()));
