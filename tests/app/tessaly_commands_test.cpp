@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "imaging/Picture.h"
+
+namespace vt {
+namespace {
+
+bool Make(const std::string& path, uint32_t w, uint32_t h, Rgba fill, Rgba centre) {
+    Picture p;
+    p.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, fill);
+    p.SetPixelColor(w / 2, h / 2, centre);
+    return p.Save(path, PictureTypeFromExtension(path));
+}
+
+Rgba At(const std::string& path, uint32_t x, uint32_t yFromTop) {
+    Picture p;
+    if (!p.Load(path, PictureTypeFromExtension(path))) return Rgba{1, 2, 3, 4};
+    Rgba c = p.PixelColor(x, p.Height() - 1 - yFromTop);
+    return MakeRgb(c.r, c.g, c.b);
+}
+
+TEST(TessalyCommands, FrameAssembleAndProjects) {
+    test::TempDir dir;
+    const Rgba red = MakeRgb(200, 20, 20), white = MakeRgb(255, 255, 255), gold = MakeRgb(220, 180, 40);
+    ASSERT_TRUE(Make(dir.file("photo.bmp"), 640, 480, red, red));
+    // A frame: gold, with a white see-through window taken from its centre pixel.
+    Picture frame;
+    frame.Create(320, 240, 24);
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x) frame.SetPixelColor(x, y, (x < 20 || x >= 300 || y < 20 || y >= 220) ? gold : white);
+    ASSERT_TRUE(frame.Save(dir.file("frame.png"), kTypePng));
+
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("framed.png"),
+                                "--rect", "100,50,100,80"}),
+              0);
+    EXPECT_EQ(At(dir.file("framed.png"), 5, 5), gold);
+    EXPECT_EQ(At(dir.file("framed.png"), 150, 90), red);                      // inside the photo rectangle
+    EXPECT_EQ(At(dir.file("framed.png"), 60, 60), MakeRgb(255, 255, 253));    // the background holder
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("faint.png"),
+                                "--opacity", "0"}),
+              0);
+    EXPECT_EQ(At(dir.file("faint.png"), 5, 5), red);
+
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "assemble", "--template", "3", dir.file("assembly.png"), dir.file("framed.png"),
+                                dir.file("faint.png")}),
+              0);
+    Picture assembly;
+    ASSERT_TRUE(assembly.Load(dir.file("assembly.png"), kTypePng));
+    EXPECT_EQ(assembly.Width(), 361u);
+    EXPECT_EQ(assembly.Height(), 278u);
+    EXPECT_EQ(At(dir.file("assembly.png"), 10, 10), gold);  // slot 0 of template 3: top-left
+    EXPECT_EQ(At(dir.file("assembly.png"), 3, 3), MakeRgb(0, 0, 0));
+    EXPECT_EQ(At(dir.file("assembly.png"), 200, 200), MakeRgb(0, 0, 0));  // never-used slots stay black
+
+    const std::string project = dir.file("two.varnPrj");
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "save", project, "--template", "3", dir.file("framed.png"),
+                                dir.file("faint.png")}),
+              0);
+    std::string listing;
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "list", project}, &listing), 0);
+    EXPECT_NE(listing.find("1 Varn_Tessaly.ini "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("7 5.bmp 307254\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("template: 2\nused slots: 0,1,\n"), std::string::npos) << listing;
+    std::string unpacked;
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "unpack", project, dir.path() + "/out"}, &unpacked), 0);
+    EXPECT_EQ(At(dir.path() + "/out/0.bmp", 5, 5), gold);
+
+    struct Bad {
+        std::vector<std::string> args;
+        int code;
+    } bad[] = {
+        {{VT_TESSALY, "frame", dir.file("missing.bmp"), dir.file("frame.png"), dir.file("x.png")}, 1},
+        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--opacity", "300"}, 2},
+        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--rect", "1,2,0,4"}, 2},
+        {{VT_TESSALY, "assemble", "--template", "13", dir.file("x.png"), dir.file("framed.png")}, 2},
+        {{VT_TESSALY, "project", "save", dir.file("x.varnPrj"), "--template", "free", dir.file("framed.png")}, 2},
+        {{VT_TESSALY, "project", "list", dir.file("photo.bmp")}, 1},
+        {{VT_TESSALY, "project", "list", dir.file("missing.varnPrj")}, 1},
+        {{VT_TESSALY, "convert", dir.file("framed.png"), dir.file("x.unknown")}, 1},
+    };
+    for (const Bad& b : bad) EXPECT_EQ(test::RunProgram(b.args), b.code) << b.args[1] << " " << b.args[2];
+}
+
+}  // namespace
+}  // namespace vt
