@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "imaging/Stretch.h"
 
@@ -26,27 +29,99 @@ Span Clip(int W, int H, int w, int h, int x, int y) {
 
 bool KeyMatches24(const uint8_t* p, Rgba key) { return p[0] == key.b && p[1] == key.g && p[2] == key.r; }
 
+inline uint8_t Mix(int d, int s, int opacity) {
+    // Integer division truncates toward zero, as the mix is defined.
+    int v = d + (s - d) * opacity / 255;
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+// One row of a 24-bit frame onto a 24-bit picture: pixels equal to the key are left alone, the
+// others are copied (opacity 255) or mixed. Frames are mostly long runs of border or of
+// see-through window, so 16 pixels are classified at once and only mixed runs go pixel by pixel.
+template <bool kOpaque>
+void FrameRow(uint8_t* out, const uint8_t* in, size_t count, bool keyed, Rgba key, int opacity) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i k0 = _mm_setr_epi8(char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
+                                     char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
+                                     char(key.b), char(key.g), char(key.r), char(key.b));
+    const __m128i k1 = _mm_setr_epi8(char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
+                                     char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
+                                     char(key.g), char(key.r), char(key.b), char(key.g));
+    const __m128i k2 = _mm_setr_epi8(char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
+                                     char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
+                                     char(key.r), char(key.b), char(key.g), char(key.r));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i op16 = _mm_set1_epi16(short(opacity));
+    const __m128i div255 = _mm_set1_epi16(short(0x8081));
+    // d + (s - d) × opacity / 255 on 16 bytes, the quotient truncated toward zero.
+    auto mix = [&](__m128i d, __m128i s) {
+        const __m128i up = _mm_subs_epu8(s, d), down = _mm_subs_epu8(d, s);
+        auto scale = [&](__m128i v) {
+            __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), op16);
+            __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), op16);
+            lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, div255), 7);
+            hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, div255), 7);
+            return _mm_packus_epi16(lo, hi);
+        };
+        return _mm_subs_epu8(_mm_adds_epu8(d, scale(up)), scale(down));
+    };
+    for (; i + 16 <= count; i += 16) {
+        const uint8_t* src = in + 3 * i;
+        uint8_t* dst = out + 3 * i;
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        const __m128i s2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+        uint64_t matched = 0;  // bit 3p set: pixel p equals the key
+        if (keyed) {
+            const uint64_t eq = uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(s0, k0)))) |
+                                uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(s1, k1)))) << 16 |
+                                uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(s2, k2)))) << 32;
+            matched = eq & (eq >> 1) & (eq >> 2) & 0x249249249249ull;
+        }
+        if (matched == 0x249249249249ull) continue;  // all see-through
+        __m128i r0 = s0, r1 = s1, r2 = s2;
+        if (!kOpaque) {
+            r0 = mix(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), s0);
+            r1 = mix(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 16)), s1);
+            r2 = mix(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 32)), s2);
+        }
+        if (matched == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), r0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), r1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), r2);
+            continue;
+        }
+        alignas(16) uint8_t result[48];
+        _mm_store_si128(reinterpret_cast<__m128i*>(result), r0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(result + 16), r1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(result + 32), r2);
+        for (int p = 0; p < 16; ++p) {
+            if (matched >> (3 * p) & 1) continue;
+            std::memcpy(dst + 3 * p, result + 3 * p, 3);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* src = in + 3 * i;
+        uint8_t* dst = out + 3 * i;
+        if (keyed && KeyMatches24(src, key)) continue;
+        for (int c = 0; c < 3; ++c) dst[c] = kOpaque ? src[c] : Mix(dst[c], src[c], opacity);
+    }
+}
+
 // The copy step: see-through pixels of a keyed source are skipped, the rest written as colour.
 void CopyOnto(Picture& dst, const Picture& src, int x, int y) {
     const Span s = Clip(int(dst.Width()), int(dst.Height()), int(src.Width()), int(src.Height()), x, y);
     if (s.Empty()) return;
     const bool keyed = src.KeyIndex() >= 0;
     if (src.Bpp() == 24 && dst.Bpp() == 24 && !(keyed && src.HasAlpha())) {
-        const Rgba key = src.KeyColor();
         const size_t count = size_t(s.u1 - s.u0);
         for (int v = s.v0; v < s.v1; ++v) {
             const uint8_t* in = src.Row(uint32_t(v)) + size_t(s.u0) * 3;
             uint8_t* out = dst.Row(uint32_t(y + v)) + size_t(x + s.u0) * 3;
-            if (!keyed) {
-                std::memcpy(out, in, count * 3);
-                continue;
-            }
-            for (size_t i = 0; i < count; ++i, in += 3, out += 3) {
-                if (KeyMatches24(in, key)) continue;
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
+            if (keyed) FrameRow<true>(out, in, count, true, src.KeyColor(), 255);
+            else std::memcpy(out, in, count * 3);
         }
         return;
     }
@@ -57,28 +132,16 @@ void CopyOnto(Picture& dst, const Picture& src, int x, int y) {
         }
 }
 
-inline uint8_t Mix(int d, int s, int opacity) {
-    // Integer division truncates toward zero, as the mix is defined.
-    int v = d + (s - d) * opacity / 255;
-    return uint8_t(std::clamp(v, 0, 255));
-}
-
 // Mixes the frame's pixels that are not see-through into the picture.
 void MixOnto(Picture& dst, const Picture& src, int x, int y, int opacity) {
     const Span s = Clip(int(dst.Width()), int(dst.Height()), int(src.Width()), int(src.Height()), x, y);
     if (s.Empty()) return;
     const bool keyed = src.KeyIndex() >= 0;
     if (src.Bpp() == 24 && !(keyed && src.HasAlpha())) {
-        const Rgba key = src.KeyColor();
         for (int v = s.v0; v < s.v1; ++v) {
             const uint8_t* in = src.Row(uint32_t(v)) + size_t(s.u0) * 3;
             uint8_t* out = dst.Row(uint32_t(y + v)) + size_t(x + s.u0) * 3;
-            for (int u = s.u0; u < s.u1; ++u, in += 3, out += 3) {
-                if (keyed && KeyMatches24(in, key)) continue;
-                out[0] = Mix(out[0], in[0], opacity);
-                out[1] = Mix(out[1], in[1], opacity);
-                out[2] = Mix(out[2], in[2], opacity);
-            }
+            FrameRow<false>(out, in, size_t(s.u1 - s.u0), keyed, src.KeyColor(), opacity);
         }
         return;
     }

@@ -203,3 +203,58 @@ TEST(ReframeSlot, FrameIsBroughtToTheFramingAreaSize) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// Every pixel by the definition, to hold the fast row code to.
+Picture ReferenceLay(const Picture& picture, const Picture& frame, int x, int y, int opacity) {
+    Picture out = picture;
+    const Rgba key = frame.KeyColor();
+    for (uint32_t v = 0; v < frame.Height(); ++v)
+        for (uint32_t u = 0; u < frame.Width(); ++u) {
+            const int px = x + int(u), py = y + int(v);
+            if (px < 0 || py < 0 || px >= int(out.Width()) || py >= int(out.Height())) continue;
+            const Rgba s = frame.PixelColor(u, v);
+            if (s.r == key.r && s.g == key.g && s.b == key.b) continue;
+            const Rgba d = out.PixelColor(uint32_t(px), uint32_t(py));
+            auto mix = [&](int dc, int sc) { return uint8_t(opacity >= 255 ? sc : dc + (sc - dc) * opacity / 255); };
+            out.SetPixelColor(uint32_t(px), uint32_t(py), MakeRgb(mix(d.r, s.r), mix(d.g, s.g), mix(d.b, s.b)));
+        }
+    return out;
+}
+
+TEST(LayFrame, FastRowsMatchThePixelDefinition) {
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    const Rgba key = MakeRgb(255, 255, 255);
+    for (int opacity : {255, 254, 200, 128, 1}) {
+        for (int offset : {0, -5, 7}) {
+            Picture picture, frame;
+            picture.Create(61, 40, 24);
+            frame.Create(53, 37, 24);
+            for (uint32_t i = 0; i < picture.ImageSize(); ++i) picture.Bits()[i] = next();
+            for (uint32_t v = 0; v < frame.Height(); ++v)
+                for (uint32_t u = 0; u < frame.Width(); ++u) {
+                    // Runs of key, single key pixels, near-key colours and ordinary ones.
+                    const uint8_t r = next();
+                    Rgba c = MakeRgb(next(), next(), next());
+                    if (u > 10 && u < 40 && v > 5 && v < 30) c = key;
+                    if (r < 40) c = key;
+                    if (r > 240) c = MakeRgb(255, 255, 254);
+                    frame.SetPixelColor(u, v, c);
+                }
+            frame.SetPixelColor(frame.Width() / 2, frame.Height() / 2, key);
+            frame.SetKeyColor(key);
+            frame.SetKeyIndex(0);
+            const Picture expected = ReferenceLay(picture, frame, offset, offset / 2, opacity);
+            LayFrame(picture, frame, 0, offset, offset / 2, opacity, false);
+            ASSERT_EQ(std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ImageSize()),
+                      std::vector<uint8_t>(expected.Bits(), expected.Bits() + expected.ImageSize()))
+                << "opacity " << opacity << " offset " << offset;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vt
