@@ -41,6 +41,27 @@ bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load
     return false;
 }
 
+bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview) {
+    Picture frame;
+    if (!frame.Load(path, PictureTypeFromExtension(path))) return false;
+    Picture shown;
+    if (frame.Width() == kFramedWidth && frame.Height() == kFramedHeight) {
+        shown = frame;
+    } else if (!StretchSmooth(frame, shown, kFramedWidth, kFramedHeight)) {
+        return false;
+    }
+    frameImage.Swap(frame);
+    preview = MakeDeviceBitmap(shown);
+    return true;
+}
+
+bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height) {
+    Picture photo;
+    if (!photo.LoadScaled(path, PictureTypeFromExtension(path), width, height)) return false;
+    photoImage.Swap(photo);
+    return true;
+}
+
 bool LibraryPages::Show(LibraryKind kind, const LibraryList& list, PageMove move) {
     if (list.empty()) return false;
     const int length = int(list.size());

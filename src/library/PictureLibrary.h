@@ -24,6 +24,14 @@ using LibraryLoader = std::function<bool(const std::string& path)>;
 bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load);
 bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load);
 
+// Load a frame: the file at its stored size becomes the current frame; the preview is a copy
+// resampled smoothly to 320 × 240 unless it has that size already. False, nothing changed,
+// when the file cannot be read.
+bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview);
+// Load a photo: the file, resampled smoothly to the photo rectangle's size, becomes the current
+// photo. False, nothing changed, when it cannot be read.
+bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height);
+
 inline constexpr int kPageSize = 10;
 inline constexpr uint32_t kThumbWidth = 92, kThumbHeight = 67;
 inline constexpr uint32_t kThumbInnerWidth = 86, kThumbInnerHeight = 61;

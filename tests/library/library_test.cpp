@@ -105,3 +105,46 @@ TEST(Import, NeverOverwritesAndSkipsFailures) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(LibraryPictures, FramesPhotosAndThumbnails) {
+    test::TempDir dir;
+    Picture big;
+    ASSERT_TRUE(big.Create(640, 480, 24));
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 640; ++x) big.SetPixelColor(x, y, x < 320 ? MakeRgb(250, 0, 0) : MakeRgb(0, 0, 250));
+    ASSERT_TRUE(big.Save(dir.file("big.bmp"), kTypeBmp));
+
+    Picture frame;
+    DeviceBitmap preview;
+    ASSERT_TRUE(LoadFrame(dir.file("big.bmp"), frame, preview));
+    EXPECT_EQ(frame.Width(), 640u);  // the frame itself keeps its size
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Width(), 320u);
+    EXPECT_EQ(preview->Height(), 240u);
+
+    Picture photo;
+    ASSERT_TRUE(LoadPhoto(dir.file("big.bmp"), photo, 200, 150));
+    EXPECT_EQ(photo.Width(), 200u);
+    EXPECT_EQ(photo.Height(), 150u);
+    EXPECT_FALSE(LoadPhoto(dir.file("missing.bmp"), photo, 10, 10));
+    EXPECT_EQ(photo.Width(), 200u);
+
+    Picture decoration;
+    ASSERT_TRUE(decoration.Create(kThumbWidth, kThumbHeight, 24));
+    Thumbnail thumb;
+    ASSERT_TRUE(MakeThumbnail(dir.file("big.bmp"), decoration, decoration, thumb));
+    EXPECT_EQ(thumb.hover->Width(), 92u);
+    EXPECT_EQ(thumb.normal->Width(), 92u);
+    // The 86 × 61 picture sits 3 pixels in from the decoration's bottom-left corner.
+    EXPECT_EQ(thumb.normal->PixelColor(2, 2).r, 0);
+    EXPECT_EQ(thumb.normal->PixelColor(3, 3).r, 250);
+    EXPECT_EQ(thumb.normal->PixelColor(88, 63).b, 250);
+    EXPECT_EQ(thumb.normal->PixelColor(89, 64).b, 0);
+    EXPECT_FALSE(MakeThumbnail(dir.file("missing.jpg"), decoration, decoration, thumb));
+}
+
+}  // namespace
+}  // namespace vt
