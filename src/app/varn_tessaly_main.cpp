@@ -4,6 +4,7 @@
 
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
+#include "main/ProjectFile.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
 
     vt::CZembraApp& app = vt::App();
     app.InitInstance(arguments, vt::CZembraApp::Environment::FromSystem(), vt::RegistryStore::User());
+    if (!app.projectPath.empty())
+        vt::UnpackProject(app.projectPath, vt::Settings().tempFolder + vt::kOpenWorkFolder, app.projectFiles);
 
     int code = 0;
     {
