@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
 
     vt::CZembraApp& app = vt::App();
     app.InitInstance(arguments, vt::CZembraApp::Environment::FromSystem(), vt::RegistryStore::User());
-    if (!app.projectPath.empty())
+    if (!app.projectPath.empty() && !vt::Settings().tempFolder.empty())
         vt::UnpackProject(app.projectPath, vt::Settings().tempFolder + vt::kOpenWorkFolder, app.projectFiles);
 
     int code = 0;
