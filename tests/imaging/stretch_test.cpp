@@ -1,0 +1,127 @@
+#include "imaging/Stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "imaging/Picture.h"
+
+namespace vt {
+namespace {
+
+// Every pixel a different colour, so that each destination pixel tells where it came from.
+Picture Numbered(uint32_t w, uint32_t h, uint32_t bpp) {
+    Picture p;
+    EXPECT_TRUE(p.Create(w, h, bpp, kTypeBmp));
+    if (bpp <= 8)
+        for (uint32_t i = 0; i < p.PaletteSize(); ++i)
+            p.SetPaletteColor(i, MakeRgb(uint8_t(i), uint8_t(255 - i), 9));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if (bpp <= 8)
+                p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
+            else
+                p.SetPixelColor(x, y, MakeRgb(uint8_t(x), uint8_t(y), uint8_t(x >> 8)));
+        }
+    return p;
+}
+
+// Destination column x takes source column x·sw/dw; rows the same, counted from the top.
+TEST(StretchFast, PicksRowsAndColumnsByIntegerSteps) {
+    struct Case {
+        uint32_t sw, sh, dw, dh, bpp;
+    } cases[] = {
+        {10, 10, 3, 3, 24}, {3, 2, 9, 4, 24},  {2, 5, 5, 2, 24}, {640, 480, 92, 67, 24},
+        {13, 7, 5, 11, 8},  {13, 7, 29, 3, 4}, {9, 9, 17, 4, 1},
+    };
+    for (const Case& c : cases) {
+        Picture src = Numbered(c.sw, c.sh, c.bpp);
+        Picture out;
+        ASSERT_TRUE(StretchFast(src, out, c.dw, c.dh));
+        ASSERT_EQ(out.Width(), c.dw);
+        ASSERT_EQ(out.Height(), c.dh);
+        ASSERT_EQ(out.Bpp(), c.bpp);
+        ASSERT_EQ(out.PaletteSize(), src.PaletteSize());
+        EXPECT_TRUE(std::equal(out.Palette(), out.Palette() + out.PaletteSize(), src.Palette()));
+        EXPECT_EQ(out.Type(), kTypeBmp);
+        for (uint32_t y = 0; y < c.dh; ++y) {
+            uint32_t sy = c.sh - 1 - (c.dh - 1 - y) * c.sh / c.dh;
+            for (uint32_t x = 0; x < c.dw; ++x) {
+                uint32_t sx = x * c.sw / c.dw;
+                ASSERT_EQ(out.PixelColor(x, y), src.PixelColor(sx, sy))
+                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(StretchFast, EnlargingRepeatsEveryPixelEvenly) {
+    Picture src = Numbered(2, 3, 24);
+    Picture out;
+    ASSERT_TRUE(StretchFast(src, out, 5, 3));
+    // Two columns over five: the first three, then two; no column is lost.
+    for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(out.PixelColor(x, 0), src.PixelColor(x < 3 ? 0 : 1, 0));
+    ASSERT_TRUE(StretchFast(src, out, 2, 9));
+    for (uint32_t y = 0; y < 9; ++y) EXPECT_EQ(out.PixelColor(1, y), src.PixelColor(1, y / 3));
+}
+
+TEST(StretchFast, WideStepsDoNotOverflow) {
+    Picture src = Numbered(100000, 1, 24);
+    Picture out;
+    ASSERT_TRUE(StretchFast(src, out, 99999, 1));
+    EXPECT_EQ(out.PixelColor(99998, 0), src.PixelColor(99998, 0));
+    EXPECT_EQ(out.PixelColor(50000, 0), src.PixelColor(50000, 0));
+}
+
+TEST(StretchFast, AlphaKeyAndInPlace) {
+    Picture p = Numbered(4, 4, 24);
+    p.AlphaCreate();
+    p.AlphaSet(3, 3, 0);
+    p.SetKeyColor(MakeRgb(3, 3, 0));
+    p.SetKeyIndex(0);
+    p.SetJpegQuality(61);
+    ASSERT_TRUE(StretchFast(p, p, 8, 8));
+    ASSERT_EQ(p.Width(), 8u);
+    ASSERT_TRUE(p.HasAlpha());
+    EXPECT_EQ(p.AlphaGet(7, 7), 0);
+    EXPECT_EQ(p.AlphaGet(5, 5), 255);
+    EXPECT_EQ(p.KeyIndex(), 0);
+    EXPECT_EQ(p.KeyColor(), MakeRgb(3, 3, 0));
+    EXPECT_EQ(p.JpegQuality(), 61.0f);
+    EXPECT_TRUE(p.IsSeeThrough(6, 6));
+}
+
+TEST(StretchFast, ZeroSideCopiesAndEmptySourceFails) {
+    Picture src = Numbered(6, 5, 24);
+    Picture out;
+    ASSERT_TRUE(StretchFast(src, out, 0, 40));
+    EXPECT_EQ(out.Width(), 6u);
+    EXPECT_TRUE(std::equal(out.Bits(), out.Bits() + out.ImageSize(), src.Bits()));
+
+    Picture empty;
+    EXPECT_FALSE(StretchFast(empty, out, 3, 3));
+    EXPECT_EQ(out.LastError(), "Stretch: empty picture");
+    EXPECT_EQ(out.Width(), 6u);
+    EXPECT_FALSE(StretchFast(src, out, 100000, 100000));
+    EXPECT_EQ(out.LastError(), "CXIMAGE_MAX_MEMORY exceeded");
+    EXPECT_EQ(out.Width(), 6u);
+}
+
+TEST(StretchSmooth, IsTheResampleOfACopy) {
+    Picture src = Numbered(20, 15, 24);
+    Picture expected(src);
+    ASSERT_TRUE(expected.Resample(7, 9));
+    Picture out;
+    ASSERT_TRUE(StretchSmooth(src, out, 7, 9));
+    ASSERT_EQ(out.Width(), 7u);
+    EXPECT_TRUE(std::equal(out.Bits(), out.Bits() + out.ImageSize(), expected.Bits()));
+    EXPECT_EQ(src.Width(), 20u);
+
+    EXPECT_FALSE(StretchSmooth(src, out, 0, 9));
+    EXPECT_EQ(out.Width(), 7u);
+    EXPECT_EQ(out.LastError(), "Resample: width and height must be greater than zero");
+}
+
+}  // namespace
+}  // namespace vt
