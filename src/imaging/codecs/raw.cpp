@@ -1,13 +1,118 @@
+#include <libraw/libraw.h>
+
+#include <cstring>
+#include <memory>
+
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
 
-bool DecodeRaw(Bytes, Picture&, const DecodeHints&, std::string& error) {
-    error = "Raw reader not built yet";
-    return false;
+namespace {
+
+struct RawDeleter {
+    void operator()(libraw_data_t* r) const { libraw_close(r); }
+};
+struct ImageDeleter {
+    void operator()(libraw_processed_image_t* i) const { libraw_dcraw_clear_mem(i); }
+};
+
+// The library prints damaged-data notices to stderr by default.
+void QuietDataError(void*, const char*, const int) {}
+void QuietMemoryError(void*, const char*, const char*) {}
+
+std::string RawError(int code) { return std::string("RAW: ") + libraw_strerror(code); }
+
+bool IsTiffLayout(Bytes data) {
+    return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                                (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
 }
+
+bool IsJpeg(Bytes data) { return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
+}  // namespace
+
+bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
+    if (data.empty()) {
+        error = "RAW: empty file";
+        return false;
+    }
+    std::unique_ptr<libraw_data_t, RawDeleter> raw(libraw_init(0));
+    if (!raw) {
+        error = "RAW: cannot start the decoder";
+        return false;
+    }
+    libraw_set_dataerror_handler(raw.get(), QuietDataError, nullptr);
+    libraw_set_memerror_handler(raw.get(), QuietMemoryError, nullptr);
+    raw->params.use_camera_wb = 1;
+    raw->params.output_bps = 8;
+
+    int rc = libraw_open_buffer(raw.get(), const_cast<uint8_t*>(data.data()), data.size());
+    if (rc != LIBRAW_SUCCESS) {
+        error = RawError(rc);
+        return false;
+    }
+    // Plain TIFF and JPEG files that their own readers refused (damaged ones) must not come back
+    // as camera pictures; cameras name themselves in their files, DNG files carry a version.
+    const libraw_iparams_t& id = raw->idata;
+    if ((IsTiffLayout(data) || IsJpeg(data)) && id.dng_version == 0 && id.make[0] == 0) {
+        error = "RAW: not a camera raw file";
+        return false;
+    }
+    uint32_t width = raw->sizes.width, height = raw->sizes.height;
+    if (width == 0 || height == 0) {
+        error = "RAW: no picture in the file";
+        return false;
+    }
+    // Half size (one pixel per colour block) is fast and still large enough for the caller.
+    if (hints.minWidth != 0 && hints.minHeight != 0 && uint64_t(hints.minWidth) * 2 <= width &&
+        uint64_t(hints.minHeight) * 2 <= height) {
+        raw->params.half_size = 1;
+    }
+    uint64_t area =
+        raw->params.half_size ? uint64_t((width + 1) / 2) * ((height + 1) / 2) : uint64_t(width) * height;
+    if (area >= kMaxPictureBits || area * 24 >= kMaxPictureBits ||
+        uint64_t(raw->sizes.raw_width) * raw->sizes.raw_height * 16 >= 2 * kMaxPictureBits) {
+        error = "CXIMAGE_MAX_MEMORY exceeded";
+        return false;
+    }
+    if ((rc = libraw_unpack(raw.get())) != LIBRAW_SUCCESS ||
+        (rc = libraw_dcraw_process(raw.get())) != LIBRAW_SUCCESS) {
+        error = RawError(rc);
+        return false;
+    }
+    int code = LIBRAW_SUCCESS;
+    std::unique_ptr<libraw_processed_image_t, ImageDeleter> image(
+        libraw_dcraw_make_mem_image(raw.get(), &code));
+    if (!image) {
+        error = RawError(code);
+        return false;
+    }
+    if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 ||
+        (image->colors != 3 && image->colors != 1) ||
+        size_t(image->width) * image->height * image->colors > image->data_size) {
+        error = "RAW: unexpected picture layout from the decoder";
+        return false;
+    }
+    if (!out.Create(image->width, image->height, 24)) {
+        error = out.LastError();
+        return false;
+    }
+    const uint8_t* src = image->data;
+    for (uint32_t y = 0; y < image->height; ++y) {
+        uint8_t* row = out.Row(image->height - 1 - y);
+        for (uint32_t x = 0; x < image->width; ++x, src += image->colors) {
+            uint8_t r = src[0], g = image->colors == 3 ? src[1] : src[0],
+                    b = image->colors == 3 ? src[2] : src[0];
+            row[3 * x] = b;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = r;
+        }
+    }
+    return true;
+}
+
 bool EncodeRaw(const Picture&, std::vector<uint8_t>&, std::string& error) {
-    error = "Raw writer not built yet";
+    error = "Save RAW not supported";
     return false;
 }
 

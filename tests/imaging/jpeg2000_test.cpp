@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+#include <openjpeg-2.5/openjpeg.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imaging/Picture.h"
+#include "imaging/codecs/Codecs.h"
+#include "support/TestSupport.h"
+
+namespace vt {
+namespace {
+
+using test::MagickDecode;
+using test::MaxChannelDifference;
+using test::PictureRgba;
+using test::RunProgram;
+using test::TempDir;
+
+// A colourful picture with detail in every channel, written by ImageMagick.
+std::string MakeSource(const TempDir& dir) {
+    std::string path = dir.file("source.png");
+    EXPECT_EQ(RunProgram({test::kMagick, "-size", "37x23", "-seed", "7", "plasma:", path}), 0);
+    return path;
+}
+
+TEST(Jpeg2000Read, ImageMagickFilesLoadWithTheSamePixels) {
+    TempDir dir;
+    std::string source = MakeSource(dir);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int type;
+        uint32_t bpp;
+        bool alpha;
+    } cases[] = {
+        {"rgb.jp2", {}, kTypeJp2, 24, false},
+        {"rgb.j2k", {}, kTypeJpc, 24, false},
+        {"grey.jp2", {"-colorspace", "gray"}, kTypeJp2, 8, false},
+        {"grey8.j2k", {"-colorspace", "gray", "-depth", "8"}, kTypeJpc, 8, false},
+        {"rgba.jp2", {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel"}, kTypeJp2, 24, true},
+        {"greya.jp2",
+         {"-colorspace", "gray", "-alpha", "set", "-channel", "A", "-fx", "j/h", "+channel"},
+         kTypeJp2,
+         8,
+         true},
+        {"rgb8.jp2", {"-depth", "8"}, kTypeJp2, 24, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        std::vector<std::string> argv = {test::kMagick, source};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(path);
+        ASSERT_EQ(RunProgram(argv), 0);
+
+        Picture picture;
+        ASSERT_TRUE(picture.Load(path, c.type)) << picture.LastError();
+        EXPECT_EQ(picture.Type(), c.type);
+        EXPECT_EQ(picture.Bpp(), c.bpp);
+        EXPECT_EQ(picture.HasAlpha(), c.alpha);
+        if (c.bpp == 8) {
+            EXPECT_TRUE(picture.IsGrayScale());
+        }
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(MagickDecode(path, w, h, expected));
+        ASSERT_EQ(picture.Width(), w);
+        ASSERT_EQ(picture.Height(), h);
+        // ImageMagick keeps alpha as opacity and truncates that, so 16-bit alpha may differ by one.
+        EXPECT_EQ(MaxChannelDifference(PictureRgba(picture), expected, true), 0);
+        EXPECT_LE(MaxChannelDifference(PictureRgba(picture), expected), 1);
+    }
+}
+
+Picture MakePicture(uint32_t width, uint32_t height, uint32_t bpp, bool alpha) {
+    Picture p;
+    EXPECT_TRUE(p.Create(width, height, bpp));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t v = uint8_t(x * 37 + y * 11);
+            if (bpp == 8)
+                p.SetPixelIndex(x, y, v);
+            else
+                p.SetPixelColor(x, y, MakeRgb(v, uint8_t(255 - y * 13), uint8_t(x * y)));
+        }
+    if (alpha) {
+        p.AlphaCreate();
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) p.AlphaSet(x, y, uint8_t((x + y) * 29));
+    }
+    return p;
+}
+
+TEST(Jpeg2000Write, SavedFilesLoadUnchangedHereAndInImageMagick) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int type;
+        uint32_t width, height, bpp;
+        bool alpha;
+    } cases[] = {
+        {"rgb.jp2", kTypeJp2, 45, 31, 24, false}, {"rgb.jpc", kTypeJpc, 45, 31, 24, false},
+        {"grey.jp2", kTypeJp2, 64, 40, 8, false}, {"grey.jpc", kTypeJpc, 7, 9, 8, false},
+        {"rgba.jp2", kTypeJp2, 20, 13, 24, true}, {"greya.jp2", kTypeJp2, 13, 20, 8, true},
+        {"one.jp2", kTypeJp2, 1, 1, 24, false},   {"strip.jpc", kTypeJpc, 300, 2, 24, false},
+        {"one.jpc", kTypeJpc, 1, 1, 8, false},    {"rgba.jpc", kTypeJpc, 20, 13, 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = MakePicture(c.width, c.height, c.bpp, c.alpha);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(picture.Save(path, c.type)) << picture.LastError();
+
+        Picture back;
+        ASSERT_TRUE(back.Load(path, c.type)) << back.LastError();
+        EXPECT_EQ(back.Bpp(), c.bpp);
+        EXPECT_EQ(back.HasAlpha(), c.alpha);
+        EXPECT_EQ(MaxChannelDifference(PictureRgba(back), PictureRgba(picture)), 0);
+
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> magick;
+        ASSERT_TRUE(MagickDecode(path, w, h, magick));
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        EXPECT_EQ(MaxChannelDifference(magick, PictureRgba(picture)), 0);
+    }
+}
+
+TEST(Jpeg2000Write, OnlyGreyScaleOrRgbPictures) {
+    for (uint32_t bpp : {1u, 4u, 8u}) {
+        Picture picture;
+        ASSERT_TRUE(picture.Create(8, 8, bpp));
+        picture.SetPaletteColor(1, MakeRgb(200, 10, 10));
+        for (int type : {kTypeJp2, kTypeJpc}) {
+            std::vector<uint8_t> out;
+            EXPECT_FALSE(picture.Encode(out, type));
+            EXPECT_EQ(picture.LastError(), "JasPer can save only RGB or GrayScale images");
+        }
+    }
+}
+
+// Code streams ImageMagick does not write: built with the library directly.
+struct ComponentPlan {
+    uint32_t dx, dy, prec, sgnd;
+    int value;
+};
+
+std::vector<uint8_t> EncodeStream(uint32_t width, uint32_t height, OPJ_COLOR_SPACE space,
+                                  const std::vector<ComponentPlan>& plans) {
+    std::vector<opj_image_cmptparm_t> parms(plans.size());
+    for (size_t i = 0; i < plans.size(); ++i) {
+        std::memset(&parms[i], 0, sizeof(parms[i]));
+        parms[i].dx = plans[i].dx;
+        parms[i].dy = plans[i].dy;
+        parms[i].w = (width + plans[i].dx - 1) / plans[i].dx;
+        parms[i].h = (height + plans[i].dy - 1) / plans[i].dy;
+        parms[i].prec = plans[i].prec;
+        parms[i].sgnd = plans[i].sgnd;
+    }
+    opj_image_t* image = opj_image_create(OPJ_UINT32(plans.size()), parms.data(), space);
+    image->x1 = width;
+    image->y1 = height;
+    for (size_t i = 0; i < plans.size(); ++i)
+        for (size_t k = 0; k < size_t(parms[i].w) * parms[i].h; ++k) image->comps[i].data[k] = plans[i].value;
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.numresolution = 2;
+    params.tcp_numlayers = 1;
+    params.tcp_rates[0] = 0;
+    params.cp_disto_alloc = 1;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    opj_setup_encoder(codec, &params, image);
+    TempDir dir;
+    std::string path = dir.file("made.j2k");
+    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+              opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    EXPECT_TRUE(ok);
+    return test::ReadFileBytes(path);
+}
+
+TEST(Jpeg2000Read, ComponentsAreScaledOffsetAndUpsampled) {
+    struct Case {
+        const char* name;
+        OPJ_COLOR_SPACE space;
+        std::vector<ComponentPlan> comps;
+        Rgba expected;
+        int tolerance;
+    } cases[] = {
+        {"12-bit grey", OPJ_CLRSPC_GRAY, {{1, 1, 12, 0, 2048}}, MakeRgb(127, 127, 127), 0},
+        {"4-bit grey", OPJ_CLRSPC_GRAY, {{1, 1, 4, 0, 5}}, MakeRgb(85, 85, 85), 0},
+        {"signed grey", OPJ_CLRSPC_GRAY, {{1, 1, 8, 1, -28}}, MakeRgb(100, 100, 100), 0},
+        {"signed rgb",
+         OPJ_CLRSPC_SRGB,
+         {{1, 1, 8, 1, 127}, {1, 1, 8, 1, -128}, {1, 1, 8, 1, 0}},
+         MakeRgb(255, 0, 128),
+         0},
+        {"sYCC red with half-size chroma",
+         OPJ_CLRSPC_UNSPECIFIED,
+         {{1, 1, 8, 0, 76}, {2, 2, 8, 0, 85}, {2, 2, 8, 0, 255}},
+         MakeRgb(254, 0, 0),
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = EncodeStream(9, 7, c.space, c.comps);
+        Picture picture;
+        ASSERT_TRUE(picture.Decode(bytes, kTypeJpc)) << picture.LastError();
+        ASSERT_EQ(picture.Width(), 9u);
+        ASSERT_EQ(picture.Height(), 7u);
+        for (uint32_t y = 0; y < 7; ++y)
+            for (uint32_t x = 0; x < 9; ++x) {
+                Rgba got = picture.PixelColor(x, y);
+                ASSERT_NEAR(got.r, c.expected.r, c.tolerance) << x << "," << y;
+                ASSERT_NEAR(got.g, c.expected.g, c.tolerance) << x << "," << y;
+                ASSERT_NEAR(got.b, c.expected.b, c.tolerance) << x << "," << y;
+            }
+    }
+}
+
+TEST(Jpeg2000Read, DamagedFilesFailCleanly) {
+    TempDir dir;
+    std::string source = MakeSource(dir);
+    ASSERT_EQ(RunProgram({test::kMagick, source, dir.file("a.jp2")}), 0);
+    ASSERT_EQ(RunProgram({test::kMagick, source, dir.file("a.j2k")}), 0);
+    std::vector<uint8_t> jp2 = test::ReadFileBytes(dir.file("a.jp2"));
+    std::vector<uint8_t> jpc = test::ReadFileBytes(dir.file("a.j2k"));
+    ASSERT_GT(jpc.size(), 40u);
+
+    // The SIZ segment follows the start marker: sizes at 8 and 12, tile sizes at 24 and 28.
+    std::vector<uint8_t> huge = jpc;
+    for (size_t at : {8, 12, 24, 28}) {
+        huge[at] = 0x00;
+        huge[at + 1] = 0x01;
+        huge[at + 2] = 0x86;
+        huge[at + 3] = 0xA0;
+    }
+    std::vector<uint8_t> zero = jpc;
+    std::memset(zero.data() + 8, 0, 8);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int type;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, kTypeJp2, "not a JP2 file"},
+        {"code stream as JP2", jpc, kTypeJp2, "not a JP2 file"},
+        {"JP2 as code stream", jp2, kTypeJpc, "not a code stream"},
+        {"signature only", std::vector<uint8_t>(jp2.begin(), jp2.begin() + 12), kTypeJp2, "JPEG 2000"},
+        {"truncated header", std::vector<uint8_t>(jpc.begin(), jpc.begin() + 30), kTypeJpc, "JPEG 2000"},
+        {"truncated data", std::vector<uint8_t>(jp2.begin(), jp2.begin() + jp2.size() / 2), kTypeJp2,
+         "JPEG 2000"},
+        {"100000 x 100000", huge, kTypeJpc, "CXIMAGE_MAX_MEMORY exceeded"},
+        {"zero size", zero, kTypeJpc, "JPEG 2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        Picture picture;
+        auto decode = c.type == kTypeJp2 ? codecs::DecodeJp2 : codecs::DecodeJpc;
+        EXPECT_FALSE(decode(c.bytes, picture, {}, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace vt

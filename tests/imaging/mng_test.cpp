@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/Picture.h"
+#include "imaging/codecs/Codecs.h"
+#include "support/TestSupport.h"
+
+namespace vt {
+namespace {
+
+using test::MagickDecode;
+using test::MaxChannelDifference;
+using test::PictureRgba;
+using test::RunProgram;
+using test::TempDir;
+
+std::string MakeSource(const TempDir& dir) {
+    std::string path = dir.file("source.png");
+    EXPECT_EQ(RunProgram({test::kMagick, "-size", "41x27", "-seed", "3", "plasma:", "-depth", "8", path}), 0);
+    return path;
+}
+
+// The display composes frames onto a canvas, so a fully transparent pixel has no colour of its own.
+std::vector<uint8_t> VisibleColours(std::vector<uint8_t> rgba) {
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i + 3] == 0) rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+    return rgba;
+}
+
+TEST(MngRead, ImageMagickFilesLoadWithTheSamePixels) {
+    TempDir dir;
+    std::string source = MakeSource(dir);
+    const std::vector<std::string> alpha = {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool alpha;
+        int tolerance;
+    } cases[] = {
+        {"rgb.mng", {}, false, 0},
+        {"grey.mng", {"-colorspace", "gray"}, false, 0},
+        {"palette.mng", {"-colors", "12"}, false, 0},
+        {"rgba.mng", alpha, true, 0},
+        {"sixteen.mng", {"-depth", "16", "-evaluate", "add", "0.3%"}, false, 1},
+        // Decoded by two JPEG decoders: their rounding may differ a little.
+        {"rgb.jng", {"-quality", "92"}, false, 3},
+        {"grey.jng", {"-colorspace", "gray"}, false, 3},
+        {"rgba.jng", alpha, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        std::vector<std::string> argv = {test::kMagick, source};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(path);
+        ASSERT_EQ(RunProgram(argv), 0);
+
+        Picture picture;
+        ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
+        EXPECT_EQ(picture.Type(), kTypeMng);
+        EXPECT_EQ(picture.Bpp(), 24u);
+        EXPECT_EQ(picture.HasAlpha(), c.alpha);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(MagickDecode(path, w, h, expected));
+        ASSERT_EQ(picture.Width(), w);
+        ASSERT_EQ(picture.Height(), h);
+        EXPECT_LE(MaxChannelDifference(VisibleColours(PictureRgba(picture)), VisibleColours(expected)),
+                  c.tolerance);
+    }
+}
+
+TEST(MngRead, AnimationGivesItsFirstFrame) {
+    TempDir dir;
+    std::string source = MakeSource(dir);
+    std::string path = dir.file("anim.mng");
+    ASSERT_EQ(RunProgram({test::kMagick, "-delay", "50", source, "(", source, "-negate", ")", "(", source,
+                          "-flop", ")", path}),
+              0);
+    Picture picture;
+    ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(MagickDecode(source, w, h, expected));
+    ASSERT_EQ(picture.Width(), w);
+    EXPECT_EQ(MaxChannelDifference(PictureRgba(picture), expected), 0);
+}
+
+Picture MakePicture(uint32_t width, uint32_t height, bool alpha) {
+    Picture p;
+    EXPECT_TRUE(p.Create(width, height, 24));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            p.SetPixelColor(x, y, MakeRgb(uint8_t(x * 23), uint8_t(y * 19), uint8_t(x ^ (y * 7))));
+    if (alpha) {
+        p.AlphaCreate();
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) p.AlphaSet(x, y, uint8_t(x * 40 + y));
+    }
+    return p;
+}
+
+TEST(MngWrite, SavedFilesLoadUnchangedHereAndInImageMagick) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        bool alpha;
+    } cases[] = {{"rgb.mng", 33, 21, false}, {"rgba.mng", 6, 5, true}, {"one.mng", 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = MakePicture(c.width, c.height, c.alpha);
+        std::string path = dir.file(c.name);
+        ASSERT_TRUE(picture.Save(path, kTypeMng)) << picture.LastError();
+
+        Picture back;
+        ASSERT_TRUE(back.Load(path, kTypeMng)) << back.LastError();
+        EXPECT_EQ(back.HasAlpha(), c.alpha);
+        EXPECT_EQ(MaxChannelDifference(PictureRgba(back), PictureRgba(picture)), 0);
+
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> magick;
+        ASSERT_TRUE(MagickDecode(path, w, h, magick));
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        EXPECT_EQ(MaxChannelDifference(magick, PictureRgba(picture)), 0);
+    }
+}
+
+TEST(MngWrite, OnlyRgbPictures) {
+    for (uint32_t bpp : {1u, 4u, 8u}) {
+        Picture picture;
+        ASSERT_TRUE(picture.Create(4, 4, bpp));
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(picture.Encode(out, kTypeMng));
+        EXPECT_EQ(picture.LastError(), "MNG encoder can save only RGB images");
+    }
+}
+
+TEST(MngRead, DamagedFilesFailCleanly) {
+    Picture small = MakePicture(20, 10, false);
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(small.Encode(good, kTypeMng));
+    // Sets width and height, the first fields of the MHDR (at 8) or IHDR (at 48) chunk, and its CRC.
+    auto withSize = [&](size_t chunk, uint32_t w, uint32_t h) {
+        std::vector<uint8_t> bytes = good;
+        uint32_t length =
+            uint32_t(bytes[chunk]) << 24 | bytes[chunk + 1] << 16 | bytes[chunk + 2] << 8 | bytes[chunk + 3];
+        for (int i = 0; i < 4; ++i) {
+            bytes[chunk + 8 + i] = uint8_t(w >> (24 - 8 * i));
+            bytes[chunk + 12 + i] = uint8_t(h >> (24 - 8 * i));
+        }
+        uint32_t crc = uint32_t(crc32(0, bytes.data() + chunk + 4, 4 + length));
+        for (int i = 0; i < 4; ++i) bytes[chunk + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
+        return bytes;
+    };
+    std::vector<uint8_t> badCrc = good;
+    badCrc[good.size() - 30] ^= 0x55;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, "MNG: not an MNG or JNG file"},
+        {"PNG signature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}, "MNG: not an MNG or JNG file"},
+        {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8), "MNG"},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "MNG"},
+        {"damaged data", badCrc, "MNG"},
+        {"huge canvas", withSize(8, 20000, 20000), "CXIMAGE_MAX_MEMORY exceeded"},
+        {"zero canvas", withSize(8, 0, 10), "MNG"},
+        {"huge image in a small canvas", withSize(48, 60000, 60000), "MNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        std::string error;
+        EXPECT_FALSE(codecs::DecodeMng(c.bytes, picture, {}, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace vt
