@@ -22,6 +22,8 @@ void QuietMemoryError(void*, const char*, const char*) {}
 
 std::string RawError(int code) { return std::string("RAW: ") + libraw_strerror(code); }
 
+constexpr size_t kMinRawFileSize = 4096;
+
 bool IsTiffLayout(Bytes data) {
     return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
                                 (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
@@ -32,8 +34,10 @@ bool IsJpeg(Bytes data) { return data.size() >= 3 && data[0] == 0xFF && data[1] 
 }  // namespace
 
 bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
-    if (data.empty()) {
-        error = "RAW: empty file";
+    // Automatic detection offers this reader every file no other reader took; starting the
+    // decoder is costly, and no camera writes a raw file this small.
+    if (data.size() < kMinRawFileSize) {
+        error = "RAW: Unsupported file format or not RAW file";
         return false;
     }
     std::unique_ptr<libraw_data_t, RawDeleter> raw(libraw_init(0));
