@@ -1,14 +1,381 @@
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared first, and jerror.h needs jpeglib.h's configuration.
+#include <jpeglib.h>
+// clang-format off
+#include <jerror.h>
+// clang-format on
+
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
 
-bool DecodeJpeg(Bytes, Picture&, const DecodeHints&, std::string& error) {
-    error = "Jpeg reader not built yet";
-    return false;
+namespace {
+
+// The library reports fatal errors through error_exit, which must not return: we jump back to
+// the codec with the library's text instead of letting it print and exit.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void FailWithMessage(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
 }
-bool EncodeJpeg(const Picture&, std::vector<uint8_t>&, std::string& error) {
-    error = "Jpeg writer not built yet";
-    return false;
+
+void ErrorExit(j_common_ptr cinfo) { FailWithMessage(cinfo); }
+
+// Every coefficient of every component reached full precision: nothing of the picture is missing.
+bool ProgressionComplete(j_decompress_ptr cinfo) {
+    if (!cinfo->coef_bits) return false;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo->coef_bits[c][k] != 0) return false;
+    return true;
+}
+
+// Warnings are silent, except those that mean picture data is missing or damaged: a file that
+// would show as partly grey counts as unreadable. A file that only lacks its end marker is fine.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    switch (cinfo->err->msg_code) {
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+#if defined(D_ARITH_CODING_SUPPORTED)
+        case JWRN_ARITH_BAD_CODE:
+#endif
+        case JWRN_MUST_RESYNC:
+            FailWithMessage(cinfo);
+        case JWRN_JPEG_EOF: {
+            if (!cinfo->is_decompressor) return;
+            auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+            if (d->arith_code || (d->progressive_mode && !ProgressionComplete(d))) FailWithMessage(cinfo);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = EmitMessage;
+    err.pub.output_message = OutputMessage;
+    err.message[0] = 0;
+}
+
+// Memory source over the caller's bytes. When the data runs out the library gets a fake end
+// marker (and a warning), as its own stdio source does.
+
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    cinfo->src->next_input_byte = kFakeEoi;
+    cinfo->src->bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    if (size_t(count) > src->bytes_in_buffer) {
+        // Skipping past the end: what follows is the fake end marker.
+        src->next_input_byte += src->bytes_in_buffer;
+        src->bytes_in_buffer = 0;
+        (*src->fill_input_buffer)(cinfo);
+        return;
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= size_t(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void UseMemorySource(j_decompress_ptr cinfo, jpeg_source_mgr& src, Bytes data) {
+    src.init_source = InitSource;
+    src.fill_input_buffer = FillInputBuffer;
+    src.skip_input_data = SkipInputData;
+    src.resync_to_restart = jpeg_resync_to_restart;
+    src.term_source = TermSource;
+    src.next_input_byte = data.data();
+    src.bytes_in_buffer = data.size();
+    cinfo->src = &src;
+}
+
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_source_mgr src;
+};
+
+// With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
+// cannot hold the picture its header claims; refusing it early keeps a tiny damaged file from
+// making us allocate and decode a huge picture.
+bool PlausibleSize(const jpeg_decompress_struct& cinfo, size_t fileSize) {
+    if (cinfo.arith_code) return true;
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        maxH = std::max(maxH, cinfo.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[c].v_samp_factor);
+    }
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        uint64_t w = (uint64_t(cinfo.image_width) * comp.h_samp_factor + uint64_t(maxH) * 8 - 1) /
+                     (uint64_t(maxH) * 8);
+        uint64_t h = (uint64_t(cinfo.image_height) * comp.v_samp_factor + uint64_t(maxV) * 8 - 1) /
+                     (uint64_t(maxV) * 8);
+        blocks += w * h;
+    }
+    return uint64_t(fileSize) * 8 >= blocks;
+}
+
+// Picks the smallest of the library's reduced scales (1/8, 1/4, 1/2) that still gives at least
+// the requested size; leaves the output dimensions computed.
+void ChooseScale(j_decompress_ptr cinfo, const DecodeHints& hints) {
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = 1;
+    if (hints.minWidth != 0 || hints.minHeight != 0) {
+        for (unsigned denom : {8u, 4u, 2u}) {
+            cinfo->scale_denom = denom;
+            jpeg_calc_output_dimensions(cinfo);
+            if (cinfo->output_width >= hints.minWidth && cinfo->output_height >= hints.minHeight) return;
+        }
+        cinfo->scale_denom = 1;
+    }
+    jpeg_calc_output_dimensions(cinfo);
+}
+
+// Adobe writers store CMYK inverted (0 = full ink), which the marker tells us.
+void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
+    for (uint32_t x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = uint8_t((y * k + 127) / 255);
+        bgr[1] = uint8_t((m * k + 127) / 255);
+        bgr[2] = uint8_t((c * k + 127) / 255);
+    }
+}
+
+// Everything that may jump back lives here, with only plain locals, so that no destructor is
+// skipped and no local is clobbered by the jump.
+bool RunDecoder(Decoder& d, Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (setjmp(d.err.jump)) {
+        error = d.err.message;
+        jpeg_destroy_decompress(&d.cinfo);
+        out.Destroy();
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    UseMemorySource(cinfo, d.src, data);
+    jpeg_read_header(cinfo, TRUE);
+    if (!PlausibleSize(d.cinfo, data.size())) {
+        std::strcpy(d.err.message, "Premature end of JPEG file");
+        std::longjmp(d.err.jump, 1);
+    }
+
+    bool cmyk = false;
+    uint32_t bpp = 24;
+    switch (cinfo->jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            cinfo->out_color_space = JCS_GRAYSCALE;
+            bpp = 8;
+            break;
+        case JCS_YCbCr:
+        case JCS_RGB:
+            cinfo->out_color_space = JCS_EXT_BGR;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            cinfo->out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
+            std::strcpy(d.err.message, "JPEG: unsupported colour space");
+            std::longjmp(d.err.jump, 1);
+    }
+    ChooseScale(cinfo, hints);
+
+    if (!out.Create(cinfo->output_width, cinfo->output_height, bpp)) {
+        std::snprintf(d.err.message, sizeof d.err.message, "%s", out.LastError().c_str());
+        std::longjmp(d.err.jump, 1);
+    }
+    jpeg_start_decompress(cinfo);
+    if (cinfo->output_width != out.Width() || cinfo->output_height != out.Height()) {
+        std::strcpy(d.err.message, "JPEG: inconsistent output size");
+        std::longjmp(d.err.jump, 1);
+    }
+
+    const uint32_t width = cinfo->output_width, height = cinfo->output_height;
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow =
+            (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width * 4, 1);
+    const bool inverted = cinfo->saw_Adobe_marker;
+    while (cinfo->output_scanline < height) {
+        if (cmyk) {
+            if (jpeg_read_scanlines(cinfo, cmykRow, 1) != 1) break;
+            CmykRowToBgr(cmykRow[0], out.Row(height - cinfo->output_scanline), width, inverted);
+            continue;
+        }
+        // Straight into the picture: its rows are stored bottom first.
+        JSAMPROW rows[16];
+        uint32_t n = std::min<uint32_t>(16, height - cinfo->output_scanline);
+        for (uint32_t i = 0; i < n; ++i) rows[i] = out.Row(height - 1 - (cinfo->output_scanline + i));
+        if (jpeg_read_scanlines(cinfo, rows, n) == 0) break;
+    }
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
+// Destination that grows the caller's vector, so the file is written without an extra copy.
+struct VectorDestination {
+    jpeg_destination_mgr pub;
+    std::vector<uint8_t>* out;
+    size_t start;  // where this file begins in the vector
+};
+
+constexpr size_t kDestinationChunk = 64 * 1024;
+
+bool GrowDestination(VectorDestination* dest, size_t newSize) {
+    try {
+        dest->out->resize(newSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void InitDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    size_t used = dest->out->size();
+    if (!GrowDestination(dest, used + kDestinationChunk)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    dest->pub.next_output_byte = dest->out->data() + used;
+    dest->pub.free_in_buffer = kDestinationChunk;
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+    // Called when the whole buffer is full.
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    size_t used = dest->out->size();
+    size_t grow = std::max(kDestinationChunk, used - dest->start);
+    if (!GrowDestination(dest, used + grow)) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+    dest->pub.next_output_byte = dest->out->data() + used;
+    dest->pub.free_in_buffer = grow;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    dest->out->resize(dest->out->size() - dest->pub.free_in_buffer);
+    dest->pub.free_in_buffer = 0;
+}
+
+struct Encoder {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    VectorDestination dest;
+};
+
+bool RunEncoder(Encoder& e, const Picture& in, bool gray, std::string& error) {
+    j_compress_ptr cinfo = &e.cinfo;
+    if (setjmp(e.err.jump)) {
+        error = e.err.message;
+        jpeg_destroy_compress(&e.cinfo);
+        e.dest.out->resize(e.dest.start);
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    e.dest.pub.init_destination = InitDestination;
+    e.dest.pub.empty_output_buffer = EmptyOutputBuffer;
+    e.dest.pub.term_destination = TermDestination;
+    cinfo->dest = &e.dest.pub;
+
+    const uint32_t width = in.Width(), height = in.Height();
+    cinfo->image_width = width;
+    cinfo->image_height = height;
+    cinfo->input_components = gray ? 1 : 3;
+    cinfo->in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(cinfo);
+    int quality = int(in.JpegQuality() + 0.5f);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    if (!gray) {
+        cinfo->comp_info[0].h_samp_factor = 2;
+        cinfo->comp_info[0].v_samp_factor = 2;
+        for (int c = 1; c < 3; ++c) cinfo->comp_info[c].h_samp_factor = cinfo->comp_info[c].v_samp_factor = 1;
+    }
+    // The standard tables: one pass over the data; optimised tables would cost a second pass
+    // for a few per cent of size.
+    cinfo->optimize_coding = FALSE;
+    jpeg_start_compress(cinfo, TRUE);
+
+    // Grey-scale pictures of fewer than 8 bits are widened to one byte per pixel.
+    JSAMPARRAY wide = nullptr;
+    if (gray && in.Bpp() < 8)
+        wide = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, width, 1);
+    while (cinfo->next_scanline < height) {
+        const uint8_t* src = in.Row(height - 1 - cinfo->next_scanline);
+        JSAMPROW row = const_cast<JSAMPROW>(src);
+        if (wide) {
+            for (uint32_t x = 0; x < width; ++x)
+                wide[0][x] = in.PixelIndex(x, height - 1 - cinfo->next_scanline);
+            row = wide[0];
+        }
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    jpeg_destroy_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
+    // Cheap signature test first: automatic detection offers every file to this reader.
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Not a JPEG file: starts with 0x%02x 0x%02x",
+                      data.size() > 0 ? data[0] : 0, data.size() > 1 ? data[1] : 0);
+        error = text;
+        return false;
+    }
+    Decoder d{};
+    d.cinfo.err = &d.err.pub;
+    InstallErrorManager(d.err);
+    return RunDecoder(d, data, out, hints, error);
+}
+
+bool EncodeJpeg(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
+    const bool gray = in.IsGrayScale();
+    if (!gray && in.Bpp() != 24) {
+        error = "JPEG can save only RGB or GreyScale images";
+        return false;
+    }
+    Encoder e{};
+    e.cinfo.err = &e.err.pub;
+    InstallErrorManager(e.err);
+    e.dest.out = &out;
+    e.dest.start = out.size();
+    return RunEncoder(e, in, gray, error);
 }
 
 }  // namespace vt::codecs
