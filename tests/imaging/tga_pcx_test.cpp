@@ -1,0 +1,380 @@
+// TGA and PCX files: the two run-length formats without a firm signature.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestSupport.h"
+#include "imaging/Picture.h"
+#include "imaging/codecs/Codecs.h"
+
+namespace vt {
+namespace {
+
+using test::kMagick;
+using test::RunProgram;
+
+// A plasma of odd size with an optional left-to-right alpha ramp.
+std::string MakeSource(const test::TempDir& dir, bool alpha) {
+    std::string path = dir.file(alpha ? "alpha.png" : "plain.png");
+    std::vector<std::string> args{kMagick, "-size", "37x23", "-seed", "3", "plasma:red-blue"};
+    if (alpha) args.insert(args.end(), {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel"});
+    args.push_back(path);
+    EXPECT_EQ(RunProgram(args), 0);
+    return path;
+}
+
+// Every palette entry distinct, every pixel different from its neighbours.
+Picture Pattern(uint32_t bpp, bool alpha, uint32_t width = 37, uint32_t height = 23) {
+    Picture p;
+    EXPECT_TRUE(p.Create(width, height, bpp));
+    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
+        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101)));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            if (bpp <= 8) {
+                p.SetPixelIndex(x, y, uint8_t((x * 3 + y * 7) % p.PaletteSize()));
+            } else {
+                p.SetPixelColor(x, y, MakeRgb(uint8_t(x * 7), uint8_t(y * 11), uint8_t((x + y) * 5)));
+            }
+        }
+    if (alpha) {
+        p.AlphaCreate();
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) p.AlphaSet(x, y, uint8_t(x * y * 13));
+    }
+    return p;
+}
+
+// ImageMagick keeps TGA rows in file order and records the origin bits as an orientation;
+// -auto-orient turns that into the picture the origin bits describe.
+void ExpectSameAsMagick(const std::string& path, const Picture& picture) {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const std::string oriented = path + ".png";
+    ASSERT_EQ(RunProgram({kMagick, path + "[0]", "-auto-orient", oriented}), 0) << path;
+    ASSERT_TRUE(test::MagickDecode(oriented, width, height, rgba)) << path;
+    ASSERT_EQ(picture.Width(), width) << path;
+    ASSERT_EQ(picture.Height(), height) << path;
+    EXPECT_EQ(test::MaxChannelDifference(test::PictureRgba(picture), rgba), 0) << path;
+}
+
+struct MagickCase {
+    const char* name;
+    bool alpha;
+    std::vector<std::string> options;
+    const char* file;
+    uint32_t bpp;  // of our picture
+};
+
+// Each case's file is written by ImageMagick, read by us and compared with ImageMagick's reading.
+void LoadMagickFiles(const std::vector<MagickCase>& cases, int type) {
+    test::TempDir dir;
+    const std::string plain = MakeSource(dir, false), alpha = MakeSource(dir, true);
+    for (const MagickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.file);
+        std::vector<std::string> args{kMagick, c.alpha ? alpha : plain};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(path);
+        ASSERT_EQ(RunProgram(args), 0);
+        Picture p;
+        ASSERT_TRUE(p.Load(path, type)) << p.LastError();
+        EXPECT_EQ(p.Type(), type);
+        EXPECT_EQ(p.Bpp(), c.bpp);
+        EXPECT_EQ(p.HasAlpha(), c.alpha);
+        ExpectSameAsMagick(path, p);
+    }
+}
+
+// Pictures of every kind written by us, read by ImageMagick and by us.
+void SaveForMagick(int type, const char* name, bool magickReadsMonochrome,
+                   const std::function<void(const Picture&, const std::vector<uint8_t>&)>& checkFile) {
+    test::TempDir dir;
+    struct Case {
+        uint32_t bpp;
+        bool alpha;
+        bool grey;
+    } cases[] = {{1, false, false},  {4, false, false}, {8, false, false}, {8, false, true},
+                 {24, false, false}, {24, true, false}, {8, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.bpp << (c.alpha ? " with alpha" : "") << (c.grey ? " grey" : ""));
+        Picture source = Pattern(c.bpp, c.alpha);
+        if (c.grey) source.SetGrayPalette();
+        std::string path = dir.file(name);
+        ASSERT_TRUE(source.Save(path, type)) << source.LastError();
+        checkFile(source, test::ReadFileBytes(path));
+        if (c.bpp > 1 || magickReadsMonochrome) ExpectSameAsMagick(path, source);
+        Picture back;
+        ASSERT_TRUE(back.Load(path, type)) << back.LastError();
+        EXPECT_EQ(back.HasAlpha(), c.alpha);
+        EXPECT_EQ(test::PictureRgba(back), test::PictureRgba(source));
+    }
+}
+
+// Our reading of hand-made bytes, checked against ImageMagick's reading of the same file.
+Picture ReadBothWays(const test::TempDir& dir, const std::vector<uint8_t>& file, int type) {
+    Picture p;
+    EXPECT_TRUE(p.Decode(file, type)) << p.LastError();
+    EXPECT_EQ(p.Type(), type);
+    std::string path = dir.file(type == kTypeTga ? "made.tga" : "made.pcx");
+    test::WriteFileBytes(path, file);
+    ExpectSameAsMagick(path, p);
+    return p;
+}
+
+std::vector<uint8_t> Indices(const Picture& p) {
+    std::vector<uint8_t> v;
+    for (uint32_t y = p.Height(); y-- > 0;)
+        for (uint32_t x = 0; x < p.Width(); ++x) v.push_back(p.PixelIndex(x, y));
+    return v;
+}
+
+// Colours top row first, as red, green, blue, alpha.
+std::vector<uint8_t> Colors(const Picture& p) { return test::PictureRgba(p); }
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
+
+std::vector<uint8_t> TgaFile(uint8_t mapType, uint8_t imageType, uint16_t mapFirst, uint16_t mapLength,
+                             uint8_t mapBits, uint16_t width, uint16_t height, uint8_t bits,
+                             uint8_t descriptor, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f{0, mapType, imageType};
+    Put16(f, mapFirst);
+    Put16(f, mapLength);
+    f.push_back(mapBits);
+    Put16(f, 0);
+    Put16(f, 0);
+    Put16(f, width);
+    Put16(f, height);
+    f.push_back(bits);
+    f.push_back(descriptor);
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+TEST(TgaReader, LoadsWhatMagickWrites) {
+    LoadMagickFiles(
+        {
+            {"24-bit", false, {"-type", "TrueColor"}, "t.tga", 24},
+            {"32-bit alpha", true, {}, "a.tga", 24},
+            {"colour-mapped", false, {"-colors", "50", "-type", "Palette"}, "p.tga", 8},
+            {"grey", false, {"-colorspace", "Gray", "-type", "Grayscale"}, "g.tga", 8},
+            {"run-length 24-bit", false, {"-type", "TrueColor", "-compress", "RLE"}, "r.tga", 24},
+            {"run-length 32-bit", true, {"-compress", "RLE"}, "ra.tga", 24},
+            {"run-length mapped",
+             false,
+             {"-colors", "50", "-type", "Palette", "-compress", "RLE"},
+             "rp.tga",
+             8},
+            {"run-length grey",
+             false,
+             {"-colorspace", "Gray", "-type", "Grayscale", "-compress", "RLE"},
+             "rg.tga",
+             8},
+            {"top-left origin", false, {"-type", "TrueColor", "-orient", "TopLeft"}, "tl.tga", 24},
+        },
+        kTypeTga);
+}
+
+TEST(TgaWriter, MagickReadsWhatWeWrite) {
+    SaveForMagick(kTypeTga, "out.tga", true, [](const Picture& source, const std::vector<uint8_t>& file) {
+        ASSERT_GE(file.size(), 18u);
+        const int type = source.HasAlpha() || source.Bpp() == 24 ? 2 : (source.IsGrayScale() ? 3 : 1);
+        EXPECT_EQ(file[2], type);
+        EXPECT_EQ(file[16], source.HasAlpha() ? 32 : (type == 2 ? 24 : 8));
+        EXPECT_EQ(file[17] & 0x30, 0);  // bottom-left origin
+    });
+}
+
+TEST(TgaReader, SubKindsMagickDoesNotWrite) {
+    test::TempDir dir;
+    // 16 bits, 1-5-5-5: with one attribute bit in the descriptor the top bit is alpha.
+    const std::vector<uint8_t> pixels16{0x1F, 0x80, 0xE0, 0x03};  // opaque blue, see-through green
+    Picture p = ReadBothWays(dir, TgaFile(0, 2, 0, 0, 0, 2, 1, 16, 1, pixels16), kTypeTga);
+    EXPECT_EQ(Colors(p), (std::vector<uint8_t>{0, 0, 255, 255, 0, 255, 0, 0}));
+    p = ReadBothWays(dir, TgaFile(0, 2, 0, 0, 0, 2, 1, 16, 0, pixels16), kTypeTga);
+    EXPECT_FALSE(p.HasAlpha());
+
+    // A 15-bit colour map starting at entry 2; index 1 lies before the map and is black.
+    p = ReadBothWays(dir, TgaFile(1, 1, 2, 2, 15, 3, 1, 8, 0, {0x00, 0x7C, 0xFF, 0x7F, 2, 3, 1}), kTypeTga);
+    EXPECT_EQ(Colors(p), (std::vector<uint8_t>{255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255}));
+
+    // Right-to-left rows from the top; a run-length packet crosses the first row end and the
+    // last one runs past the picture end.
+    std::vector<uint8_t> body{0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9, 0x85, 10, 11, 12};
+    p = ReadBothWays(dir, TgaFile(0, 10, 0, 0, 0, 2, 3, 24, 0x30, body), kTypeTga);
+    EXPECT_EQ(Colors(p), (std::vector<uint8_t>{3,  2,  1,  255, 3, 2, 1, 255,  //
+                                               6,  5,  4,  255, 3, 2, 1, 255,  //
+                                               12, 11, 10, 255, 9, 8, 7, 255}));
+
+    // 32 bits with an all-zero fourth byte: no alpha plane.
+    std::string error;
+    ASSERT_TRUE(codecs::DecodeTga(TgaFile(0, 2, 0, 0, 0, 1, 1, 32, 8, {1, 2, 3, 0}), p, {}, error)) << error;
+    EXPECT_FALSE(p.HasAlpha());
+}
+
+TEST(TgaReader, RejectsInconsistentHeaders) {
+    const std::vector<uint8_t> good = TgaFile(0, 2, 0, 0, 0, 2, 2, 24, 0, std::vector<uint8_t>(12, 7));
+    std::string error;
+    Picture p;
+    ASSERT_TRUE(codecs::DecodeTga(good, p, {}, error)) << error;
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> f = good;
+        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
+        return f;
+    };
+    std::vector<uint8_t> bmp;
+    ASSERT_TRUE(Pattern(24, false, 8, 8).Encode(bmp, kTypeBmp));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* error;
+    } cases[] = {
+        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 17),
+         "TGA: file truncated"},
+        {"no image", with(2, {0}), "TGA: unsupported image type"},
+        {"type 4", with(2, {4}), "TGA: unsupported image type"},
+        {"Huffman type 32", with(2, {32}), "TGA: unsupported image type"},
+        {"map type 2", with(1, {2}), "TGA: invalid colour map"},
+        {"mapped without a map", with(2, {1}), "TGA: invalid colour map"},
+        {"map of 12-bit entries", with(1, {1, 2, 0, 0, 1, 0, 12}), "TGA: invalid colour map"},
+        {"12 bits a pixel", with(16, {12}), "TGA: unsupported pixel depth"},
+        {"grey of 24 bits", with(2, {3}), "TGA: unsupported pixel depth"},
+        {"interleaved", with(17, {0x40}), "TGA: unsupported interleaved rows"},
+        {"zero width", with(12, {0, 0}), "TGA: invalid width or height"},
+        {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1), "TGA: file truncated"},
+        {"map past the end", with(1, {1, 2, 0, 0, 0xFF, 0xFF, 24}), "TGA: file truncated"},
+        {"huge, few bytes", with(12, {0xFF, 0xFF, 0xFF, 0xFF}), "TGA: file truncated"},
+        {"huge run-length, few bytes", with(2, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
+         "TGA: file truncated"},
+        {"run-length data ends early", TgaFile(0, 10, 0, 0, 0, 200, 1, 24, 0, {0xFF, 1, 2, 3, 0xC0, 1, 2, 3}),
+         "TGA: file truncated"},
+        {"a BMP file", bmp, "TGA: unsupported image type"},
+    };
+    for (const Case& c : cases) {
+        Picture fresh;
+        error.clear();
+        EXPECT_FALSE(codecs::DecodeTga(c.file, fresh, {}, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+std::vector<uint8_t> PcxFile(uint8_t encoding, uint8_t bits, uint8_t planes, uint16_t width, uint16_t height,
+                             uint16_t bytesPerLine, const std::vector<uint8_t>& headerPalette,
+                             const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f(128, 0);
+    f[0] = 0x0A, f[1] = 5, f[2] = encoding, f[3] = bits;
+    f[8] = uint8_t(width - 1), f[9] = uint8_t((width - 1) >> 8);
+    f[10] = uint8_t(height - 1), f[11] = uint8_t((height - 1) >> 8);
+    std::copy(headerPalette.begin(), headerPalette.end(), f.begin() + 16);
+    f[65] = planes;
+    f[66] = uint8_t(bytesPerLine), f[67] = uint8_t(bytesPerLine >> 8);
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+TEST(PcxReader, LoadsWhatMagickWrites) {
+    LoadMagickFiles(
+        {
+            {"24-bit, three planes", false, {"-type", "TrueColor"}, "t.pcx", 24},
+            {"alpha, four planes", true, {}, "a.pcx", 24},
+            {"256 colours", false, {"-colors", "200", "-type", "Palette"}, "p.pcx", 8},
+            {"12 colours", false, {"-colors", "12", "-type", "Palette"}, "p12.pcx", 8},
+        },
+        kTypePcx);
+}
+
+TEST(PcxWriter, MagickReadsWhatWeWrite) {
+    // ImageMagick ignores the header palette of monochrome PCX files (bit 1 is always black).
+    SaveForMagick(kTypePcx, "out.pcx", false, [](const Picture& source, const std::vector<uint8_t>& file) {
+        ASSERT_GE(file.size(), 128u);
+        EXPECT_EQ(file[1], 5);
+        EXPECT_EQ(file[2], 1);
+        const bool rgb = source.Bpp() == 24 || source.HasAlpha();
+        EXPECT_EQ(file[3], source.Bpp() == 1 && !rgb ? 1 : 8);
+        EXPECT_EQ(file[65], rgb ? (source.HasAlpha() ? 4 : 3) : 1);
+        EXPECT_EQ(file[66] % 2, 0);  // even bytes per line
+        if (!rgb && source.Bpp() > 1) {
+            EXPECT_EQ(file[file.size() - 769], 0x0C);
+        }
+    });
+}
+
+TEST(PcxReader, SubKindsMagickDoesNotWrite) {
+    test::TempDir dir;
+    std::vector<uint8_t> ega;
+    for (int i = 0; i < 16; ++i) ega.insert(ega.end(), {uint8_t(i * 16), uint8_t(i), uint8_t(255 - i)});
+
+    // 16 colours in four bit planes, uncompressed, 3 pixels in 2 bytes a plane.
+    const std::vector<uint8_t> planes{0xA0, 0, 0x60, 0, 0x20, 0, 0xE0, 0};
+    Picture p = ReadBothWays(dir, PcxFile(0, 1, 4, 3, 1, 2, ega, planes), kTypePcx);
+    EXPECT_EQ(p.Bpp(), 4u);
+    EXPECT_EQ(Indices(p), (std::vector<uint8_t>{9, 10, 15}));
+
+    // 4 colours packed two bits a pixel, the header palette's first four entries.
+    p = ReadBothWays(dir, PcxFile(1, 2, 1, 5, 1, 2, ega, {0x1B, 0x80}), kTypePcx);
+    EXPECT_EQ(Indices(p), (std::vector<uint8_t>{0, 1, 2, 3, 2}));
+
+    // 256 colours without the palette at the end are grey; a run crosses from one line into the
+    // next; bytes per line beyond the width are skipped.
+    std::string error;
+    ASSERT_TRUE(codecs::DecodePcx(PcxFile(1, 8, 1, 3, 2, 4, {}, {5, 6, 7, 0xC3, 9, 0xC1, 0xC8, 0xC1, 0}), p,
+                                  {}, error))
+        << error;
+    EXPECT_EQ(Indices(p), (std::vector<uint8_t>{5, 6, 7, 9, 9, 0xC8}));
+    EXPECT_TRUE(p.IsGrayScale());
+
+    // Monochrome: colours from the header palette, black and white when it is empty.
+    const std::vector<uint8_t> mono{0xC1, 0x81, 0x40};
+    ASSERT_TRUE(codecs::DecodePcx(PcxFile(1, 1, 1, 10, 1, 2, {9, 8, 7, 1, 2, 3}, mono), p, {}, error))
+        << error;
+    EXPECT_EQ(p.Bpp(), 1u);
+    EXPECT_EQ(Indices(p), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(p.PaletteColor(1), MakeRgb(1, 2, 3));
+    ASSERT_TRUE(codecs::DecodePcx(PcxFile(1, 1, 1, 10, 1, 2, {}, mono), p, {}, error)) << error;
+    EXPECT_EQ(p.PaletteColor(0), MakeRgb(0, 0, 0));
+    EXPECT_EQ(p.PaletteColor(1), MakeRgb(255, 255, 255));
+
+    // Sixteen colours with an empty header palette take the standard EGA colours.
+    ASSERT_TRUE(codecs::DecodePcx(PcxFile(0, 1, 4, 3, 1, 2, {}, planes), p, {}, error)) << error;
+    EXPECT_EQ(p.PixelColor(1, 0), (Rgba{85, 255, 85, 255}));
+}
+
+TEST(PcxReader, RejectsDamagedFiles) {
+    const std::vector<uint8_t> good = PcxFile(1, 8, 3, 2, 2, 2, {}, {0xCC, 7});
+    std::string error;
+    Picture p;
+    ASSERT_TRUE(codecs::DecodePcx(good, p, {}, error)) << error;
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> f = good;
+        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* error;
+    } cases[] = {
+        {"other first byte", with(0, {0x0B}), "PCX: not a PCX file"},
+        {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 100), "PCX: file truncated"},
+        {"version 1", with(1, {1}), "PCX: unsupported version"},
+        {"version 6", with(1, {6}), "PCX: unsupported version"},
+        {"encoding 2", with(2, {2}), "PCX: unsupported encoding"},
+        {"right before left", with(4, {5, 0, 0, 0, 4, 0}), "PCX: invalid width or height"},
+        {"8 bits in two planes", with(65, {2}), "PCX: unsupported bits and planes"},
+        {"4 bits in three planes", with(3, {4}), "PCX: unsupported bits and planes"},
+        {"line shorter than the width", with(66, {1, 0}), "PCX: invalid bytes per line"},
+        {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1), "PCX: file truncated"},
+        {"huge, few bytes", PcxFile(1, 8, 3, 0xFFFF, 0xFFFF, 0xFFFF, {}, {0xCC, 7}), "PCX: file truncated"},
+    };
+    for (const Case& c : cases) {
+        Picture fresh;
+        error.clear();
+        EXPECT_FALSE(codecs::DecodePcx(c.file, fresh, {}, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vt
