@@ -16,10 +16,7 @@ using test::MaxChannelDifference;
 using test::PictureRgba;
 using test::TempDir;
 
-bool Magick(std::vector<std::string> args) {
-    args.insert(args.begin(), kMagick);
-    return test::RunProgram(args) == 0;
-}
+using test::Magick;
 
 std::string Identify(const std::string& format, const std::string& path) {
     std::string out;

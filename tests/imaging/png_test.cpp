@@ -15,19 +15,9 @@ using test::MagickDecode;
 using test::MaxChannelDifference;
 using test::TempDir;
 
-bool Magick(std::vector<std::string> args) {
-    args.insert(args.begin(), kMagick);
-    return test::RunProgram(args) == 0;
-}
+using test::Magick;
 
-// Our picture as a viewer shows it: see-through pixels have alpha 0.
-std::vector<uint8_t> ShownRgba(const Picture& p) {
-    std::vector<uint8_t> rgba = test::PictureRgba(p);
-    for (uint32_t row = 0; row < p.Height(); ++row)
-        for (uint32_t x = 0; x < p.Width(); ++x)
-            if (p.IsSeeThrough(x, p.Height() - 1 - row)) rgba[(size_t(row) * p.Width() + x) * 4 + 3] = 0;
-    return rgba;
-}
+using test::ShownRgba;
 
 // Hand-made PNG files for the kinds ImageMagick does not write: stored (uncompressed) deflate
 // blocks, so no compressor is needed.

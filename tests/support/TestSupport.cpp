@@ -113,6 +113,19 @@ std::vector<uint8_t> PictureRgba(const Picture& picture) {
     return out;
 }
 
+bool Magick(std::vector<std::string> args) {
+    args.insert(args.begin(), kMagick);
+    return RunProgram(args) == 0;
+}
+
+std::vector<uint8_t> ShownRgba(const Picture& p) {
+    std::vector<uint8_t> rgba = PictureRgba(p);
+    for (uint32_t row = 0; row < p.Height(); ++row)
+        for (uint32_t x = 0; x < p.Width(); ++x)
+            if (p.IsSeeThrough(x, p.Height() - 1 - row)) rgba[(size_t(row) * p.Width() + x) * 4 + 3] = 0;
+    return rgba;
+}
+
 int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool ignoreAlpha) {
     if (a.size() != b.size()) return 255;
     int worst = 0;

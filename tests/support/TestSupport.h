@@ -37,11 +37,16 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // ImageMagick's converter, called by its full path (another "convert" may come first on PATH).
 inline const char* kMagick = "/usr/bin/convert";
 
+// Runs ImageMagick's converter with these arguments; true when it succeeded.
+bool Magick(std::vector<std::string> args);
+
 // Pixels as ImageMagick decodes them: RGBA, 8 bits a channel, top row first. False when
 // ImageMagick cannot read the file. The first frame only.
 bool MagickDecode(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba);
 // Our picture in the same form (alpha 255 where the picture has no alpha plane).
 std::vector<uint8_t> PictureRgba(const Picture& picture);
+// The same as a viewer shows it: see-through pixels have alpha 0.
+std::vector<uint8_t> ShownRgba(const Picture& picture);
 // Largest difference of any channel between two RGBA buffers of the same size (255 when the
 // sizes differ); alpha is ignored when ignoreAlpha.
 int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool ignoreAlpha = false);
