@@ -113,7 +113,7 @@ void BM_OpenProject16(benchmark::State& state) {
         Composition c;
         std::vector<std::string> files;
         LoadSettingsOrProject(work + "bench.varnPrj", work + "VarnTessaly/", files, settings, c, "/");
-        benchmark::DoNotOptimize(c.slots().data());
+        benchmark::DoNotOptimize(c.slotArray().data());
     }
 }
 BENCHMARK(BM_OpenProject16)->Unit(benchmark::kMillisecond);

@@ -94,8 +94,8 @@ public:
     // The assembled 361 × 278 picture of the current slots.
     Picture RenderAssembly() const;
 
-    std::vector<ComData>& slots() { return slotArray_; }
-    const std::vector<ComData>& slots() const { return slotArray_; }
+    std::vector<ComData>& slotArray() { return slotArray_; }
+    const std::vector<ComData>& slotArray() const { return slotArray_; }
     const ComData& clipboard() const { return slotClipboard_; }
     const DeviceBitmap& emptySlotBitmap() const { return emptySlotBitmap_; }
 

@@ -231,7 +231,7 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
 
     std::vector<std::string> pack{settingsFile};
     std::string used;
-    const auto& slots = composition.slots();
+    const auto& slots = composition.slotArray();
     bool written = true;
     for (size_t i = 0; i < slots.size(); ++i) {
         const ComData& slot = slots[i];
@@ -280,7 +280,7 @@ void LoadSettingsOrProject(const std::string& projectPath, const std::string& op
 
     // Slot triples follow the settings file in the order of the used slot numbers.
     size_t i = 1;
-    const int slotCount = int(composition.slots().size());
+    const int slotCount = int(composition.slotArray().size());
     for (int j = 0; j < kMaxSlots; ++j) {
         if (std::find(used.begin(), used.end(), j) == used.end()) continue;
         if (j >= slotCount || i + 2 >= projectFiles.size()) break;

@@ -47,20 +47,20 @@ void Fill(Composition& c, int count) {
 TEST(Composition, PlacingFillsTheFirstEmptySlotAndIgnoresOverflow) {
     Composition c;
     c.ChooseTemplate(2);
-    ASSERT_EQ(c.slots().size(), 4u);
-    EXPECT_EQ(c.slots()[3].controlId, kSlotControlIdBase + 3);
+    ASSERT_EQ(c.slotArray().size(), 4u);
+    EXPECT_EQ(c.slotArray()[3].controlId, kSlotControlIdBase + 3);
     Fill(c, 6);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(c.slots()[size_t(i)].used, 1);
-        EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(i));
-        EXPECT_EQ(c.slots()[size_t(i)].shown->Width(), 171u);
+        EXPECT_EQ(c.slotArray()[size_t(i)].used, 1);
+        EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(i));
+        EXPECT_EQ(c.slotArray()[size_t(i)].shown->Width(), 171u);
     }
     c.PickSlot(1);
     c.RunSlotCommand(kCmdDelete);
-    EXPECT_EQ(c.slots()[1].used, 0);
+    EXPECT_EQ(c.slotArray()[1].used, 0);
     c.PlaceFramedPicture(Solid(Shade(9)), Solid(Shade(9)), nullptr, 128);
-    EXPECT_EQ(Centre(c.slots()[1].framedBitmap), Shade(9));
-    EXPECT_EQ(c.slots()[1].opacity, 128);
+    EXPECT_EQ(Centre(c.slotArray()[1].framedBitmap), Shade(9));
+    EXPECT_EQ(c.slotArray()[1].opacity, 128);
 }
 
 TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
@@ -72,15 +72,15 @@ TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
     c.SwitchLayout(2);
     ASSERT_EQ(c.templateId(), 2);
     const int expected[4] = {0, 1, 3, 4};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
     // The same template again changes nothing.
-    const DeviceBitmap before = c.slots()[0].framedBitmap;
+    const DeviceBitmap before = c.slotArray()[0].framedBitmap;
     c.SwitchLayout(2);
-    EXPECT_EQ(c.slots()[0].framedBitmap, before);
+    EXPECT_EQ(c.slotArray()[0].framedBitmap, before);
     // Free assembly drops them.
     c.SwitchLayout(kFreeAssembly);
     EXPECT_TRUE(c.freeAssembly());
-    EXPECT_TRUE(c.slots().empty());
+    EXPECT_TRUE(c.slotArray().empty());
 }
 
 TEST(Composition, SwapByPressAndRelease) {
@@ -90,7 +90,7 @@ TEST(Composition, SwapByPressAndRelease) {
     c.PressSlot(0);
     c.ReleaseOverSlot(0);  // same slot: nothing
     EXPECT_FALSE(c.swapPending());
-    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(0));
+    EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(0));
 
     c.PressSlot(0);
     // Released outside every slot: the view reports nothing, the swap stays pending.
@@ -98,11 +98,11 @@ TEST(Composition, SwapByPressAndRelease) {
     c.PressSlot(1);  // a second press does not re-pick
     c.ReleaseOverSlot(3);
     EXPECT_FALSE(c.swapPending());
-    EXPECT_EQ(c.slots()[0].used, 0);
-    EXPECT_EQ(c.slots()[0].framedBitmap, nullptr);
-    EXPECT_EQ(c.slots()[3].used, 1);
-    EXPECT_EQ(Centre(c.slots()[3].framedBitmap), Shade(0));
-    EXPECT_EQ(c.slots()[3].rect, TemplateSlots(2)[3]);
+    EXPECT_EQ(c.slotArray()[0].used, 0);
+    EXPECT_EQ(c.slotArray()[0].framedBitmap, nullptr);
+    EXPECT_EQ(c.slotArray()[3].used, 1);
+    EXPECT_EQ(Centre(c.slotArray()[3].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slotArray()[3].rect, TemplateSlots(2)[3]);
 }
 
 TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
@@ -131,8 +131,8 @@ TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
         EXPECT_EQ(host.printed.size(), k.prints) << k.slot << " " << k.command;
     }
     // Cancelled edit: the slot keeps its pictures.
-    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(0));
-    EXPECT_EQ(c.slots()[0].edited, 0);
+    EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slotArray()[0].edited, 0);
 
     host.shooting = true;
     c.PickSlot(0);
@@ -142,16 +142,16 @@ TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
     host.shooting = false;
 
     // Delete gives a white placeholder; a never-used slot has no picture at all.
-    EXPECT_EQ(Centre(c.slots()[1].framedBitmap), MakeRgb(255, 255, 255));
-    EXPECT_EQ(c.slots()[2].framedBitmap, nullptr);
+    EXPECT_EQ(Centre(c.slotArray()[1].framedBitmap), MakeRgb(255, 255, 255));
+    EXPECT_EQ(c.slotArray()[2].framedBitmap, nullptr);
 
     // An edit that is accepted replaces the pictures and the frame becomes see-through white.
     host.editResult = Solid(Shade(7));
     c.PickSlot(0);
     c.RunSlotCommand(kCmdEditPhoto);
-    EXPECT_EQ(c.slots()[0].edited, 1);
-    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(7));
-    EXPECT_EQ(Centre(c.slots()[0].unframedBitmap), Shade(7));
+    EXPECT_EQ(c.slotArray()[0].edited, 1);
+    EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(7));
+    EXPECT_EQ(Centre(c.slotArray()[0].unframedBitmap), Shade(7));
 }
 
 TEST(Composition, CloneEmptyThenPasteOnUsed) {
@@ -162,21 +162,21 @@ TEST(Composition, CloneEmptyThenPasteOnUsed) {
     c.RunSlotCommand(kCmdClone);  // a never-used slot
     c.PickSlot(1);
     c.RunSlotCommand(kCmdPaste);
-    EXPECT_EQ(c.slots()[1].used, 0);
-    EXPECT_EQ(c.slots()[1].framedBitmap, nullptr);
-    EXPECT_EQ(c.slots()[1].rect, TemplateSlots(2)[1]);
-    EXPECT_NE(c.slots()[1].shown, nullptr);  // shows the empty-slot picture
+    EXPECT_EQ(c.slotArray()[1].used, 0);
+    EXPECT_EQ(c.slotArray()[1].framedBitmap, nullptr);
+    EXPECT_EQ(c.slotArray()[1].rect, TemplateSlots(2)[1]);
+    EXPECT_NE(c.slotArray()[1].shown, nullptr);  // shows the empty-slot picture
 
     c.PickSlot(0);
     c.RunSlotCommand(kCmdClone);
     c.PickSlot(2);
     c.RunSlotCommand(kCmdPaste);
-    EXPECT_EQ(Centre(c.slots()[2].framedBitmap), Shade(0));
-    EXPECT_EQ(c.slots()[2].used, 1);
+    EXPECT_EQ(Centre(c.slotArray()[2].framedBitmap), Shade(0));
+    EXPECT_EQ(c.slotArray()[2].used, 1);
 
     c.PickSlot(0);
     c.RunSlotCommand(kCmdClear);
-    for (const ComData& s : c.slots()) EXPECT_EQ(s.used, 0);
+    for (const ComData& s : c.slotArray()) EXPECT_EQ(s.used, 0);
 }
 
 TEST(Composition, ApplySameFrame) {
@@ -198,26 +198,26 @@ TEST(Composition, ApplySameFrame) {
     c.PickSlot(0);
     c.RunSlotCommand(kCmdApplySameFrame);
     for (int i = 1; i < 3; ++i) {
-        EXPECT_EQ(c.slots()[size_t(i)].frameBitmap, gold);
-        EXPECT_EQ(Rgb(c.slots()[size_t(i)].framedBitmap->PixelColor(5, 5)), MakeRgb(220, 180, 40)) << i;
-        EXPECT_EQ(Centre(c.slots()[size_t(i)].framedBitmap), Shade(i));
+        EXPECT_EQ(c.slotArray()[size_t(i)].frameBitmap, gold);
+        EXPECT_EQ(Rgb(c.slotArray()[size_t(i)].framedBitmap->PixelColor(5, 5)), MakeRgb(220, 180, 40)) << i;
+        EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(i));
     }
     // From an edited slot nothing happens.
     host.editResult = Solid(Shade(5));
     c.PickSlot(1);
     c.RunSlotCommand(kCmdEditPhoto);
     c.RunSlotCommand(kCmdApplySameFrame);
-    EXPECT_EQ(c.slots()[2].frameBitmap, gold);
+    EXPECT_EQ(c.slotArray()[2].frameBitmap, gold);
 }
 
 TEST(Composition, FreeCanvasPlacesOnAGridWithoutLimit) {
     Composition c;
     c.ChooseTemplate(kFreeAssembly);
     Fill(c, 17);
-    ASSERT_EQ(c.slots().size(), 17u);
-    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 89, 68}));
-    EXPECT_EQ(c.slots()[5].rect, (ScreenRect{96, 75, 178, 136}));
-    EXPECT_EQ(c.slots()[16].rect.top, 7 + 68 * 4);  // below the visible canvas
+    ASSERT_EQ(c.slotArray().size(), 17u);
+    EXPECT_EQ(c.slotArray()[0].rect, (ScreenRect{7, 7, 89, 68}));
+    EXPECT_EQ(c.slotArray()[5].rect, (ScreenRect{96, 75, 178, 136}));
+    EXPECT_EQ(c.slotArray()[16].rect.top, 7 + 68 * 4);  // below the visible canvas
     EXPECT_EQ(c.canvas().items()[16].shown->Width(), 82u);
     EXPECT_EQ(c.freeItemCount(), 17);
 }
@@ -258,9 +258,9 @@ TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
     canvas.Move({130, 50});
     canvas.Release({140, 70});
     c.ApplyCanvasChanges();
-    EXPECT_EQ(c.slots()[1].rect, (ScreenRect{116, 47, 198, 108}));
-    EXPECT_EQ(c.slots()[2].rect, (ScreenRect{205, 47, 287, 108}));
-    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 89, 68}));
+    EXPECT_EQ(c.slotArray()[1].rect, (ScreenRect{116, 47, 198, 108}));
+    EXPECT_EQ(c.slotArray()[2].rect, (ScreenRect{205, 47, 287, 108}));
+    EXPECT_EQ(c.slotArray()[0].rect, (ScreenRect{7, 7, 89, 68}));
 
     // A press on an unselected item selects it alone; its bottom-right handle resizes it.
     canvas.Press({30, 30}, false, false);
@@ -269,21 +269,21 @@ TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
     canvas.Press({89, 68}, false, false);
     canvas.Release({129, 88});
     c.ApplyCanvasChanges();
-    EXPECT_EQ(c.slots()[0].rect, (ScreenRect{7, 7, 129, 88}));
+    EXPECT_EQ(c.slotArray()[0].rect, (ScreenRect{7, 7, 129, 88}));
     EXPECT_EQ(canvas.items()[0].shown->Width(), 122u);
     EXPECT_EQ(canvas.items()[0].shown->Height(), 81u);
     EXPECT_EQ(Rgb(c.RenderAssembly().PixelColor(20, 277 - 80)), Shade(0));
 
     c.RunCanvasCommand(kCmdCanvasDelete);
-    ASSERT_EQ(c.slots().size(), 2u);
-    EXPECT_EQ(Centre(c.slots()[0].framedBitmap), Shade(1));
+    ASSERT_EQ(c.slotArray().size(), 2u);
+    EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(1));
     EXPECT_EQ(canvas.items().size(), 2u);
     c.PlaceFramedPicture(Solid(Shade(4)), Solid(Shade(4)), nullptr, 255);
-    EXPECT_EQ(c.slots().back().rect.left, 7 + 89 * 3);  // the cell after the last one used
+    EXPECT_EQ(c.slotArray().back().rect.left, 7 + 89 * 3);  // the cell after the last one used
     c.RunCanvasCommand(kCmdCanvasClear);  // needs a selection
     canvas.items()[0].selected = true;
     c.RunCanvasCommand(kCmdCanvasClear);
-    EXPECT_TRUE(c.slots().empty());
+    EXPECT_TRUE(c.slotArray().empty());
     EXPECT_TRUE(canvas.items().empty());
     EXPECT_EQ(c.freeItemCount(), 4);
 }

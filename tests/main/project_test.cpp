@@ -99,8 +99,8 @@ TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
     EXPECT_EQ(settings.frameFolder, "/frames");
     EXPECT_EQ(settings.currentPath, settings.appFolder);
     EXPECT_EQ(opened.templateId(), 0);
-    for (size_t i = 0; i < opened.slots().size(); ++i) {
-        const ComData& slot = opened.slots()[i];
+    for (size_t i = 0; i < opened.slotArray().size(); ++i) {
+        const ComData& slot = opened.slotArray()[i];
         const bool used = i == 1 || i == 11;
         EXPECT_EQ(slot.used, used ? 1 : 0) << i;
         if (!used) continue;
@@ -149,8 +149,8 @@ TEST_F(ProjectFixture, UsedSlotListsDecideWhatIsRefilled) {
         Composition opened = Open(settings, files);
         EXPECT_EQ(opened.templateId(), c.templateId);
         std::vector<int> used;
-        for (size_t i = 0; i < opened.slots().size(); ++i)
-            if (opened.slots()[i].used) used.push_back(int(i));
+        for (size_t i = 0; i < opened.slotArray().size(); ++i)
+            if (opened.slotArray()[i].used) used.push_back(int(i));
         EXPECT_EQ(used, c.expected) << "template " << c.templateId << " used " << c.used;
     }
     EXPECT_EQ(ParseUsedSlots("1,11,"), (std::vector<int>{1, 11}));
@@ -226,7 +226,7 @@ TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
         if (c.name != std::string("noise")) {
             EXPECT_EQ(files.size(), c.files) << c.name;
         }
-        for (const ComData& slot : opened.slots()) EXPECT_EQ(slot.used, 0) << c.name;
+        for (const ComData& slot : opened.slotArray()) EXPECT_EQ(slot.used, 0) << c.name;
         // Nothing is written outside the work folder.
         for (const std::string& f : files) EXPECT_EQ(f.rfind(openWork, 0), 0u) << c.name;
         size_t outside = 0;
@@ -249,7 +249,7 @@ TEST_F(ProjectFixture, WithoutAProjectTheSettingsFileAndTemplateZero) {
     std::vector<std::string> files;
     LoadSettingsOrProject("", openWork, files, settings, c, "/home/user");
     EXPECT_EQ(c.templateId(), 0);
-    EXPECT_EQ(c.slots().size(), 13u);
+    EXPECT_EQ(c.slotArray().size(), 13u);
     EXPECT_EQ(settings.currentPath, "/home/user");
     EXPECT_EQ(settings.captureDelay, 3);
     EXPECT_EQ(settings.printWidth, 364);
