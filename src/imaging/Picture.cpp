@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -381,12 +382,27 @@ bool Picture::Load(const std::string& path, int type) {
 }
 
 bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, uint32_t minHeight) {
+    const DecodeHints hints{minWidth, minHeight};
+    // A JPEG photo is streamed from the file: only the eighth of it that is decoded is ever in
+    // memory. Anything else, or a JPEG that fails here, takes the ordinary way below.
+    if (std::FILE* stream = std::fopen(path.c_str(), "rbe")) {
+        Picture fresh;
+        std::string error;
+        const bool ok = codecs::DecodeJpegFile(stream, fresh, hints, error) && fresh.IsValid();
+        std::fclose(stream);
+        if (ok) {
+            fresh.type_ = kTypeJpeg;
+            fresh.jpegQuality_ = jpegQuality_;
+            Swap(fresh);
+            return true;
+        }
+    }
     FileBytes file(path);
     if (!file.ok()) {
         SetLastError("can't open the file: " + path);
         return false;
     }
-    return Decode(file.bytes(), type, DecodeHints{minWidth, minHeight});
+    return Decode(file.bytes(), type, hints);
 }
 
 bool Picture::LoadScaled(const std::string& path, int type, uint32_t width, uint32_t height) {

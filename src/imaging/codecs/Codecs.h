@@ -4,6 +4,7 @@
 // with a message in error. A writer appends the file's bytes to out.
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,5 +39,9 @@ VT_DECLARE_CODEC(Ska)
 VT_DECLARE_CODEC(Raw)
 
 #undef VT_DECLARE_CODEC
+
+// JPEG read from an open file as a stream: a photo shown at a reduced scale is decoded without
+// the whole file ever being in memory.
+bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std::string& error);
 
 }  // namespace vt::codecs

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -176,7 +178,8 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, uint32_t width, bool invert
 
 // Everything that may jump back lives here, with only plain locals, so that no destructor is
 // skipped and no local is clobbered by the jump.
-bool RunDecoder(Decoder& d, Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
+bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out, const DecodeHints& hints,
+                std::string& error) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump)) {
         error = d.err.message;
@@ -185,9 +188,13 @@ bool RunDecoder(Decoder& d, Bytes data, Picture& out, const DecodeHints& hints, 
         return false;
     }
     jpeg_create_decompress(cinfo);
-    UseMemorySource(cinfo, d.src, data);
+    if (file) {
+        jpeg_stdio_src(cinfo, file);
+    } else {
+        UseMemorySource(cinfo, d.src, data);
+    }
     jpeg_read_header(cinfo, TRUE);
-    if (!PlausibleSize(d.cinfo, data.size())) {
+    if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
     }
@@ -361,7 +368,21 @@ bool DecodeJpeg(Bytes data, Picture& out, const DecodeHints& hints, std::string&
     Decoder d{};
     d.cinfo.err = &d.err.pub;
     InstallErrorManager(d.err);
-    return RunDecoder(d, data, out, hints, error);
+    return RunDecoder(d, data, nullptr, data.size(), out, hints, error);
+}
+
+bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std::string& error) {
+    struct stat st {};
+    unsigned char signature[2] = {0, 0};
+    if (::fstat(::fileno(file), &st) != 0 || std::fread(signature, 1, 2, file) != 2 || signature[0] != 0xFF ||
+        signature[1] != 0xD8 || std::fseek(file, 0, SEEK_SET) != 0) {
+        error = "Not a JPEG file";
+        return false;
+    }
+    Decoder d{};
+    d.cinfo.err = &d.err.pub;
+    InstallErrorManager(d.err);
+    return RunDecoder(d, {}, file, size_t(st.st_size), out, hints, error);
 }
 
 bool EncodeJpeg(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
