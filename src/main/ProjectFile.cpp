@@ -121,14 +121,24 @@ std::vector<uint8_t> SlotBitmapFile(const Picture& picture) {
     Put16(out, 1);
     Put16(out, 32);
     for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, image size, resolutions, colours
+    out.resize(54 + size_t(w) * h * 4);
+    uint8_t* p = out.data() + 54;
     for (uint32_t y = 0; y < h; ++y) {
         if (picture.Bpp() == 24) {
             const uint8_t* row = picture.Row(y);
-            for (uint32_t x = 0; x < w; ++x) out.insert(out.end(), {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0});
+            for (uint32_t x = 0; x < w; ++x, p += 4, row += 3) {
+                p[0] = row[0];
+                p[1] = row[1];
+                p[2] = row[2];
+                p[3] = 0;
+            }
         } else {
-            for (uint32_t x = 0; x < w; ++x) {
+            for (uint32_t x = 0; x < w; ++x, p += 4) {
                 const Rgba c = picture.PixelColor(x, y);
-                out.insert(out.end(), {c.b, c.g, c.r, 0});
+                p[0] = c.b;
+                p[1] = c.g;
+                p[2] = c.r;
+                p[3] = 0;
             }
         }
     }
@@ -138,7 +148,11 @@ std::vector<uint8_t> SlotBitmapFile(const Picture& picture) {
 bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
     const std::vector<uint8_t> bytes = SlotBitmapFile(picture);
     if (bytes.empty()) return false;
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // A scratch file of our private work folder: the project itself is what is made durable.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    return (::close(fd) == 0) && ok;
 }
 
 bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
