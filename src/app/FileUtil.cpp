@@ -83,16 +83,22 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
         ::close(fd);
         return false;
     }
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+    // Read straight into a string of the file's size; a file that grows meanwhile is read on.
+    content.resize(size_t(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == content.size()) content.resize(content.size() + 65536);
+        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (errno == EINTR) continue;
             ::close(fd);
+            content.clear();
             return false;
         }
-        content.append(buf, size_t(n));
+        if (n == 0) break;
+        done += size_t(n);
     }
+    content.resize(done);
     ::close(fd);
     return true;
 }

@@ -109,7 +109,7 @@ void Composition::RefreshSlot(int index) {
     if (slot.framedBitmap) {
         const Picture& base = slot.unframedBitmap ? *slot.unframedBitmap : *slot.framedBitmap;
         Picture framed = slot.frameBitmap ? ReframeSlot(base, *slot.frameBitmap, slot.opacity) : base;
-        slot.framedBitmap = MakeDeviceBitmap(framed);
+        slot.framedBitmap = MakeDeviceBitmap(std::move(framed));
         slot.shown = Resized(slot.framedBitmap, slot.rect, kStretchFast);
     } else {
         slot.shown = Resized(emptySlotBitmap_, slot.rect, kStretchFast);

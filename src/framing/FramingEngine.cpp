@@ -306,7 +306,7 @@ DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t 
             break;
         default: return nullptr;
     }
-    return MakeDeviceBitmap(out);
+    return MakeDeviceBitmap(std::move(out));
 }
 
 FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoImage, Picture& frameImage,

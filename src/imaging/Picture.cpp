@@ -1,6 +1,7 @@
 #include "imaging/Picture.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "imaging/codecs/Codecs.h"
 
@@ -136,6 +138,17 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     }
     return ::close(fd) == 0;
 }
+
+// Pictures of a few hundred kilobytes are made and dropped all the time (every framed picture,
+// slot and thumbnail). By default the allocator maps each one freshly and gives it back at once,
+// and the page faults of touching it again cost more than the pixel work itself. Keep such
+// blocks in the heap; really large pictures are still mapped and returned.
+const bool kPictureMemoryTuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    return true;
+}();
 
 }  // namespace
 
@@ -494,6 +507,11 @@ bool Picture::IncreaseBpp24() {
 DeviceBitmap MakeDeviceBitmap(const Picture& picture) {
     if (!picture.IsValid()) return nullptr;
     return std::make_shared<const Picture>(picture);
+}
+
+DeviceBitmap MakeDeviceBitmap(Picture&& picture) {
+    if (!picture.IsValid()) return nullptr;
+    return std::make_shared<const Picture>(std::move(picture));
 }
 
 void FromDeviceBitmap(const DeviceBitmap& bitmap, Picture& picture) {

@@ -171,6 +171,7 @@ private:
 // How pictures travel between windows: shared and never changed once made.
 using DeviceBitmap = std::shared_ptr<const Picture>;
 DeviceBitmap MakeDeviceBitmap(const Picture& picture);  // empty picture → null
+DeviceBitmap MakeDeviceBitmap(Picture&& picture);       // takes the pixels over without a copy
 // A null bitmap gives an empty picture.
 void FromDeviceBitmap(const DeviceBitmap& bitmap, Picture& picture);
 

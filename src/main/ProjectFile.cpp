@@ -78,12 +78,38 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// The slot bitmaps this program writes, read without the general reader's work: 32 bits, no
+// compression, bottom-up, pixels right after the two headers.
+bool ReadOwnSlotBitmap(const std::string& bytes, Picture& picture) {
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || u32(10) != 54 || u32(14) != 40 ||
+        u32(26) != (1u | 32u << 16) || u32(30) != 0)
+        return false;
+    const uint32_t w = u32(18), h = u32(22);
+    if (w == 0 || h == 0 || h > 0x7FFFFFFF || uint64_t(w) * h * 4 != bytes.size() - 54) return false;
+    if (!picture.Create(w, h, 24, kTypeBmp)) return false;
+    const char* in = bytes.data() + 54;
+    for (uint32_t y = 0; y < h; ++y, in += size_t(w) * 4) {
+        uint8_t* out = picture.Row(y);
+        // Four bytes at a time; the fourth is overwritten by the next pixel, the last pixel takes three.
+        for (uint32_t x = 0; x + 1 < w; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+        std::memcpy(out + 3 * size_t(w - 1), in + 4 * size_t(w - 1), 3);
+    }
+    return true;
+}
+
 // A slot picture from a project entry; the fourth byte of its pixels carries nothing.
 DeviceBitmap LoadSlotBitmap(const std::string& path) {
     Picture p;
-    if (!p.Load(path, kTypeBmp)) return nullptr;
-    p.AlphaDelete();
-    return MakeDeviceBitmap(p);
+    std::string bytes;
+    if (!(ReadWholeFile(path, bytes) && ReadOwnSlotBitmap(bytes, p))) {
+        if (!p.Load(path, kTypeBmp)) return nullptr;
+        p.AlphaDelete();
+    }
+    return MakeDeviceBitmap(std::move(p));
 }
 
 // Reads the values a project (or the settings file) sets.
