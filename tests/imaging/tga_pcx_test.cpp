@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
@@ -14,37 +15,9 @@ namespace {
 using test::kMagick;
 using test::RunProgram;
 
-// A plasma of odd size with an optional left-to-right alpha ramp.
-std::string MakeSource(const test::TempDir& dir, bool alpha) {
-    std::string path = dir.file(alpha ? "alpha.png" : "plain.png");
-    std::vector<std::string> args{kMagick, "-size", "37x23", "-seed", "3", "plasma:red-blue"};
-    if (alpha) args.insert(args.end(), {"-alpha", "set", "-channel", "A", "-fx", "i/w", "+channel"});
-    args.push_back(path);
-    EXPECT_EQ(RunProgram(args), 0);
-    return path;
-}
 
-// Every palette entry distinct, every pixel different from its neighbours.
-Picture Pattern(uint32_t bpp, bool alpha, uint32_t width = 37, uint32_t height = 23) {
-    Picture p;
-    EXPECT_TRUE(p.Create(width, height, bpp));
-    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101)));
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            if (bpp <= 8) {
-                p.SetPixelIndex(x, y, uint8_t((x * 3 + y * 7) % p.PaletteSize()));
-            } else {
-                p.SetPixelColor(x, y, MakeRgb(uint8_t(x * 7), uint8_t(y * 11), uint8_t((x + y) * 5)));
-            }
-        }
-    if (alpha) {
-        p.AlphaCreate();
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x) p.AlphaSet(x, y, uint8_t(x * y * 13));
-    }
-    return p;
-}
+using test::MakeSource;
+using test::Pattern;
 
 // ImageMagick keeps TGA rows in file order and records the origin bits as an orientation;
 // -auto-orient turns that into the picture the origin bits describe.
