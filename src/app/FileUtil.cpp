@@ -103,6 +103,18 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
     // Write where a link points, so a linked settings file stays linked.
     std::string target = path;
@@ -123,14 +135,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
-    }
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content.data(), content.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;

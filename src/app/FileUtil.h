@@ -29,4 +29,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 bool ReadWholeFile(const std::string& path, std::string& content);
 
+// Writes all of data to an open file, going on after interrupted and partial writes.
+bool WriteAll(int fd, const void* data, size_t size);
+
 }  // namespace vt

@@ -152,16 +152,10 @@ bool CopyNew(const std::string& from, const std::string& to) {
             ok = false;
             break;
         }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+        if (!WriteAll(out, buf, size_t(n))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     ok = (::close(out) == 0) && ok;
     ::close(in);
