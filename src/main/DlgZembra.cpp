@@ -1,110 +1,852 @@
 #include "main/DlgZembra.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QIntValidator>
 #include <QKeyEvent>
-#include <QLinearGradient>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "app/FileUtil.h"
+#include "app/IniFile.h"
+#include "app/Registry.h"
+#include "app/ZembraApp.h"
+#include "framing/Layouts.h"
+#include "main/AboutDlg.h"
+#include "main/DlgCombination.h"
+#include "main/ProjectFile.h"
+#include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
+#include "ui/Resources.h"
+#include "ui/SkinControls.h"
 
 namespace vt {
 
 namespace {
 
-QPushButton* MakeCaptionButton(QWidget* parent, const QString& text, const QString& tip, int x) {
-    auto* b = new QPushButton(text, parent);
-    b->setToolTip(tip);
-    b->setGeometry(x, 8, 26, 22);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        "QPushButton { color: #f4efe6; background: rgba(255,255,255,28); border: 1px solid rgba(255,255,255,60);"
-        " border-radius: 5px; font: bold 12px; }"
-        "QPushButton:hover { background: rgba(255,255,255,70); }"
-        "QPushButton:pressed { background: rgba(0,0,0,60); }");
-    return b;
+using skin::ButtonStyle;
+using skin::Glyph;
+
+// Control ids of the main window.
+enum : int {
+    kIdGenerate = 1174, kIdPriorFrame = 1176, kIdNextFrame = 1177, kIdPriorPhoto = 1178, kIdNextPhoto = 1179,
+    kIdClose = 1175, kIdMinimise = 1247, kIdNormalMode = 1265, kIdShootingMode = 1142, kIdSlider = 1329,
+    kIdOpenPhoto = 1193, kIdOpenFrame = 1191, kIdShoot = 1140, kIdPrint = 1135, kIdDeleteSlot = 1266,
+    kIdClearSlots = 1267, kIdOpenProject = 1197, kIdSaveProject = 1198, kIdFirstThumbnail = 1284,
+    kIdFirstPage = 1212, kIdPreviousPage = 1317, kIdNextPage = 1204, kIdLastPage = 1328, kIdPageLabel = 1297,
+    kIdAutoNext = 1330, kIdOptionLabel = 1331, kIdDelay = 1241, kIdImportFrame = 1332, kIdImportPhoto = 1333,
+    kIdImportExpression = 1334, kIdImportBackground = 1320, kIdAbout = 1245, kIdHomeLink = 1091,
+    kIdHelpLink = 1248, kIdCameraList = 1126, kIdLivePicture = 1144, kIdPhotoPicture = 1094,
+    kIdFramePreview = 1172, kIdBackgroundHolder = 1173, kIdTemplatePicture = 1083, kIdCountdown = 1186,
+    kIdTitle = 1296,
+};
+// The tabs from left to right: their ids, captions and places; the mode of a tab is its position.
+struct TabInfo {
+    int id;
+    const char* text;
+    int x;
+};
+constexpr TabInfo kTabs[6] = {{1259, "Operation", 28},      {1261, "Apply Photo", 114}, {1260, "Apply Frame", 200},
+                              {1263, "Assemble photo", 286}, {1262, "Setting", 372},     {1264, "About", 458}};
+constexpr int kTabY = 356, kTabWidth = 86, kTabHeight = 24;
+
+struct ToolInfo {
+    int id;
+    const char* text;
+    Glyph glyph;
+    int x, y;
+};
+constexpr ToolInfo kOperationButtons[8] = {
+    {kIdShoot, "Shoot", Glyph::Shoot, 337, 392},          {kIdOpenPhoto, "Open Photo", Glyph::OpenPhoto, 70, 392},
+    {kIdOpenFrame, "Open Frame", Glyph::OpenFrame, 200, 392}, {kIdPrint, "Print Photo", Glyph::Print, 70, 480},
+    {kIdDeleteSlot, "Delete", Glyph::Delete, 200, 480},   {kIdClearSlots, "Clear All", Glyph::Clear, 337, 480},
+    {kIdSaveProject, "Save Project", Glyph::SaveProject, 474, 480},
+    {kIdOpenProject, "Open Project", Glyph::OpenProject, 474, 392}};
+
+constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg||";
+constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
+constexpr const char* kProjectExtension = ".VarnPrj";
+
+QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+QPixmap ToPixmap(const DeviceBitmap& bitmap) {
+    return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
 }
+
+// Draws the photo tracker over every other control; it takes no mouse input itself.
+class TrackerOverlay : public QWidget {
+public:
+    TrackerOverlay(QWidget* parent, const PhotoTracker& tracker, const bool& visible)
+        : QWidget(parent), tracker_(tracker), visible_(visible) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!visible_) return;
+        QPainter p(this);
+        skin::PaintTracker(p, ToQRect(tracker_.rect()), true);
+    }
+
+private:
+    const PhotoTracker& tracker_;
+    const bool& visible_;
+};
 
 }  // namespace
 
-DlgZembra::DlgZembra(const QString& title, QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Window) {
-    setWindowTitle(title);
-    setFixedSize(kWidth, kHeight);
-    setObjectName("DlgZembra");
-    minimiseButton_ = MakeCaptionButton(this, QStringLiteral("\u2013"), tr("Minimise"), kWidth - 70);
-    closeButton_ = MakeCaptionButton(this, QStringLiteral("\u2715"), tr("Close"), kWidth - 38);
-    closeButton_->setObjectName("closeButton");
-    minimiseButton_->setObjectName("minimiseButton");
-    connect(minimiseButton_, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+QString QtFileFilter(const char* pairs) {
+    const QStringList parts = QString::fromLatin1(pairs).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            patterns << p;
+            if (p.toUpper() != p) patterns << p.toUpper();
+        }
+        // Qt reads the patterns from the last parentheses of the name.
+        filters << QString("%1 (%2)").arg(parts[i], patterns.join(' '));
+    }
+    return filters.join(";;");
 }
 
-void DlgZembra::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient body(0, 0, 0, height());
-    body.setColorAt(0.0, QColor(0x2b, 0x3a, 0x4f));
-    body.setColorAt(1.0, QColor(0x16, 0x1e, 0x2a));
-    p.fillRect(rect(), body);
+ZembraServices ZembraServices::Desktop() {
+    ZembraServices s;
+    s.openFile = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    };
+    s.openFiles = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    };
+    s.saveFile = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    };
+    s.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    return s;
+}
 
-    QLinearGradient strip(0, 0, 0, kDragStrip);
-    strip.setColorAt(0.0, QColor(0xc9, 0x8b, 0x4e));
-    strip.setColorAt(1.0, QColor(0x9a, 0x62, 0x30));
-    p.fillRect(QRect(0, 0, width(), kDragStrip), strip);
-    p.setPen(QColor(255, 255, 255, 50));
-    p.drawLine(0, kDragStrip, width(), kDragStrip);
+DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& registry, ZembraServices services,
+                     QWidget* parent)
+    : SkinWindow(MainWindowPieces(), kDragStrip, parent),
+      app_(app),
+      registry_(registry),
+      services_(std::move(services)),
+      state_(settings),
+      tracker_(kFramingArea) {
+    setObjectName("DlgZembra");
+    setWindowIcon(res::ResourceIcon(res::kProgramIcon));
+    SetMainWindow(this);
+    composition().SetHost(this);
+    composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
 
-    p.setPen(QColor(0xf8, 0xf1, 0xe4));
-    QFont titleFont("Arial", 11, QFont::Bold);
-    p.setFont(titleFont);
-    p.drawText(QRect(16, 0, width() - 120, kDragStrip), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
+    FirstRunHelp();
+    setWindowTitle(QString::fromLatin1(kProductName));
+    BuildControls();
+    setFixedSize(kWidth, kHeight);
 
-    // The framing area: a soft card where the photo and its frame will be composed.
-    QRectF card(40, 70, 360, 280);
-    QPainterPath path;
-    path.addRoundedRect(card, 10, 10);
-    p.fillPath(path, QColor(255, 255, 253, 235));
-    p.setPen(QPen(QColor(0xc9, 0x8b, 0x4e), 2));
-    p.drawPath(path);
-    p.setPen(QColor(0x6b, 0x5a, 0x48));
-    p.setFont(QFont("Arial", 10));
-    p.drawText(card, Qt::AlignCenter, tr("Your framed photo appears here"));
+    decorationNormal_ = res::ResourcePicture(res::kThumbDecorationNormal);
+    decorationPressed_ = res::ResourcePicture(res::kThumbDecorationPressed);
+    state_.LoadLibrary();
+    ShowFrame();
+    ShowPhoto();
+}
 
-    p.setPen(QColor(255, 255, 255, 30));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+DlgZembra::~DlgZembra() {
+    // Thumbnail jobs still running must not report to a window that is gone.
+    ++thumbnailGeneration_;
+    QThreadPool::globalInstance()->waitForDone();
+    if (MainWindow() == this) SetMainWindow(nullptr);
+}
+
+void DlgZembra::FirstRunHelp() {
+    std::string trimmed;
+    if (!registry_.Read(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", trimmed)) return;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+    trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
+    if (trimmed != "0") return;
+    registry_.Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
+    if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
+}
+
+template <class T>
+T* DlgZembra::Add(T* widget, int id, int x, int y, int w, int h) {
+    widget->setGeometry(x, y, w, h);
+    controls_.insert(id, widget);
+    return widget;
+}
+
+SkinButton* DlgZembra::AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h) {
+    auto* b = new SkinButton(id, ButtonStyle(style), text, this, Glyph(glyph));
+    return Add(b, id, x, y, w, h);
+}
+
+void DlgZembra::BuildControls() {
+    const QString product = QString::fromLatin1(kProductName);
+    auto* title = Add(new SkinLabel(kIdTitle, QString::fromStdString(app_.title), this), kIdTitle, 20, 10, 280, 18);
+    title->setColor(Qt::white);
+    title->setFont(skin::Font(skin::FontRole::Title));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* countdown = Add(new SkinLabel(kIdCountdown, QString(), this), kIdCountdown, 294, 11, 240, 20);
+    countdown->setColor(skin::Colors().countdown);
+    countdown->setFont(skin::Font(skin::FontRole::Countdown));
+    countdown->hide();
+
+    auto* close = AddButton(kIdClose, int(ButtonStyle::Caption), QString(), int(Glyph::Close), 765, 7, 25, 25);
+    close->setToolTip(tr("Close"));
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        QWidget::close();
+        QCoreApplication::exit(0);
+    });
+    auto* minimise = AddButton(kIdMinimise, int(ButtonStyle::Caption), QString(), int(Glyph::Minimise), 735, 7, 25, 25);
+    minimise->setToolTip(tr("Minimise"));
+    connect(minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+
+    // The framing area: background holder, photo, frame preview and the live picture on top of
+    // each other. The window itself handles presses there (the photo tracker).
+    framingArea_ = new QWidget(this);
+    framingArea_->setGeometry(ToQRect(kFramingArea));
+    framingArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    backgroundHolder_ = new PictureControl(kIdBackgroundHolder, framingArea_);
+    backgroundHolder_->setGeometry(0, 0, 320, 240);
+    backgroundHolder_->setPicture(res::ResourcePicture(res::kBackgroundHolder));
+    controls_.insert(kIdBackgroundHolder, backgroundHolder_);
+    photoPicture_ = new PictureControl(kIdPhotoPicture, framingArea_);
+    photoPicture_->setGeometry(0, 0, 320, 240);
+    controls_.insert(kIdPhotoPicture, photoPicture_);
+    framePreview_ = new TransparentPicture(kIdFramePreview, framingArea_);
+    framePreview_->setGeometry(0, 0, 320, 240);
+    controls_.insert(kIdFramePreview, framePreview_);
+    livePicture_ = new PictureControl(kIdLivePicture, framingArea_);
+    livePicture_->setGeometry(0, 0, 320, 240);
+    livePicture_->hide();
+    controls_.insert(kIdLivePicture, livePicture_);
+    for (QWidget* w : {static_cast<QWidget*>(backgroundHolder_), static_cast<QWidget*>(photoPicture_),
+                       static_cast<QWidget*>(framePreview_), static_cast<QWidget*>(livePicture_)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft, kAreaTop,
+                           kAreaWidth, kAreaHeight);
+    freeCanvas_ = new DlgCombination(composition(), this);
+    freeCanvas_->setGeometry(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
+    freeCanvas_->hide();
+
+    // Navigation around "Generate Photo".
+    auto* generate = AddButton(kIdGenerate, int(ButtonStyle::Round), QString(), int(Glyph::Generate), 653, 454, 45, 45);
+    generate->setToolTip(tr("Generate Photo"));
+    connect(generate, &QAbstractButton::clicked, this, &DlgZembra::OnGenerate);
+    const struct {
+        int id;
+        Glyph glyph;
+        int x, y;
+        const char* tip;
+    } nav[] = {{kIdPriorFrame, Glyph::Left, 595, 454, "Prior Frame"},
+               {kIdNextFrame, Glyph::Right, 712, 454, "Next Frame"},
+               {kIdPriorPhoto, Glyph::Up, 653, 394, "Prior photo"},
+               {kIdNextPhoto, Glyph::Down, 653, 511, "Next photo"}};
+    for (const auto& n : nav) {
+        auto* b = AddButton(n.id, int(ButtonStyle::Round), QString(), int(n.glyph), n.x, n.y, 44, 44);
+        b->setToolTip(tr(n.tip));
+        connect(b, &QAbstractButton::clicked, this, [this, id = n.id] {
+            bool changed = false;
+            switch (id) {
+                case kIdPriorFrame: changed = state_.PriorFrame(); break;
+                case kIdNextFrame: changed = state_.NextFrame(); break;
+                case kIdPriorPhoto: changed = state_.PriorPhoto(); break;
+                case kIdNextPhoto: changed = state_.NextPhoto(); break;
+            }
+            if (!changed) return;
+            if (id == kIdPriorFrame || id == kIdNextFrame)
+                ShowFrame();
+            else
+                ShowPhoto();
+        });
+    }
+    auto* frameCaption = Add(new SkinLabel(0, tr("Frame"), this), -10, 595, 500, 161, 14);
+    frameCaption->setAlignment(Qt::AlignCenter);
+    frameCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Mode check buttons.
+    auto* shooting = Add(new SkinCheckButton(kIdShootingMode, ButtonStyle::Check, QString(), this), kIdShootingMode,
+                         54, 327, 13, 13);
+    auto* normal =
+        Add(new SkinCheckButton(kIdNormalMode, ButtonStyle::Check, QString(), this), kIdNormalMode, 205, 327, 13, 13);
+    normal->setChecked(true);
+    Add(new SkinLabel(0, tr("Shooting mode"), this), -11, 72, 324, 120, 18);
+    Add(new SkinLabel(0, tr("Normal mode"), this), -12, 223, 324, 120, 18);
+    connect(normal, &QAbstractButton::clicked, this, &DlgZembra::OnNormalMode);
+    // Shooting needs the camera window, which is not part of the program yet: the box stays off.
+    connect(shooting, &QAbstractButton::clicked, this, [shooting] { shooting->setChecked(false); });
+
+    slider_ = Add(new SkinSlider(kIdSlider, this), kIdSlider, 580, 361, 170, 15);
+    slider_->setRange(0, 255);
+    slider_->setPosition(state_.opacity());
+    slider_->setToolTip(tr("Frame translucency"));
+    auto* sliderCaption = Add(new SkinLabel(0, tr("Frame opacity"), this), -13, 580, 343, 170, 16);
+    sliderCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto onSlider = [this](int) {
+        state_.SetOpacity(slider_->position());
+        framePreview_->setOpacity(state_.opacity());
+    };
+    connect(slider_, &SkinSlider::moving, this, onSlider);
+    connect(slider_, &SkinSlider::moved, this, onSlider);
+    framePreview_->setOpacity(state_.opacity());
+
+    // Tabs.
+    for (int m = 0; m < 6; ++m) {
+        auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this), kTabs[m].id,
+                        kTabs[m].x, kTabY, kTabWidth, kTabHeight);
+        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(m); });
+        tabs_.push_back(tab);
+    }
+
+    // "Operation" tab.
+    for (const ToolInfo& t : kOperationButtons)
+        AddButton(t.id, int(ButtonStyle::Tool), tr(t.text), int(t.glyph), t.x, t.y, 100, 74);
+    connect(static_cast<SkinButton*>(control(kIdOpenPhoto)), &QAbstractButton::clicked, this,
+            &DlgZembra::OnOpenPhotoFile);
+    connect(static_cast<SkinButton*>(control(kIdOpenFrame)), &QAbstractButton::clicked, this,
+            &DlgZembra::OnOpenFrameFile);
+    connect(static_cast<SkinButton*>(control(kIdPrint)), &QAbstractButton::clicked, this, &DlgZembra::OnPrint);
+    connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
+            [this] { composition().RunSlotCommand(kCmdDelete); });
+    connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,
+            // Clearing every slot needs no picked slot.
+            [this] { composition().EmptyAllSlots(); });
+    connect(static_cast<SkinButton*>(control(kIdOpenProject)), &QAbstractButton::clicked, this,
+            &DlgZembra::OnOpenProject);
+    connect(static_cast<SkinButton*>(control(kIdSaveProject)), &QAbstractButton::clicked, this,
+            &DlgZembra::OnSaveProject);
+
+    // "Apply Photo" and "Apply Frame": ten thumbnails, the page buttons and the page label.
+    for (int i = 0; i < kPageSize; ++i) {
+        auto* thumb = new SkinCheckButton(kIdFirstThumbnail + i, ButtonStyle::Box, QString(), this);
+        Add(thumb, kIdFirstThumbnail + i, 32 + 106 * (i % 5), 388 + 80 * (i / 5), int(kThumbWidth),
+            int(kThumbHeight));
+        connect(thumb, &QAbstractButton::clicked, this, [this, i] { ChooseThumbnail(i); });
+        thumbnails_.push_back(thumb);
+    }
+    const struct {
+        int id;
+        Glyph glyph;
+        int x;
+        PageMove move;
+        const char* tip;
+    } pages[] = {{kIdFirstPage, Glyph::First, 144, PageMove::First, "First page"},
+                 {kIdPreviousPage, Glyph::Previous, 200, PageMove::Previous, "Previous page"},
+                 {kIdNextPage, Glyph::Next, 341, PageMove::Next, "Next page"},
+                 {kIdLastPage, Glyph::Last, 397, PageMove::Last, "Last page"}};
+    for (const auto& p : pages) {
+        auto* b = AddButton(p.id, int(ButtonStyle::Page), QString(), int(p.glyph), p.x, 546, 40, 20);
+        b->setToolTip(tr(p.tip));
+        connect(b, &QAbstractButton::clicked, this, [this, move = p.move] { ShowLibraryPage(pageKind_, move); });
+    }
+    pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 256, 547, 70, 18);
+    pageLabel_->setColor(skin::Colors().labelBlue);
+    pageLabel_->setFont(skin::Font(skin::FontRole::Page));
+    pageLabel_->setAlignment(Qt::AlignCenter);
+
+    // "Assemble photo": the twelve templates and free assembly.
+    for (int k = 0; k < kTemplateCount; ++k) {
+        const int id = kTemplateCheckBoxIds[size_t(k)];
+        auto* box = new SkinCheckButton(id, ButtonStyle::Box, QString("Assemble Photo %1").arg(k + 1), this);
+        Add(box, id, 49 + 120 * (k % 4), k / 4 == 0 ? 398 : k / 4 == 1 ? 440 : 484, 100, 23);
+        connect(box, &QAbstractButton::clicked, this, [this, k] { OnTemplateBox(k); });
+        templateBoxes_.push_back(box);
+    }
+    auto* freeBox = new SkinCheckButton(kFreeAssembleCheckBoxId, ButtonStyle::Box, QStringLiteral("Free Assemble"), this);
+    Add(freeBox, kFreeAssembleCheckBoxId, 410, 531, 100, 23);
+    connect(freeBox, &QAbstractButton::clicked, this, [this] { OnTemplateBox(kFreeAssembly); });
+    templateBoxes_.push_back(freeBox);
+
+    // "Setting".
+    auto* autoNext =
+        Add(new SkinCheckButton(kIdAutoNext, ButtonStyle::Check, QString(), this), kIdAutoNext, 66, 408, 13, 13);
+    autoNext->setChecked(state_.settings().frameAutoNext == 1);
+    connect(autoNext, &QAbstractButton::clicked, this, [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
+    auto* option = Add(new SkinLabel(kIdOptionLabel,
+                                     QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
+                       kIdOptionLabel, 84, 405, 278, 18);
+    option->setColor(skin::Colors().labelBlue);
+    delayEdit_ = Add(new QLineEdit(this), kIdDelay, 364, 406, 30, 17);
+    delayEdit_->setValidator(new QIntValidator(0, 3600, delayEdit_));
+    delayEdit_->setAlignment(Qt::AlignCenter);
+    delayEdit_->setText(QString::number(state_.settings().captureDelay));
+    delayEdit_->setStyleSheet(QString("QLineEdit { border: 1px solid %1; border-radius: 3px; background: white;"
+                                      " color: %2; padding: 0px; }")
+                                  .arg(skin::Colors().buttonBorder.name(), skin::Colors().text.name()));
+    connect(delayEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        state_.SetCaptureDelay(ParseLeadingInt(text.toStdString()));
+    });
+    const struct {
+        int id;
+        const char* text;
+        int x, y;
+    } imports[] = {{kIdImportFrame, "Import Frame", 66, 461},
+                   {kIdImportPhoto, "Import Photo", 203, 461},
+                   {kIdImportExpression, "Import Expression", 66, 514},
+                   {kIdImportBackground, "Import Background", 203, 514}};
+    for (const auto& im : imports) {
+        auto* b = AddButton(im.id, int(ButtonStyle::Push), tr(im.text), int(Glyph::None), im.x, im.y, 100, 23);
+        connect(b, &QAbstractButton::clicked, this, [this, id = im.id] { OnImport(id); });
+    }
+
+    // "About".
+    auto* about = AddButton(kIdAbout, int(ButtonStyle::Tool), tr("About"), int(Glyph::About), 45, 428, 100, 74);
+    connect(about, &QAbstractButton::clicked, this, [this] {
+        AboutDlg box(QString::fromStdString(app_.title), this);
+        box.exec();
+    });
+    auto* home = AddButton(kIdHomeLink, int(ButtonStyle::Link), tr("Visit the Varn Tessaly website"),
+                           int(Glyph::None), 180, 440, 260, 20);
+    connect(home, &QAbstractButton::clicked, this, [this] {
+        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().home));
+    });
+    auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None), 180,
+                           470, 260, 20);
+    connect(help, &QAbstractButton::clicked, this, [this] {
+        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
+    });
+
+    cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
+    cameraList_->hide();
+
+    slotMenu_ = new QMenu(this);
+    slotMenu_->setTitle("Combination");
+    const auto addCommand = [this](QMenu* menu, const QString& text, int command) {
+        QAction* a = menu->addAction(text);
+        a->setData(command);
+        connect(a, &QAction::triggered, this, [this, command] { composition().RunSlotCommand(command); });
+    };
+    addCommand(slotMenu_, "&Edit photo", kCmdEditPhoto);
+    QMenu* save = slotMenu_->addMenu("Save photo");
+    addCommand(save, "With frame", kCmdSaveWithFrame);
+    addCommand(save, "Without frame", kCmdSaveWithoutFrame);
+    slotMenu_->addSeparator();
+    addCommand(slotMenu_, "&Delete", kCmdDelete);
+    addCommand(slotMenu_, "&Clear", kCmdClear);
+    slotMenu_->addSeparator();
+    addCommand(slotMenu_, "C&lone", kCmdClone);
+    addCommand(slotMenu_, "&Paste", kCmdPaste);
+    addCommand(slotMenu_, "&Apply same frame", kCmdApplySameFrame);
+
+    trackerOverlay_ = new TrackerOverlay(this, tracker_, trackerVisible_);
+    trackerOverlay_->setGeometry(0, 0, kWidth, kHeight);
+    trackerOverlay_->raise();
+
+    ShowMode(kModeOperation);
+    SyncLayoutControls();
+}
+
+QWidget* DlgZembra::control(int id) const {
+    if (id >= kSlotControlIdBase && id < kSlotControlIdBase + int(slotPictures_.size()))
+        return slotPictures_[size_t(id - kSlotControlIdBase)];
+    return controls_.value(id, nullptr);
+}
+
+void DlgZembra::ShowMode(int mode) {
+    if (mode < kModeOperation || mode > kModeAbout) return;
+    mode_ = mode;
+    for (SkinButton* tab : tabs_) tab->setChecked(false);
+    static constexpr int kOperationIds[] = {kIdShoot,       kIdOpenPhoto,   kIdOpenFrame,  kIdPrint,
+                                            kIdDeleteSlot,  kIdClearSlots,  kIdSaveProject, kIdOpenProject};
+    static constexpr int kSettingIds[] = {kIdAutoNext,    kIdOptionLabel,      kIdImportFrame,      kIdImportPhoto,
+                                          kIdImportExpression, kIdImportBackground, kIdDelay};
+    static constexpr int kAboutIds[] = {kIdAbout, kIdHomeLink, kIdHelpLink};
+    static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage, kIdPageLabel};
+    const auto setShown = [this](auto& ids, bool shown) {
+        for (int id : ids)
+            if (QWidget* w = control(id)) w->setVisible(shown);
+    };
+    setShown(kOperationIds, false);
+    setShown(kSettingIds, false);
+    setShown(kAboutIds, false);
+    setShown(kPageIds, false);
+    for (SkinButton* b : templateBoxes_) b->hide();
+    for (SkinButton* b : thumbnails_) b->hide();
+
+    tabs_[size_t(mode)]->setChecked(true);
+    switch (mode) {
+        case kModeOperation: setShown(kOperationIds, true); break;
+        case kModeApplyPhoto:
+        case kModeApplyFrame:
+            pageKind_ = mode == kModeApplyFrame ? LibraryKind::Frame : LibraryKind::Photo;
+            ShowLibraryPage(pageKind_, PageMove::Restore);
+            {
+                const int onPage =
+                    pageKind_ == LibraryKind::Frame ? state_.pages().frameOnPage : state_.pages().photoOnPage;
+                for (int i = 0; i < kPageSize; ++i) thumbnails_[size_t(i)]->setChecked(i == onPage);
+            }
+            setShown(kPageIds, true);
+            break;
+        case kModeAssemble:
+            for (SkinButton* b : templateBoxes_) b->show();
+            break;
+        case kModeSetting: setShown(kSettingIds, true); break;
+        case kModeAbout: setShown(kAboutIds, true); break;
+    }
+    update();
+}
+
+void DlgZembra::ShowFrame() {
+    framePreview_->setPicture(state_.framePreview());
+}
+
+void DlgZembra::ShowPhoto() {
+    const QRect r = ToQRect(state_.photoRect()).translated(-kFramingArea.left, -kFramingArea.top);
+    photoPicture_->setGeometry(r);
+    photoPicture_->setPicture(state_.photoPreview());
+}
+
+void DlgZembra::SyncSlots(int slot) {
+    const auto& list = composition().slotArray();
+    if (composition().freeAssembly()) {
+        freeCanvas_->Refresh();
+        return;
+    }
+    if (slot >= 0 && size_t(slot) < list.size() && size_t(slot) < slotPictures_.size()) {
+        slotPictures_[size_t(slot)]->setGeometry(ToQRect(list[size_t(slot)].rect));
+        slotPictures_[size_t(slot)]->setPicture(list[size_t(slot)].shown);
+        return;
+    }
+    // The layout changed or every slot did: one picture control per slot, in slot order.
+    while (slotPictures_.size() > list.size()) {
+        delete slotPictures_.back();
+        slotPictures_.pop_back();
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i == slotPictures_.size()) {
+            auto* picture = new PictureControl(kSlotControlIdBase + int(i), this);
+            connect(picture, &PictureControl::leftPressed, this, [this](int id) {
+                composition().PressSlot(id - kSlotControlIdBase);
+                UpdateCursor();
+            });
+            connect(picture, &PictureControl::leftReleased, this,
+                    [this](int, QPoint globalPos) { OnSlotLeftReleased(globalPos); });
+            connect(picture, &PictureControl::rightPressed, this, &DlgZembra::OnSlotRightPressed);
+            slotPictures_.push_back(picture);
+            picture->show();
+        }
+        slotPictures_[i]->setGeometry(ToQRect(list[i].rect));
+        slotPictures_[i]->setPicture(list[i].shown);
+    }
+    SyncLayoutControls();
+    trackerOverlay_->raise();
+}
+
+void DlgZembra::SyncLayoutControls() {
+    const int id = composition().templateId();
+    const bool free = composition().freeAssembly();
+    for (int k = 0; k < kTemplateCount; ++k) templateBoxes_[size_t(k)]->setChecked(k == id);
+    templateBoxes_.back()->setChecked(free);
+    templatePicture_->setVisible(!free);
+    templatePicture_->setPicture(free ? DeviceBitmap() : res::TemplatePicture(id));
+    freeCanvas_->setVisible(free);
+    if (free) {
+        freeCanvas_->raise();
+        freeCanvas_->Refresh();
+    }
+}
+
+void DlgZembra::OnTemplateBox(int id) {
+    composition().SwitchLayout(id);
+    SyncLayoutControls();
+}
+
+void DlgZembra::ShowLibraryPage(LibraryKind kind, PageMove move) {
+    if (!state_.ShowPage(kind, move)) return;
+    FillThumbnails(kind);
+    pageLabel_->setText(QString::fromStdString(state_.pages().Label(state_.List(kind).size())));
+}
+
+void DlgZembra::FillThumbnails(LibraryKind kind) {
+    const int generation = ++thumbnailGeneration_;
+    pendingThumbnails_ = 0;
+    const auto& paths = state_.pages().pagePaths;
+    for (int i = 0; i < kPageSize; ++i) {
+        SkinButton* thumb = thumbnails_[size_t(i)];
+        thumb->hide();
+        thumb->clearPictures();
+        thumb->setChecked(false);
+        thumb->setToolTip(QString());
+        const std::string& path = paths[size_t(i)];
+        if (path.empty()) continue;
+        thumb->setToolTip(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)));
+        thumb->setVisible(mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame);
+        // Reading a page of big photos takes a while: both cores read them while the window
+        // stays responsive, and each button gets its pictures as soon as they are ready.
+        ++pendingThumbnails_;
+        QPointer<DlgZembra> self(this);
+        auto normal = decorationNormal_, pressed = decorationPressed_;
+        QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed] {
+            auto result = std::make_shared<Thumbnail>();
+            const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, generation, i, ok, result] {
+                    if (!self || generation != self->thumbnailGeneration_) return;
+                    --self->pendingThumbnails_;
+                    if (ok)
+                        self->thumbnails_[size_t(i)]->setPictures(ToPixmap(result->normal), ToPixmap(result->pressed),
+                                                                  ToPixmap(result->hover));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    (void)kind;
+}
+
+void DlgZembra::WaitForThumbnails() {
+    while (pendingThumbnails_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void DlgZembra::ChooseThumbnail(int place) {
+    for (int i = 0; i < kPageSize; ++i) thumbnails_[size_t(i)]->setChecked(i == place);
+    if (!state_.ChooseThumbnail(pageKind_, place)) return;
+    if (pageKind_ == LibraryKind::Frame)
+        ShowFrame();
+    else
+        ShowPhoto();
+}
+
+void DlgZembra::OnGenerate() {
+    // Shooting takes its picture from the camera; that comes with the camera window.
+    if (state_.shootingMode) return;
+    const int frameBefore = state_.frameIndex();
+    state_.GeneratePhoto();
+    if (state_.frameIndex() != frameBefore) ShowFrame();
+}
+
+QString DlgZembra::PictureFilter() const { return QtFileFilter(kPictureFilterString); }
+
+QString DlgZembra::CurrentFolder() const { return QString::fromStdString(state_.settings().currentPath); }
+
+void DlgZembra::RememberFolder(const QString& path) {
+    const std::string folder = GetPathPart(path.toStdString(), PathPart::DriveAndFolder);
+    state_.settings().currentPath = folder;
+    WriteIniString(state_.settings().settingsFile, kSettingSection, "PathCurrent", folder);
+}
+
+void DlgZembra::OnOpenPhotoFile() {
+    if (state_.shootingMode || !services_.openFile) return;
+    const QString path = services_.openFile(this, tr("Open Photo"), CurrentFolder(), PictureFilter());
+    if (path.isEmpty()) return;
+    RememberFolder(path);
+    const std::string file = path.trimmed().toStdString();
+    if (file.empty() || PictureTypeFromExtension(file) == kTypeUnknown) return;
+    if (state_.LoadPhotoFile(file)) ShowPhoto();
+}
+
+void DlgZembra::OnOpenFrameFile() {
+    if (!services_.openFile) return;
+    const QString path = services_.openFile(this, tr("Open Frame"), CurrentFolder(), PictureFilter());
+    if (path.isEmpty()) return;
+    RememberFolder(path);
+    const std::string file = path.trimmed().toStdString();
+    if (file.empty() || PictureTypeFromExtension(file) == kTypeUnknown) return;
+    if (state_.LoadFrameFile(file)) ShowFrame();
+}
+
+void DlgZembra::OnImport(int id) {
+    if (!services_.openFiles) return;
+    const AppSettings& s = state_.settings();
+    const std::string& folder = id == kIdImportFrame   ? s.frameFolder
+                                : id == kIdImportPhoto ? s.photoFolder
+                                : id == kIdImportExpression ? s.expressionFolder
+                                                            : s.backgroundFolder;
+    const QStringList files = services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
+    std::vector<std::string> list;
+    for (const QString& f : files) list.push_back(f.toStdString());
+    ImportIntoLibrary(list, folder);
+}
+
+void DlgZembra::OnOpenProject() {
+    if (!services_.openFile) return;
+    const QString path =
+        services_.openFile(this, tr("Open Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
+    if (path.isEmpty()) return;
+    app_.projectPath = path.toStdString();
+    LoadSettingsOrProjectNow();
+}
+
+void DlgZembra::OnSaveProject() {
+    if (composition().freeAssembly()) {
+        ShowMessage(kFreeAssemblySaveMessage, "");
+        return;
+    }
+    if (!services_.saveFile) return;
+    QString path = services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
+    if (path.isEmpty()) return;
+    // A name typed without an extension gets the project's own, so the project can be found again.
+    if (GetPathPart(path.toStdString(), PathPart::Extension).empty()) path += kProjectExtension;
+    std::string message;
+    const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;
+    if (!SaveProject(composition(), state_.settings().settingsFile, workFolder, path.toStdString(), message) &&
+        !message.empty())
+        ShowMessage(message, "");
+}
+
+void DlgZembra::OnPrint() {
+    assemblyBitmap_ = MakeDeviceBitmap(composition().RenderAssembly());
+    PrintPhoto(assemblyBitmap_);
+}
+
+void DlgZembra::OnNormalMode() {
+    static_cast<SkinButton*>(control(kIdShootingMode))->setChecked(false);
+    static_cast<SkinButton*>(control(kIdNormalMode))->setChecked(true);
+    if (state_.shootingMode) {
+        state_.shootingMode = false;
+        trackerVisible_ = true;
+        framingArea_->show();
+        livePicture_->hide();
+    }
+    if (state_.NextPhoto()) ShowPhoto();
+    if (state_.NextFrame()) ShowFrame();
+    update();
+}
+
+void DlgZembra::LoadSettingsOrProjectNow() {
+    const std::string home = QDir::homePath().toStdString() + "/";
+    LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder, app_.projectFiles,
+                          state_.settings(), composition(), home);
+    delayEdit_->setText(QString::number(state_.settings().captureDelay));
+    SyncSlots(-1);
+    SyncLayoutControls();
+    ShowMode(kModeOperation);
+}
+
+void DlgZembra::showEvent(QShowEvent* event) {
+    SkinWindow::showEvent(event);
+    // Restoring a minimised window is no new start: only the shows the program asks for load.
+    if (event->spontaneous()) return;
+    LoadSettingsOrProjectNow();
+}
+
+void DlgZembra::paintContent(QPainter& painter) {
+    skin::PaintPanel(painter, ToQRect(kFramingArea));
+    skin::PaintPanel(painter, QRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
+    // The tool area under the tabs and the navigation cross beside it.
+    skin::PaintPanel(painter, QRect(20, kTabY + kTabHeight, 555, 600 - kTabY - kTabHeight - 14));
+    skin::PaintPanel(painter, QRect(583, 384, 190, 176));
+}
+
+void DlgZembra::SetPhotoRect(const ScreenRect& rect) {
+    const QRect before = ToQRect(tracker_.rect()).adjusted(-8, -8, 8, 8);
+    tracker_.setRect(rect);
+    state_.SetPhotoRect(rect);
+    ShowPhoto();
+    update(before);
+    update(ToQRect(rect).adjusted(-8, -8, 8, 8));
+    trackerOverlay_->update();
 }
 
 void DlgZembra::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && event->position().y() < kDragStrip) {
-        dragging_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && p.y() > dragStrip() && trackerVisible_ && tracker_.Press(p.x(), p.y())) {
+        trackingPhoto_ = true;
         event->accept();
         return;
     }
-    QWidget::mousePressEvent(event);
+    SkinWindow::mousePressEvent(event);
 }
 
 void DlgZembra::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    const QPoint p = event->position().toPoint();
+    if (trackingPhoto_) {
+        tracker_.Move(p.x(), p.y());
+        trackerOverlay_->update();
         event->accept();
         return;
     }
-    QWidget::mouseMoveEvent(event);
+    SkinWindow::mouseMoveEvent(event);
+    UpdateCursor();
 }
 
 void DlgZembra::mouseReleaseEvent(QMouseEvent* event) {
-    dragging_ = false;
-    QWidget::mouseReleaseEvent(event);
+    const QPoint p = event->position().toPoint();
+    if (trackingPhoto_ && event->button() == Qt::LeftButton) {
+        trackingPhoto_ = false;
+        tracker_.Release(p.x(), p.y());
+        SetPhotoRect(tracker_.rect());
+        event->accept();
+        return;
+    }
+    SkinWindow::mouseReleaseEvent(event);
+}
+
+void DlgZembra::UpdateCursor() {
+    if (trackerVisible_ && !composition().swapPending()) {
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        const int hit = tracker_.HitTest(p.x(), p.y());
+        static const Qt::CursorShape kHandleCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                                          Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                          Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        if (hit >= 0 && hit < 8) {
+            setCursor(kHandleCursors[hit]);
+            return;
+        }
+    }
+    if (composition().swapPending())
+        setCursor(res::ResourceCursor(res::kPickCursor));
+    else
+        unsetCursor();
+    for (PictureControl* slot : slotPictures_) {
+        if (composition().swapPending())
+            slot->setCursor(res::ResourceCursor(res::kPickCursor));
+        else
+            slot->unsetCursor();
+    }
+}
+
+int DlgZembra::SlotAt(QPoint globalPos) const {
+    for (size_t i = 0; i < slotPictures_.size(); ++i) {
+        const PictureControl* slot = slotPictures_[i];
+        if (slot->isVisible() && slot->rect().contains(slot->mapFromGlobal(globalPos))) return int(i);
+    }
+    return -1;
+}
+
+void DlgZembra::OnSlotLeftReleased(QPoint globalPos) {
+    const int slot = SlotAt(globalPos);
+    if (slot < 0) return;  // the swap stays pending until a release over a slot
+    composition().ReleaseOverSlot(slot);
+    UpdateCursor();
+}
+
+void DlgZembra::OnSlotRightPressed(int id, QPoint globalPos) {
+    composition().PickSlot(id - kSlotControlIdBase);
+    slotMenu_->popup(globalPos);
 }
 
 void DlgZembra::keyPressEvent(QKeyEvent* event) {
+    // The main window is never closed by Escape, only by its close button.
     if (event->key() == Qt::Key_Escape) {
-        close();
+        event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    SkinWindow::keyPressEvent(event);
+}
+
+std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap&) {
+    // The photo editor is a window of its own, still to come; until then editing changes nothing.
+    return std::nullopt;
+}
+
+void DlgZembra::PrintPhoto(const DeviceBitmap&) {
+    // The print-photo window is still to come.
+}
+
+void DlgZembra::ShowMessage(const std::string& text, const std::string& caption) {
+    ShowMessageBox(QString::fromStdString(text), QString::fromStdString(caption), kBoxOk, this);
 }
 
 }  // namespace vt

@@ -1,34 +1,157 @@
 #pragma once
-// The main window: 800 × 600, without a system caption, moved by its top strip.
+// The main window: the framing area with the photo, its frame and the photo tracker; the
+// assembly area with the slots of the current template; the navigation buttons around
+// "Generate Photo"; and the six tabs that decide which tool buttons are visible.
 
-#include <QPoint>
-#include <QWidget>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-class QPushButton;
+#include "main/PhotoTracker.h"
+#include "main/ZembraState.h"
+#include "ui/SkinWindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
 
 namespace vt {
 
-class DlgZembra : public QWidget {
+class CZembraApp;
+class DlgCombination;
+class PictureControl;
+class RegistryStore;
+class SkinButton;
+class SkinLabel;
+class SkinSlider;
+class TransparentPicture;
+
+// What the window asks of the desktop. Tests put their own answers in place of the dialogs.
+struct ZembraServices {
+    // Returns the chosen path, or empty on cancel. filter is in Qt's form ("Name (*.a *.b);;...").
+    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)> openFile;
+    std::function<QStringList(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+        openFiles;
+    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)> saveFile;
+    std::function<void(const QString& address)> openAddress;
+    static ZembraServices Desktop();
+};
+
+// The program's "name(pattern)|pattern|..." filter in Qt's form; patterns match either case.
+QString QtFileFilter(const char* pairs);
+
+enum ZembraMode { kModeOperation = 0, kModeApplyPhoto = 1, kModeApplyFrame = 2, kModeAssemble = 3, kModeSetting = 4,
+                  kModeAbout = 5 };
+
+class DlgZembra : public SkinWindow, private SlotHost {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
-    static constexpr int kDragStrip = 38;  // pressing above this y moves the window
+    static constexpr int kDragStrip = 38;
 
-    explicit DlgZembra(const QString& title, QWidget* parent = nullptr);
+    DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& registry, ZembraServices services,
+              QWidget* parent = nullptr);
+    ~DlgZembra() override;
+
+    // Every control by its id; null for an unknown id. Slot pictures are 65504 + slot number.
+    QWidget* control(int id) const;
+    ZembraState& state() { return state_; }
+    Composition& composition() { return state_.composition(); }
+    int mode() const { return mode_; }
+    DlgCombination* freeCanvas() const { return freeCanvas_; }
+    const PhotoTracker& tracker() const { return tracker_; }
+
+    void ShowMode(int mode);
+    // Waits (dispatching events) until every thumbnail of the page shown has its pictures.
+    void WaitForThumbnails();
+    int pendingThumbnails() const { return pendingThumbnails_; }
+    // The rendered assembly of the last print request.
+    const DeviceBitmap& assemblyBitmap() const { return assemblyBitmap_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintContent(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPushButton* minimiseButton_ = nullptr;
-    QPushButton* closeButton_ = nullptr;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    // SlotHost: the windows the slot commands open.
+    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override;
+    void PrintPhoto(const DeviceBitmap& picture) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool IsShootingMode() const override { return state_.shootingMode; }
+
+    void BuildControls();
+    template <class T>
+    T* Add(T* widget, int id, int x, int y, int w, int h);
+    SkinButton* AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h);
+    void FirstRunHelp();
+
+    void ShowFrame();
+    void ShowPhoto();
+    void SyncSlots(int slot);
+    void SyncLayoutControls();
+    void ShowLibraryPage(LibraryKind kind, PageMove move);
+    void FillThumbnails(LibraryKind kind);
+    void ChooseThumbnail(int place);
+    void OnGenerate();
+    void OnOpenPhotoFile();
+    void OnOpenFrameFile();
+    void OnImport(int id);
+    void OnOpenProject();
+    void OnSaveProject();
+    void OnPrint();
+    void OnTemplateBox(int id);
+    void OnNormalMode();
+    void LoadSettingsOrProjectNow();
+    void SetPhotoRect(const ScreenRect& rect);
+    void UpdateCursor();
+    int SlotAt(QPoint globalPos) const;
+    void OnSlotLeftReleased(QPoint globalPos);
+    void OnSlotRightPressed(int id, QPoint globalPos);
+    QString PictureFilter() const;
+    QString CurrentFolder() const;
+    void RememberFolder(const QString& path);
+
+    CZembraApp& app_;
+    RegistryStore& registry_;
+    ZembraServices services_;
+    ZembraState state_;
+    PhotoTracker tracker_;
+    bool trackingPhoto_ = false;
+    bool trackerVisible_ = true;
+    int mode_ = kModeOperation;
+    LibraryKind pageKind_ = LibraryKind::Photo;
+    bool shownOnce_ = false;
+
+    QHash<int, QWidget*> controls_;
+    std::vector<PictureControl*> slotPictures_;
+    QWidget* framingArea_ = nullptr;
+    PictureControl* backgroundHolder_ = nullptr;
+    PictureControl* photoPicture_ = nullptr;
+    TransparentPicture* framePreview_ = nullptr;
+    PictureControl* livePicture_ = nullptr;
+    PictureControl* templatePicture_ = nullptr;
+    QWidget* trackerOverlay_ = nullptr;
+    DlgCombination* freeCanvas_ = nullptr;
+    SkinSlider* slider_ = nullptr;
+    SkinLabel* pageLabel_ = nullptr;
+    QLineEdit* delayEdit_ = nullptr;
+    QComboBox* cameraList_ = nullptr;
+    std::vector<SkinButton*> tabs_, thumbnails_, templateBoxes_;
+    QMenu* slotMenu_ = nullptr;
+    DeviceBitmap assemblyBitmap_;
+
+    // Thumbnails are made on worker threads; a result of an older page is dropped.
+    int thumbnailGeneration_ = 0;
+    int pendingThumbnails_ = 0;
+    std::shared_ptr<const Picture> decorationNormal_, decorationPressed_;
 };
 
 }  // namespace vt

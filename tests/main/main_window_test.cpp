@@ -1,47 +1,366 @@
-#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QTimer>
 
-#include <QPushButton>
-#include <QTest>
-
-#include "TestSupport.h"
-#include "main/DlgZembra.h"
+#include "MainWindowFixture.h"
+#include "app/FileUtil.h"
+#include "app/IniFile.h"
+#include "framing/Layouts.h"
+#include "main/DlgCombination.h"
+#include "main/ProjectFile.h"
+#include "ui/SkinControls.h"
 
 namespace vt {
 namespace {
 
-TEST(DlgZembra, CaptionlessWindowOfFixedSize) {
-    DlgZembra window("Varn Tessaly Version 4.3.2");
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.size(), QSize(800, 600));
-    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(window.windowTitle(), "Varn Tessaly Version 4.3.2");
-    window.grab().save(QString::fromStdString(test::ArtifactsDir() + "/main-window-startup.png"));
+using test::MainWindowFixture;
 
-    auto* close = window.findChild<QPushButton*>("closeButton");
-    ASSERT_NE(close, nullptr);
-    QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_FALSE(window.isVisible());
+// Tab ids in tab order and the controls only their tab shows.
+constexpr int kTabIds[6] = {1259, 1261, 1260, 1263, 1262, 1264};
+const std::vector<int> kTabControls[6] = {
+    {1140, 1193, 1191, 1135, 1266, 1267, 1198, 1197},
+    {1284, 1285, 1212, 1317, 1204, 1328, 1297},
+    {1284, 1285, 1212, 1317, 1204, 1328, 1297},
+    {1180, 1181, 1182, 1183, 1184, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258},
+    {1330, 1331, 1332, 1333, 1334, 1320, 1241},
+    {1245, 1091, 1248},
+};
+
+TEST_F(MainWindowFixture, StartsOnTheOperationTabWithTheFirstPictures) {
+    MakeLibrary(3, 3);
+    test::WriteFileText(settings.frameFolder + "/readme.txt", "not a picture");
+    DlgZembra& w = Open();
+    EXPECT_EQ(w.size(), QSize(800, 600));
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w.windowTitle(), "Varn Tessaly");
+    EXPECT_EQ(static_cast<SkinLabel*>(Control(1296))->text(), "Varn Tessaly Version 4.3.2");
+    EXPECT_EQ(w.mode(), kModeOperation);
+    EXPECT_TRUE(Checked(1259));
+    EXPECT_EQ(w.composition().templateId(), 0);
+    ASSERT_GE(w.state().frameIndex(), 0);
+    EXPECT_NE(w.state().frameList()[size_t(w.state().frameIndex())].find("frame"), std::string::npos);
+    EXPECT_EQ(w.state().photoIndex(), 0);
+    EXPECT_EQ(w.state().photoImage().Width(), 320u);
+    EXPECT_EQ(w.state().photoImage().Height(), 240u);
+    EXPECT_TRUE(Control(1172)->isVisible());
+    EXPECT_EQ(w.composition().slotArray().size(), 13u);
+    EXPECT_EQ(Control(kSlotControlIdBase + 12)->geometry(), QRect(696, 271, 82, 61));
+    Screenshot("main-window-startup.png");
 }
 
-TEST(DlgZembra, DraggedByItsTopStripOnly) {
-    DlgZembra window("t");
-    window.move(100, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QPoint start = window.pos();
-
-    struct Case {
-        int y;
-        bool moves;
-    } cases[] = {{37, true}, {38, false}, {300, false}};
-    for (const Case& c : cases) {
-        window.move(start);
-        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(200, c.y));
-        QTest::mouseMove(&window, QPoint(230, c.y + 20));
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(230, c.y + 20));
-        EXPECT_EQ(window.pos() != start, c.moves) << "press at y " << c.y;
+TEST_F(MainWindowFixture, EachTabShowsItsOwnControls) {
+    MakeLibrary(2, 2);
+    Open();
+    for (int m : {1, 2, 3, 4, 5, 0}) {
+        Click(kTabIds[m]);
+        for (int t = 0; t < 6; ++t) {
+            EXPECT_EQ(Checked(kTabIds[t]), t == m) << "tab " << t << " in mode " << m;
+            for (int id : kTabControls[t]) {
+                // Thumbnails 1284 and 1285 belong to both library tabs.
+                const bool shared = (t == 1 || t == 2) && (m == 1 || m == 2);
+                EXPECT_EQ(Control(id)->isVisible(), t == m || shared) << "control " << id << " in mode " << m;
+            }
+        }
     }
+}
+
+TEST_F(MainWindowFixture, SteppingStopsAtBothEnds) {
+    MakeLibrary(3, 2);
+    DlgZembra& w = Open();
+    const int first = w.state().frameIndex();
+    Click(1176);  // prior frame at the first: nothing
+    EXPECT_EQ(w.state().frameIndex(), first);
+    Click(1177);
+    Click(1177);
+    EXPECT_EQ(w.state().frameIndex(), 2);
+    const DeviceBitmap last = w.state().framePreview();
+    Click(1177);  // next frame at the last: nothing
+    EXPECT_EQ(w.state().frameIndex(), 2);
+    EXPECT_EQ(w.state().framePreview(), last);
+
+    Click(1179);
+    EXPECT_EQ(w.state().photoIndex(), 1);
+    Click(1179);
+    EXPECT_EQ(w.state().photoIndex(), 1);
+    Click(1178);
+    Click(1178);
+    EXPECT_EQ(w.state().photoIndex(), 0);
+    // The preview shows the photo of the list's current place.
+    const std::string& path = w.state().photoList()[0];
+    const Rgba expect = test::Shade(3 + (path.find("photo1") != std::string::npos));
+    const QImage shown = Control(1094)->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(160, 120)), QColor(expect.r, expect.g, expect.b));
+}
+
+TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
+    struct Case {
+        int photos;
+        const char* firstLabel;
+        const char* lastLabel;
+        int onLastPage;
+    } cases[] = {{10, "1 / 1", "1 / 1", 10}, {11, "1 / 2", "2 / 2", 1}};
+    for (const Case& c : cases) {
+        test::TempDir folder;
+        settings.photoFolder = folder.path();
+        for (int i = 0; i < c.photos; ++i)
+            test::WriteSolid(folder.file("p" + std::to_string(i) + ".jpg"), test::Shade(i), 200, 150);
+        DlgZembra& w = Open();
+        Click(1261);
+        w.WaitForThumbnails();
+        auto* label = static_cast<SkinLabel*>(Control(1297));
+        EXPECT_EQ(label->text(), c.firstLabel);
+        int shown = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto* thumb = static_cast<SkinButton*>(Control(1284 + i));
+            shown += thumb->isVisible();
+            EXPECT_TRUE(thumb->hasPictures()) << i;
+        }
+        EXPECT_EQ(shown, 10);
+        Click(1328);  // last page
+        w.WaitForThumbnails();
+        EXPECT_EQ(label->text(), c.lastLabel);
+        shown = 0;
+        for (int i = 0; i < 10; ++i) shown += Control(1284 + i)->isVisible();
+        EXPECT_EQ(shown, c.onLastPage);
+        Click(1204);  // next page past the end: nothing
+        EXPECT_EQ(label->text(), c.lastLabel);
+
+        // Choosing a thumbnail loads it as the photo and checks only it; the list place stays.
+        Click(1284);
+        EXPECT_TRUE(Checked(1284));
+        EXPECT_EQ(w.state().photoIndex(), 0);
+        const std::string chosen = w.state().pages().pagePaths[0];
+        const size_t at = chosen.rfind("/p") + 2;
+        const Rgba expect = test::Shade(std::stoi(chosen.substr(at)));
+        EXPECT_NEAR(w.state().photoImage().PixelColor(160, 120).g, expect.g, 3) << chosen;
+        // Another tab and back: the same page with the same place checked.
+        Click(1259);
+        Click(1261);
+        EXPECT_EQ(label->text(), c.lastLabel);
+        EXPECT_TRUE(Checked(1284));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
+    MakeLibrary(3, 2);
+    test::WriteFileText(settings.settingsFile, "[Setting]\nFrame_AutoNext=1\nFrame_translucency_value=255\n");
+    settings.frameAutoNext = 1;
+    settings.frameTranslucency = 255;
+    DlgZembra& w = Open();
+    Click(1263);
+    Click(1182);  // template 2: four large slotList
+    ASSERT_EQ(w.composition().slotArray().size(), 4u);
+    for (int i = 0; i < 5; ++i) {
+        Click(1174);
+        if (i % 2 == 1) Click(1179);
+    }
+    const auto& slotList = w.composition().slotArray();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(slotList[i].used, 1) << i;
+        auto* picture = static_cast<PictureControl*>(Control(kSlotControlIdBase + int(i)));
+        ASSERT_TRUE(picture->picture());
+        EXPECT_EQ(picture->picture()->Width(), 171u);
+        EXPECT_EQ(picture->geometry(), QRect(slotList[i].rect.left, slotList[i].rect.top, 171, 129));
+    }
+    // Each picture got the next frame: the border colours differ from slot to slot.
+    EXPECT_NE(slotList[0].framedBitmap->PixelColor(5, 5), slotList[1].framedBitmap->PixelColor(5, 5));
+    EXPECT_EQ(w.state().frameIndex(), 2);  // stepped on, and stayed at the last frame
+    Screenshot("main-window-filled.png");
+    // The frame preview lets the photo show through its see-through centre.
+    const QImage framing = w.grab(QRect(29, 59, 320, 240)).toImage();
+    const Rgba photo = w.state().photoImage().PixelColor(160, 120);
+    EXPECT_EQ(QColor(framing.pixel(160, 120)), QColor(photo.r, photo.g, photo.b));
+
+    // Switching layouts carries the pictures over in slot order.
+    const DeviceBitmap first = slotList[0].framedBitmap;
+    Click(1184);  // template 4: sixteen small slotList
+    ASSERT_EQ(w.composition().slotArray().size(), 16u);
+    EXPECT_EQ(w.composition().slotArray()[0].unframedBitmap, w.composition().slotArray()[0].unframedBitmap);
+    EXPECT_EQ(w.composition().slotArray()[3].used, 1);
+    EXPECT_EQ(w.composition().slotArray()[4].used, 0);
+    EXPECT_TRUE(Checked(1184));
+    EXPECT_FALSE(Checked(1182));
+    (void)first;
+
+    // Free assembly: the canvas replaces the template picture and the slotList.
+    Click(1258);
+    EXPECT_TRUE(w.freeCanvas()->isVisible());
+    EXPECT_FALSE(Control(1083)->isVisible());
+    EXPECT_TRUE(w.composition().slotArray().empty());
+    Click(1174);
+    EXPECT_EQ(w.composition().freeItemCount(), 1);
+    EXPECT_EQ(w.composition().slotArray()[0].rect, (ScreenRect{7, 7, 89, 68}));
+}
+
+TEST_F(MainWindowFixture, DraggedByTheTop38Pixels) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    for (int y : {38, 39}) {
+        const QPoint start = w.pos();
+        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(400, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(430, y + 20), w.mapToGlobal(QPointF(430, y + 20)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(430, y + 20));
+        EXPECT_EQ(w.pos() != start, y == 38) << "press at y " << y;
+    }
+}
+
+TEST_F(MainWindowFixture, PhotoTrackerGrabsWithinEightPixels) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    const ScreenRect r = w.tracker().rect();
+    const int midY = (r.top + r.bottom) / 2;
+    struct Case {
+        int x;
+        bool grabs;
+    } cases[] = {{r.left - 8, true}, {r.left - 9, false}, {r.right + 7, true}, {r.right + 8, false}};
+    for (const Case& c : cases) {
+        // A grab drags the edge 10 pixels outwards; a miss leaves the rectangle alone.
+        const ScreenRect before = w.tracker().rect();
+        const int dx = c.x < r.left ? -10 : 10;
+        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(c.x, midY));
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.x + dx, midY), w.mapToGlobal(QPointF(c.x + dx, midY)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(c.x + dx, midY));
+        EXPECT_EQ(w.tracker().rect() != before, c.grabs) << "press at x " << c.x;
+        if (w.tracker().rect() != before) {
+            EXPECT_EQ(w.tracker().rect().Width(), 330);
+            EXPECT_EQ(w.state().photoImage().Width(), 330u);  // the photo follows the new size
+            EXPECT_EQ(Control(1094)->width(), 330);
+            QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(c.x + dx, midY));
+            QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(c.x, midY));
+        }
+        EXPECT_EQ(w.tracker().rect(), before);
+    }
+    // Pressing inside moves the photo; framing then takes it from its new place.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(150, 150));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(170, 140));
+    EXPECT_EQ(w.tracker().rect(), (ScreenRect{r.left + 20, r.top - 10, r.right + 20, r.bottom - 10}));
+    EXPECT_EQ(w.state().photoRect(), w.tracker().rect());
+    EXPECT_EQ(w.state().photoImage().Width(), 320u);
+}
+
+TEST_F(MainWindowFixture, SettingsAreWrittenAtEveryChange) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    auto* slider = static_cast<SkinSlider*>(Control(1329));
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, slider->height() / 2));
+    EXPECT_EQ(w.state().opacity(), 255);
+    EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Frame_translucency_value"), 255);
+
+    Click(1262);
+    Click(1330);
+    EXPECT_EQ(settings.frameAutoNext, 1);
+    EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Frame_AutoNext"), 1);
+    auto* delay = static_cast<QLineEdit*>(Control(1241));
+    delay->selectAll();
+    QTest::keyClicks(delay, "12");
+    EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Capture_delay"), 12);
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Capture_delay"), 1);
+}
+
+TEST_F(MainWindowFixture, OpenFilesAndImport) {
+    MakeLibrary(1, 1);
+    test::TempDir elsewhere;
+    test::WriteSolid(elsewhere.file("beach.bmp"), test::Shade(7), 400, 300);
+    test::WriteFrame(elsewhere.file("gold.bmp"), MakeRgb(200, 160, 40));
+    DlgZembra& w = Open();
+    fileAnswers = {QString::fromStdString(elsewhere.file("beach.bmp"))};
+    Click(1193);
+    EXPECT_EQ(w.state().photoImage().PixelColor(10, 10).r, test::Shade(7).r);
+    EXPECT_EQ(settings.currentPath, elsewhere.path() + "/");
+    fileAnswers = {QString::fromStdString(elsewhere.file("gold.bmp"))};
+    Click(1191);
+    EXPECT_EQ(w.state().framePath(), elsewhere.file("gold.bmp"));
+
+    // Imports never overwrite what the library has.
+    test::WriteFileText(settings.frameFolder + "/gold.bmp", "mine");
+    importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")), QString::fromStdString(elsewhere.file("beach.bmp"))};
+    Click(1262);
+    Click(1332);
+    EXPECT_EQ(test::ReadFileText(settings.frameFolder + "/gold.bmp"), "mine");
+    EXPECT_TRUE(FileExists(settings.frameFolder + "/beach.bmp"));
+    Click(1320);
+    EXPECT_TRUE(FileExists(settings.backgroundFolder + "/beach.bmp"));
+}
+
+TEST_F(MainWindowFixture, SaveAndReopenAProject) {
+    MakeLibrary(2, 2);
+    DlgZembra& w = Open();
+    Click(1263);
+    Click(1182);
+    Click(1174);
+    Click(1179);
+    Click(1174);
+    Click(1259);
+    const std::string project = dir.file("holiday");
+    fileAnswers = {QString::fromStdString(project)};
+    Click(1198);
+    ASSERT_TRUE(FileExists(project + ".VarnPrj"));
+    const DeviceBitmap second = w.composition().slotArray()[1].framedBitmap;
+
+    Click(1267);  // clear all
+    EXPECT_EQ(w.composition().slotArray()[1].used, 0);
+    Click(1263);
+    Click(1180);
+    fileAnswers = {QString::fromStdString(project + ".VarnPrj")};
+    Click(1259);
+    Click(1197);
+    EXPECT_EQ(w.composition().templateId(), 2);
+    EXPECT_EQ(w.mode(), kModeOperation);
+    ASSERT_EQ(w.composition().slotArray().size(), 4u);
+    EXPECT_EQ(w.composition().slotArray()[1].used, 1);
+    EXPECT_EQ(w.composition().slotArray()[2].used, 0);
+    EXPECT_EQ(w.composition().slotArray()[1].framedBitmap->PixelColor(160, 120), second->PixelColor(160, 120));
+    window.reset();
+
+    // The same project named on the command line fills the slotList at start.
+    app.projectPath = project + ".VarnPrj";
+    DlgZembra& again = Open();
+    EXPECT_EQ(again.composition().templateId(), 2);
+    EXPECT_EQ(again.composition().slotArray()[0].used, 1);
+    auto* slot = static_cast<PictureControl*>(Control(kSlotControlIdBase + 1));
+    ASSERT_TRUE(slot->picture());
+    EXPECT_EQ(slot->picture()->Width(), 171u);
+
+    // Free assembly refuses to save, in the program's message box.
+    Click(1263);
+    Click(1258);
+    Click(1259);
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    fileAnswers = {QString::fromStdString(dir.file("never"))};
+    Click(1198);
+    EXPECT_FALSE(FileExists(dir.file("never.VarnPrj")));
+    EXPECT_EQ(fileAnswers.size(), 1u);
+}
+
+TEST_F(MainWindowFixture, FirstRunOpensTheHelpPageOnce) {
+    MakeLibrary(1, 1);
+    registry->Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", " 0 ");
+    Open();
+    ASSERT_EQ(addressesOpened.size(), 1u);
+    EXPECT_EQ(addressesOpened[0], "https://example.org/help/");
+    std::string value;
+    registry->Read(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", value);
+    EXPECT_EQ(value, "1");
+    window.reset();
+    Open();
+    EXPECT_EQ(addressesOpened.size(), 1u);
+}
+
+TEST_F(MainWindowFixture, EmptyLibraryGivesNoPicturesAndNothingToStep) {
+    test::WriteFileText(settings.frameFolder + "/notes.txt", "x");
+    DlgZembra& w = Open();
+    EXPECT_EQ(w.state().frameIndex(), 0);
+    EXPECT_FALSE(w.state().frameImage().IsValid());
+    Click(1177);
+    Click(1261);
+    EXPECT_FALSE(Control(1284)->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The main window's speeds: start to first paint against a minimal Qt Widgets program, a page of
+// ten thumbnails of camera-sized photos, and stepping to the next such photo.
+//
+// Runs from the program folder, so the program it starts finds the library that ships with it.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Registry.h"
+#include "app/Settings.h"
+#include "app/ZembraApp.h"
+#include "main/DlgZembra.h"
+#include "main/Program.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ScratchFolder() {
+    static const fs::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-bench-window-" + std::to_string(::getpid()));
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+struct Run {
+    double ms = 0;
+    double maxRssMiB = 0;
+};
+
+// Starts this program in one of its child modes and waits for it to end.
+Run StartChild(const char* mode) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(mode), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Run run;
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.maxRssMiB = double(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+int MinimalProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLabel label("Hello");
+    label.resize(800, 600);
+    struct Watcher : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                o->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            }
+            return false;
+        }
+    } watcher;
+    label.installEventFilter(&watcher);
+    label.show();
+    return QApplication::exec();
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+    std::vector<double> minimal, program, minimalRss, programRss;
+    for (auto _ : state) {
+        const Run a = StartChild("--child-minimal");
+        const Run b = StartChild("--child-program");
+        minimal.push_back(a.ms), program.push_back(b.ms);
+        minimalRss.push_back(a.maxRssMiB), programRss.push_back(b.maxRssMiB);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["minimal_ms"] = median(minimal);
+    state.counters["program_ms"] = median(program);
+    state.counters["ratio"] = median(program) / std::max(1e-9, median(minimal));
+    state.counters["extra_MiB"] = median(programRss) - median(minimalRss);
+}
+BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Smooth gradients with sensor-like noise: compresses like a photo.
+void WriteCameraJpeg(const std::string& path) {
+    vt::Picture p;
+    p.Create(6000, 4000, 24);
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < 4000; ++y) {
+        uint8_t* row = p.Row(y);
+        for (uint32_t x = 0; x < 6000; ++x) {
+            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+            const int noise = int(seed % 9) - 4;
+            row[3 * x] = uint8_t(std::clamp(int((x + y) * 127 / 10000) + 64 + noise, 0, 255));
+            row[3 * x + 1] = uint8_t(std::clamp(int(y * 255 / 4000) + noise, 0, 255));
+            row[3 * x + 2] = uint8_t(std::clamp(int(x * 255 / 6000) + noise, 0, 255));
+        }
+    }
+    p.SetJpegQuality(92);
+    p.Save(path, vt::kTypeJpeg);
+}
+
+// A main window over a library of ten camera-sized photos.
+struct CameraLibrary {
+    vt::AppSettings settings;
+    vt::CZembraApp app;
+    std::unique_ptr<vt::RegistryStore> registry;
+    std::unique_ptr<vt::DlgZembra> window;
+
+    CameraLibrary() {
+        const fs::path root = ScratchFolder() / "library";
+        fs::create_directories(root / "Photo");
+        fs::create_directories(root / "Frame");
+        fs::create_directories(root / "tmp");
+        const fs::path first = root / "Photo" / "camera0.jpg";
+        if (!fs::exists(first)) WriteCameraJpeg(first.string());
+        for (int i = 1; i < 10; ++i) {
+            const fs::path copy = root / "Photo" / ("camera" + std::to_string(i) + ".jpg");
+            if (!fs::exists(copy)) fs::copy_file(first, copy);
+        }
+        settings.appFolder = settings.dataFolder = root.string() + "/";
+        settings.settingsFile = settings.dataFolder + "Varn_Tessaly.ini";
+        settings.tempFolder = settings.dataFolder + "tmp/";
+        settings.photoFolder = (root / "Photo").string();
+        settings.frameFolder = (root / "Frame").string();
+        app.title = "Varn Tessaly Version 4.3.2";
+        registry = std::make_unique<vt::RegistryStore>(settings.dataFolder + "registry.ini");
+        window = std::make_unique<vt::DlgZembra>(app, settings, *registry, vt::ZembraServices{});
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    static CameraLibrary& Get();
+};
+
+// Made by the first benchmark that needs it and gone before the application object.
+std::unique_ptr<CameraLibrary> g_library;
+CameraLibrary& CameraLibrary::Get() {
+    if (!g_library) g_library = std::make_unique<CameraLibrary>();
+    return *g_library;
+}
+
+void BM_ThumbnailPageOfCameraPhotos(benchmark::State& state) {
+    CameraLibrary& lib = CameraLibrary::Get();
+    for (auto _ : state) {
+        lib.window->ShowMode(vt::kModeApplyPhoto);
+        lib.window->WaitForThumbnails();
+        state.PauseTiming();
+        for (int i = 0; i < 10; ++i)
+            if (!lib.window->control(1284 + i)->isVisible())
+                state.SkipWithError("a thumbnail is missing");
+        lib.window->ShowMode(vt::kModeOperation);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ThumbnailPageOfCameraPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_NextCameraPhoto(benchmark::State& state) {
+    CameraLibrary& lib = CameraLibrary::Get();
+    auto* next = static_cast<QAbstractButton*>(lib.window->control(1179));
+    auto* prior = static_cast<QAbstractButton*>(lib.window->control(1178));
+    bool forward = true;
+    for (auto _ : state) {
+        (forward ? next : prior)->click();
+        QCoreApplication::processEvents();
+        forward = !forward;
+    }
+}
+BENCHMARK(BM_NextCameraPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--child-minimal") return MinimalProgram(1, argv);
+    if (argc > 1 && std::string(argv[1]) == "--child-program") {
+        vt::ProgramOptions options;
+        options.quitAfterFirstPaint = true;
+        return vt::RunVarnTessaly(1, argv, options);
+    }
+    // The program started by the start-up benchmark must not open the first-run help page.
+    const fs::path config = ScratchFolder() / "config";
+    fs::create_directories(config / "varn-tessaly");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    vt::RegistryStore(config.string() + "/varn-tessaly/registry.ini")
+        .Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "IfFirstRun", "1");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_library.reset();
+    std::error_code ignored;
+    fs::remove_all(ScratchFolder(), ignored);
+    return 0;
+}

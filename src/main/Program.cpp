@@ -1,0 +1,74 @@
+#include "main/Program.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/FileUtil.h"
+#include "app/ZembraApp.h"
+#include "main/DlgZembra.h"
+#include "main/ProjectFile.h"
+#include "ui/Resources.h"
+
+namespace vt {
+
+namespace {
+
+// The icon the desktop entry names, laid into the user's icon theme folder once.
+void InstallDesktopIcon() {
+    const std::string folder = UserDataHome() + "icons/hicolor/256x256/apps/";
+    const std::string path = folder + "varn-tessaly.png";
+    if (FileExists(path) || !EnsureFolder(folder)) return;
+    const QPixmap icon = res::ResourceIcon(res::kProgramIcon).pixmap(256, 256);
+    const std::string partial = folder + ".varn-tessaly.png.part";
+    if (icon.save(QString::fromStdString(partial), "PNG")) std::rename(partial.c_str(), path.c_str());
+}
+
+class FirstPaintWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("varn-tessaly");
+    QApplication::setApplicationDisplayName(kProductName);
+    QApplication::setDesktopFileName("varn-tessaly");
+
+    // Qt has taken its own options out of the command line; what is left is ours.
+    std::vector<std::string> arguments;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
+
+    CZembraApp& app = App();
+    RegistryStore& registry = RegistryStore::User();
+    app.InitInstance(arguments, CZembraApp::Environment::FromSystem(), registry);
+    if (!app.projectPath.empty() && !Settings().tempFolder.empty())
+        UnpackProject(app.projectPath, Settings().tempFolder + kOpenWorkFolder, app.projectFiles);
+
+    int code = 0;
+    {
+        DlgZembra window(app, Settings(), registry, ZembraServices::Desktop());
+        FirstPaintWatcher watcher;
+        if (options.quitAfterFirstPaint) window.installEventFilter(&watcher);
+        window.show();
+        if (!options.quitAfterFirstPaint) QTimer::singleShot(0, &window, InstallDesktopIcon);
+        code = QApplication::exec();
+    }
+    app.ExitInstance();
+    return code;
+}
+
+}  // namespace vt

@@ -1,0 +1,110 @@
+#include "main/ZembraState.h"
+
+#include <algorithm>
+
+#include "app/IniFile.h"
+
+namespace vt {
+
+namespace {
+
+constexpr uint32_t kPhotoSourceWidth = 640, kPhotoSourceHeight = 480;
+
+}  // namespace
+
+ZembraState::ZembraState(AppSettings& settings) : settings_(settings), backgroundHolder_(MakeBackgroundHolder()) {}
+
+void ZembraState::LoadLibrary() {
+    frameList_ = BuildLibraryList(settings_.frameFolder);
+    photoList_ = BuildLibraryList(settings_.photoFolder);
+    frameIndex_ = photoIndex_ = -1;
+    NextPicture(frameList_, frameIndex_, [this](const std::string& path) { return LoadFrameFile(path); });
+    NextPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
+}
+
+bool ZembraState::NextFrame() {
+    return NextPicture(frameList_, frameIndex_, [this](const std::string& path) { return LoadFrameFile(path); });
+}
+
+bool ZembraState::PriorFrame() {
+    return PriorPicture(frameList_, frameIndex_, [this](const std::string& path) { return LoadFrameFile(path); });
+}
+
+bool ZembraState::NextPhoto() {
+    if (shootingMode) return false;
+    return NextPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
+}
+
+bool ZembraState::PriorPhoto() {
+    if (shootingMode) return false;
+    return PriorPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
+}
+
+bool ZembraState::LoadFrameFile(const std::string& path) {
+    if (!LoadFrame(path, frameImage_, framePreview_)) return false;
+    framePath_ = path;
+    return true;
+}
+
+bool ZembraState::LoadPhotoFile(const std::string& path) {
+    Picture source;
+    const uint32_t w = std::max<uint32_t>(kPhotoSourceWidth, uint32_t(photoRect_.Width()));
+    const uint32_t h = std::max<uint32_t>(kPhotoSourceHeight, uint32_t(photoRect_.Height()));
+    if (!source.LoadReduced(path, PictureTypeFromExtension(path), w, h)) return false;
+    Picture shown(source);
+    if (!shown.Resample(uint32_t(photoRect_.Width()), uint32_t(photoRect_.Height()))) return false;
+    photoSource_.Swap(source);
+    photoImage_.Swap(shown);
+    ShowPhoto();
+    return true;
+}
+
+void ZembraState::ShowPhoto() { photoPreview_ = MakeDeviceBitmap(photoImage_); }
+
+void ZembraState::SetPhotoRect(const ScreenRect& rect) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) return;
+    const bool resized = rect.Width() != photoRect_.Width() || rect.Height() != photoRect_.Height();
+    photoRect_ = rect;
+    if (!resized || !photoSource_.IsValid()) return;
+    Picture shown(photoSource_);
+    if (shown.Resample(uint32_t(rect.Width()), uint32_t(rect.Height()))) {
+        photoImage_.Swap(shown);
+        ShowPhoto();
+    }
+}
+
+void ZembraState::GeneratePhoto() {
+    FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect_, kFramingArea,
+                                            opacity(), shootingMode);
+    if (!framed.composedImage.IsValid()) return;
+    composedImage_ = std::move(framed.composedImage);
+    unframedBitmap_ = framed.unframedBitmap;
+    frameCopyBitmap_ = framed.frameCopyBitmap;
+    composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_, opacity());
+    if (settings_.frameAutoNext == 1) NextFrame();
+}
+
+void ZembraState::SetOpacity(int opacity) {
+    settings_.frameTranslucency = std::clamp(opacity, 0, 255);
+    WriteIniInt(settings_.settingsFile, kSettingSection, "Frame_translucency_value", settings_.frameTranslucency);
+}
+
+void ZembraState::SetAutoNext(bool on) {
+    settings_.frameAutoNext = on ? 1 : 0;
+    WriteIniInt(settings_.settingsFile, kSettingSection, "Frame_AutoNext", settings_.frameAutoNext);
+}
+
+void ZembraState::SetCaptureDelay(int seconds) {
+    settings_.captureDelay = seconds;
+    WriteIniInt(settings_.settingsFile, kSettingSection, "Capture_delay", seconds);
+}
+
+bool ZembraState::ShowPage(LibraryKind kind, PageMove move) { return pages_.Show(kind, List(kind), move); }
+
+bool ZembraState::ChooseThumbnail(LibraryKind kind, int place) {
+    const std::string path = pages_.Choose(kind, place);
+    if (path.empty()) return false;
+    return kind == LibraryKind::Frame ? LoadFrameFile(path) : LoadPhotoFile(path);
+}
+
+}  // namespace vt

@@ -1,0 +1,93 @@
+#pragma once
+// What the main window works on, without the window: the library lists and where the user stands
+// in them, the current frame and photo, the photo rectangle, the last framed picture and the slots.
+
+#include <string>
+
+#include "app/Settings.h"
+#include "canvas/Composition.h"
+#include "framing/FramingEngine.h"
+#include "library/PictureLibrary.h"
+
+namespace vt {
+
+// The framing area of the main window: where the frame preview stands and the photo starts.
+inline constexpr ScreenRect kFramingArea{29, 59, 29 + 320, 59 + 240};
+
+class ZembraState {
+public:
+    explicit ZembraState(AppSettings& settings);
+
+    // Builds the frame and photo lists and loads the first frame and photo of each.
+    void LoadLibrary();
+
+    // Stepping; false when nothing changed (an end of the list, or shooting mode for photos).
+    bool NextFrame();
+    bool PriorFrame();
+    bool NextPhoto();
+    bool PriorPhoto();
+
+    // A file becomes the current frame or photo; false, nothing changed, when it cannot be read.
+    bool LoadFrameFile(const std::string& path);
+    bool LoadPhotoFile(const std::string& path);
+
+    // The photo rectangle after the user moved or resized it; the photo follows its size.
+    void SetPhotoRect(const ScreenRect& rect);
+    const ScreenRect& photoRect() const { return photoRect_; }
+
+    // "Generate Photo" outside shooting mode: frames the photo, places the result, and steps to
+    // the next frame when the user asked for that.
+    void GeneratePhoto();
+
+    // The translucency slider.
+    void SetOpacity(int opacity);
+    int opacity() const { return settings_.frameTranslucency; }
+    void SetAutoNext(bool on);
+    void SetCaptureDelay(int seconds);
+
+    // Thumbnail pages: which files the page shows; choosing one loads it.
+    bool ShowPage(LibraryKind kind, PageMove move);
+    bool ChooseThumbnail(LibraryKind kind, int place);
+
+    AppSettings& settings() { return settings_; }
+    const AppSettings& settings() const { return settings_; }
+    Composition& composition() { return composition_; }
+    const Composition& composition() const { return composition_; }
+    LibraryPages& pages() { return pages_; }
+    const LibraryList& frameList() const { return frameList_; }
+    const LibraryList& photoList() const { return photoList_; }
+    const LibraryList& List(LibraryKind kind) const { return kind == LibraryKind::Frame ? frameList_ : photoList_; }
+    int frameIndex() const { return frameIndex_; }
+    int photoIndex() const { return photoIndex_; }
+    const Picture& frameImage() const { return frameImage_; }
+    const Picture& photoImage() const { return photoImage_; }
+    const Picture& composedImage() const { return composedImage_; }
+    const DeviceBitmap& framePreview() const { return framePreview_; }
+    const DeviceBitmap& photoPreview() const { return photoPreview_; }
+    const std::string& framePath() const { return framePath_; }
+
+    bool shootingMode = false;
+
+private:
+    void ShowPhoto();
+
+    AppSettings& settings_;
+    Composition composition_;
+    LibraryPages pages_;
+    LibraryList frameList_, photoList_;
+    int frameIndex_ = -1, photoIndex_ = -1;
+    Picture backgroundHolder_;
+    Picture frameImage_;
+    // The photo as read (reduced, never below 640 × 480 unless the file is smaller) and the photo
+    // at the rectangle's size: resizing the rectangle resamples from the first, so sizes can
+    // change back and forth without the picture getting blurred.
+    Picture photoSource_;
+    Picture photoImage_;
+    Picture composedImage_;
+    DeviceBitmap framePreview_, photoPreview_;
+    DeviceBitmap unframedBitmap_, frameCopyBitmap_;
+    std::string framePath_;
+    ScreenRect photoRect_ = kFramingArea;
+};
+
+}  // namespace vt

@@ -1,0 +1,63 @@
+#pragma once
+// The program's own skinned message box, sized to its text and centred over the window that asks.
+
+#include <QString>
+#include <vector>
+
+#include "ui/SkinWindow.h"
+
+class QLabel;
+
+namespace vt {
+
+class SkinButton;
+class SkinLabel;
+
+inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
+// The type: buttons in the low four bits, the icon kind in bits 4..7.
+inline constexpr unsigned kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxYesNo = 0x4;
+inline constexpr unsigned kBoxIconError = 0x10, kBoxIconQuestion = 0x20, kBoxIconWarning = 0x30,
+                          kBoxIconInformation = 0x40;
+
+class MessageBoxDlg : public SkinWindow {
+    Q_OBJECT
+public:
+    static constexpr int kDragStrip = 20;
+    // parent: the window to centre on; without one, the program's main window (see SetMainWindow).
+    MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent);
+    int result() const { return result_; }
+
+    // The measures of the sizing rule, for the text in the message font.
+    struct Measure {
+        int e = 0, f = 0;
+    };
+    static Measure MeasureText(const QString& text, const QFont& font);
+    // The rule itself, on the width of every line and one line height.
+    static Measure MeasureWidths(const std::vector<int>& lineWidths, int lineHeight);
+
+    SkinLabel* captionLabel() const { return caption_; }
+    SkinLabel* messageLabel() const { return message_; }
+    QLabel* iconLabel() const { return icon_; }
+    SkinButton* okButton() const { return ok_; }
+    SkinButton* cancelButton() const { return cancel_; }
+    SkinButton* closeBox() const { return close_; }
+
+private:
+    void Finish(bool positive);
+    unsigned type_;
+    int result_ = kIdCancel;
+    SkinLabel* caption_ = nullptr;
+    SkinLabel* message_ = nullptr;
+    QLabel* icon_ = nullptr;
+    SkinButton* ok_ = nullptr;
+    SkinButton* cancel_ = nullptr;
+    SkinButton* close_ = nullptr;
+};
+
+// Runs the box modally; 1 OK, 2 cancel, 6 yes, 7 no.
+int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* parent = nullptr);
+// The window boxes without a parent centre on.
+void SetMainWindow(QWidget* window);
+QWidget* MainWindow();
+
+}  // namespace vt

@@ -1,0 +1,521 @@
+#include "ui/Resources.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <cmath>
+#include <map>
+
+#include "framing/Layouts.h"
+#include "ui/PictureImage.h"
+#include "ui/Skin.h"
+
+namespace vt::res {
+
+namespace {
+
+using skin::Colors;
+
+// The tone behind the assembly slots and the free canvas: a shade darker than the white cards.
+QColor AreaTone() { return QColor(0xee, 0xf1, 0xf7); }
+
+DeviceBitmap FromImage(const QImage& image) {
+    Picture picture;
+    // Without an alpha channel the picture stays a plain 24-bit one.
+    if (!FromQImage(image.convertToFormat(QImage::Format_RGB32), picture)) return {};
+    return MakeDeviceBitmap(std::move(picture));
+}
+
+DeviceBitmap Solid(int w, int h, const QColor& color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return FromImage(image);
+}
+
+// The thumbnail frame: the picture goes at (3, 3), 86 × 61, inside a 3 px rim.
+DeviceBitmap ThumbDecoration(bool pressed) {
+    const auto& c = Colors();
+    QImage image(92, 67, QImage::Format_RGB32);
+    QPainter p(&image);
+    if (pressed) {
+        image.fill(c.accent);
+        p.setPen(c.accentPressed);
+        p.drawRect(0, 0, 91, 66);
+        p.setPen(c.accentHover);
+        p.drawRect(2, 2, 87, 62);
+    } else {
+        image.fill(c.panel);
+        p.setPen(c.panelBorder);
+        p.drawLine(0, 0, 91, 0);
+        p.drawLine(0, 0, 0, 66);
+        // A darker right and bottom edge: the card seems to sit on the window.
+        p.setPen(c.buttonBorder.darker(108));
+        p.drawLine(91, 0, 91, 66);
+        p.drawLine(0, 66, 91, 66);
+        p.setPen(c.windowBottom);
+        p.drawRect(2, 2, 87, 62);
+    }
+    p.fillRect(3, 3, 86, 61, AreaTone());
+    p.end();
+    return FromImage(image);
+}
+
+DeviceBitmap TemplateImage(int templateId) {
+    const auto& c = Colors();
+    QImage image(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, kAreaHeight);
+    bg.setColorAt(0, AreaTone().lighter(101));
+    bg.setColorAt(1, AreaTone().darker(102));
+    p.fillRect(image.rect(), bg);
+    QFont number = skin::Font(skin::FontRole::Page);
+    number.setWeight(QFont::DemiBold);
+    p.setFont(number);
+    int n = 0;
+    for (const ScreenRect& s : TemplateSlots(templateId)) {
+        ++n;
+        const QRectF r(s.left - kAreaLeft, s.top - kAreaTop, s.Width(), s.Height());
+        // Shadow first: once a slot is filled, only the shadow in the gap is left of the card.
+        p.setPen(Qt::NoPen);
+        QColor shadow = c.shadow;
+        shadow.setAlpha(22);
+        p.setBrush(shadow);
+        p.drawRoundedRect(r.adjusted(-0.5, 0.5, 0.5, 1.5), 4.5, 4.5);
+        const QRectF card = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(card.topLeft(), card.bottomLeft());
+        fill.setColorAt(0, c.panel);
+        fill.setColorAt(1, QColor(0xf6, 0xf8, 0xfc));
+        p.setBrush(fill);
+        p.setPen(QPen(QColor(0xd0, 0xd7, 0xe5), 1));
+        p.drawRoundedRect(card, 4, 4);
+        const qreal side = std::round(std::min(r.width(), r.height()) * 0.36);
+        const QRectF mark(std::round(r.center().x() - side * 0.6), std::round(r.center().y() - side / 2),
+                          side * 1.2, side);
+        skin::PaintPhotoMark(p, mark, QColor(0xd2, 0xda, 0xe8));
+        p.setPen(QColor(0x9c, 0xa8, 0xc0));
+        p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    }
+    p.end();
+    return FromImage(image);
+}
+
+DeviceBitmap MakePicture(int id) {
+    if (id >= kTemplate12 && id <= kTemplate12 + 11)
+        return TemplateImage(id == kTemplate12 ? 11 : id - kTemplate1);
+    switch (id) {
+        case kBackgroundHolder:
+            return Solid(320, 240, QColor(255, 255, 253));
+        case kEmptySlot:
+            return Solid(364, 276, Qt::white);
+        case kBlackPixel:
+            return Solid(1, 1, Qt::black);
+        case kCanvasBackground:
+            return Solid(10, 10, AreaTone());
+        case kThumbDecorationNormal:
+            return ThumbDecoration(false);
+        case kThumbDecorationPressed:
+            return ThumbDecoration(true);
+        default:
+            return {};
+    }
+}
+
+bool IsPictureId(int id) {
+    switch (id) {
+        case kBackgroundHolder:
+        case kEmptySlot:
+        case kBlackPixel:
+        case kCanvasBackground:
+        case kThumbDecorationNormal:
+        case kThumbDecorationPressed:
+            return true;
+        default:
+            return id >= kTemplate12 && id <= kTemplate12 + 11;
+    }
+}
+
+// ---- Skin pieces. Each paints itself at any logical size; gradients run over the size asked.
+
+void FillBody(QPainter& p, const QRectF& r) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, Colors().windowTop);
+    g.setColorAt(1, Colors().windowBottom);
+    p.fillRect(r, g);
+}
+
+// The caption strip of either window: dark for the main window, a light tint for the box.
+void FillStrip(QPainter& p, const QSizeF& s, bool dark) {
+    const auto& c = Colors();
+    QLinearGradient g(0, 0, 0, s.height());
+    g.setColorAt(0, dark ? c.strip : c.boxStrip);
+    g.setColorAt(1, dark ? c.stripBottom : c.boxStripBottom);
+    p.fillRect(QRectF(QPointF(0, 0), s), g);
+    // A faint highlight under the top rim and a separating line at the bottom.
+    p.fillRect(QRectF(0, 1, s.width(), 1), dark ? QColor(255, 255, 255, 22) : QColor(255, 255, 255, 170));
+    p.fillRect(QRectF(0, s.height() - 1, s.width(), 1),
+               dark ? QColor(0x0e, 0x15, 0x2b) : QColor(0xb9, 0xc8, 0xec));
+}
+
+QColor StripRim(bool dark) { return dark ? QColor(0x0e, 0x15, 0x2b) : Colors().outline; }
+
+enum class Side { Left, Right, None };
+
+void PaintStripPiece(QPainter& p, const QSizeF& s, bool dark, Side side) {
+    FillStrip(p, s, dark);
+    p.fillRect(QRectF(0, 0, s.width(), 1), StripRim(dark));
+    if (side == Side::Left) p.fillRect(QRectF(0, 0, 1, s.height()), StripRim(dark));
+    if (side == Side::Right) p.fillRect(QRectF(s.width() - 1, 0, 1, s.height()), StripRim(dark));
+}
+
+// Side edges: the outline and, inside it, a light line that catches the light.
+void PaintSideEdge(QPainter& p, const QSizeF& s, Side side) {
+    FillBody(p, QRectF(QPointF(0, 0), s));
+    const qreal outer = side == Side::Left ? 0 : s.width() - 1;
+    const qreal inner = side == Side::Left ? 1 : s.width() - 2;
+    p.fillRect(QRectF(inner, 0, 1, s.height()), QColor(255, 255, 255, 150));
+    p.fillRect(QRectF(outer, 0, 1, s.height()), Colors().outline);
+}
+
+void PaintBottomPiece(QPainter& p, const QSizeF& s, Side side) {
+    const auto& c = Colors();
+    p.fillRect(QRectF(QPointF(0, 0), s), c.windowBottom);
+    if (side == Side::Left) {
+        p.fillRect(QRectF(1, 0, 1, s.height() - 1), QColor(255, 255, 255, 150));
+        p.fillRect(QRectF(0, 0, 1, s.height()), c.outline);
+    } else if (side == Side::Right) {
+        p.fillRect(QRectF(s.width() - 2, 0, 1, s.height() - 1), QColor(255, 255, 255, 150));
+        p.fillRect(QRectF(s.width() - 1, 0, 1, s.height()), c.outline);
+    }
+    p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), c.outline);
+}
+
+void PaintBoxButton(QPainter& p, const QSizeF& s, int state) {
+    skin::PaintButton(p, QRect(QPoint(0, 0), s.toSize()), skin::ButtonStyle::Push, state, QString(),
+                      skin::Glyph::None);
+    if (state & skin::kPressed) {
+        // Pressed: an accent face, for the white caption drawn over it.
+        const auto& c = Colors();
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, s.height());
+        g.setColorAt(0, c.accent);
+        g.setColorAt(1, c.accentPressed);
+        p.setPen(c.accentPressed);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1), 4, 4);
+    }
+}
+
+void PaintBoxClose(QPainter& p, const QSizeF& s, bool pressed) {
+    const auto& c = Colors();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (pressed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.danger);
+        p.drawRoundedRect(QRectF(0, 0, s.width(), s.height()), 3, 3);
+    }
+    QPen pen(pressed ? QColor(Qt::white) : QColor(0, 0, 204), 1.6, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    const qreal m = 3.5;
+    p.drawLine(QPointF(m, m), QPointF(s.width() - m, s.height() - m));
+    p.drawLine(QPointF(s.width() - m, m), QPointF(m, s.height() - m));
+}
+
+void PaintBoxIcon(QPainter& p, const QSizeF& s, int id) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(s.width() / 32, s.height() / 32);
+    const QPen white(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto disc = [&](QColor top, QColor bottom) {
+        QLinearGradient g(0, 2, 0, 30);
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.setPen(QPen(bottom.darker(115), 1));
+        p.setBrush(g);
+        p.drawEllipse(QPointF(16, 16), 14.5, 14.5);
+        p.setBrush(Qt::NoBrush);
+    };
+    switch (id) {
+        case kIconError:
+            disc(QColor(0xf0, 0x5d, 0x5a), QColor(0xd0, 0x34, 0x32));
+            p.setPen(white);
+            p.drawLine(QPointF(11, 11), QPointF(21, 21));
+            p.drawLine(QPointF(21, 11), QPointF(11, 21));
+            break;
+        case kIconWarning: {
+            QPainterPath tri;
+            tri.moveTo(16, 3);
+            tri.lineTo(30, 28);
+            tri.lineTo(2, 28);
+            tri.closeSubpath();
+            QLinearGradient g(0, 3, 0, 28);
+            g.setColorAt(0, QColor(0xff, 0xc8, 0x3d));
+            g.setColorAt(1, QColor(0xf0, 0x9a, 0x0e));
+            p.setPen(QPen(QColor(0xd4, 0x85, 0x06), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(g);
+            p.drawPath(tri);
+            QPen ink(QColor(0x3b, 0x2a, 0x05), 3, Qt::SolidLine, Qt::RoundCap);
+            p.setPen(ink);
+            p.drawLine(QPointF(16, 11), QPointF(16, 19));
+            p.drawPoint(QPointF(16, 23.5));
+            break;
+        }
+        case kIconQuestion: {
+            disc(QColor(0x4f, 0xa3, 0xf0), QColor(0x22, 0x78, 0xd0));
+            p.setPen(white);
+            QPainterPath q;
+            q.moveTo(12, 12.5);
+            q.cubicTo(12, 7.5, 20.5, 7.5, 20.5, 12.5);
+            q.cubicTo(20.5, 16, 16, 16, 16, 19);
+            p.drawPath(q);
+            p.drawPoint(QPointF(16, 23.5));
+            break;
+        }
+        default: {
+            disc(Colors().accentHover, Colors().accentPressed);
+            p.setPen(white);
+            p.drawPoint(QPointF(16, 9.5));
+            p.drawLine(QPointF(16, 14.5), QPointF(16, 23));
+            break;
+        }
+    }
+}
+
+// The program icon: a picture frame holding a landscape, on an accent tile.
+void PaintProgramIcon(QPainter& p, const QSizeF& s) {
+    const auto& c = Colors();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(s.width() / 64, s.height() / 64);
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, c.accentHover);
+    tile.setColorAt(1, c.accentPressed);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(11, 14, 42, 36), 3, 3);
+    QLinearGradient sky(0, 19, 0, 45);
+    sky.setColorAt(0, QColor(0xbf, 0xd6, 0xff));
+    sky.setColorAt(1, QColor(0xe6, 0xef, 0xff));
+    p.setBrush(sky);
+    p.drawRect(QRectF(16, 19, 32, 26));
+    p.setBrush(QColor(0xff, 0xc2, 0x3d));
+    p.drawEllipse(QPointF(40, 26), 3.6, 3.6);
+    QPainterPath hills;
+    hills.moveTo(16, 45);
+    hills.lineTo(26, 31);
+    hills.lineTo(33, 39);
+    hills.lineTo(37, 35);
+    hills.lineTo(48, 45);
+    hills.closeSubpath();
+    p.setBrush(c.accent);
+    p.drawPath(hills);
+}
+
+// The pick cursor: a crosshair whose centre is the hot spot, and a small picture card beside it.
+void PaintPickCursor(QPainter& p) {
+    const auto& c = Colors();
+    p.setRenderHint(QPainter::Antialiasing);
+    auto cross = [&](const QPen& pen) {
+        p.setPen(pen);
+        p.drawLine(QPointF(8, 1), QPointF(8, 6));
+        p.drawLine(QPointF(8, 10), QPointF(8, 15));
+        p.drawLine(QPointF(1, 8), QPointF(6, 8));
+        p.drawLine(QPointF(10, 8), QPointF(15, 8));
+    };
+    cross(QPen(Qt::white, 3.4, Qt::SolidLine, Qt::RoundCap));
+    cross(QPen(c.text, 1.4, Qt::SolidLine, Qt::FlatCap));
+    const QRectF card(14.5, 15.5, 16, 13);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(card, 2, 2);
+    p.setPen(QPen(c.accent, 1.2));
+    p.drawRoundedRect(card, 2, 2);
+    skin::PaintPhotoMark(p, card.adjusted(2.5, 2.5, -2.5, -2), c.accent);
+}
+
+}  // namespace
+
+const DeviceBitmap& ResourcePicture(int id) {
+    // Made on first use, on the UI thread only, and kept for the program's life.
+    static std::map<int, DeviceBitmap> cache;
+    static const DeviceBitmap none;
+    if (!IsPictureId(id)) return none;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, MakePicture(id)).first;
+    return it->second;
+}
+
+const DeviceBitmap& TemplatePicture(int templateId) {
+    static const DeviceBitmap none;
+    if (templateId < 0 || templateId >= kTemplateCount) return none;
+    return ResourcePicture(templateId == 11 ? kTemplate12 : kTemplate1 + templateId);
+}
+
+QSize ResourceSize(int id) {
+    switch (id) {
+        case kMainTopLeft:
+        case kMainTopRight:
+            return {12, 38};
+        case kMainTop:
+            return {1, 38};
+        case kBoxTopLeft:
+        case kBoxTopRight:
+            return {12, 20};
+        case kBoxTop:
+            return {1, 20};
+        case kMainLeft:
+        case kMainRight:
+            return {2, 64};
+        case kMainCentre:
+        case kBoxCentre:
+            return {1, 64};
+        case kMainBottomLeft:
+        case kMainBottomRight:
+            return {12, 12};
+        case kMainBottom:
+            return {1, 12};
+        case kBoxButtonNormal:
+        case kBoxButtonPressed:
+        case kBoxButtonHover:
+            return {70, 20};
+        case kBoxCloseNormal:
+        case kBoxClosePressed:
+            return {13, 13};
+        case kIconError:
+        case kIconWarning:
+        case kIconQuestion:
+        case kIconInformation:
+        case kProgramIcon:
+        case kPickCursor:
+            return {32, 32};
+        default:
+            break;
+    }
+    if (const DeviceBitmap& picture = ResourcePicture(id))
+        return QSize(int(picture->Width()), int(picture->Height()));
+    return {};
+}
+
+QPixmap ResourcePixmap(int id, qreal devicePixelRatio) {
+    return ResourcePixmap(id, ResourceSize(id), devicePixelRatio);
+}
+
+QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio) {
+    if (logicalSize.isEmpty() || ResourceSize(id).isEmpty()) return {};
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QString key = QStringLiteral("vt-res-%1-%2x%3@%4")
+                            .arg(id)
+                            .arg(logicalSize.width())
+                            .arg(logicalSize.height())
+                            .arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+
+    if (const DeviceBitmap& picture = ResourcePicture(id)) {
+        // Bitmaps are exact pixels: shown 1:1 on ordinary screens, smoothly scaled otherwise.
+        QImage image = ToQImage(*picture);
+        const QSize device(int(std::ceil(logicalSize.width() * dpr)),
+                           int(std::ceil(logicalSize.height() * dpr)));
+        if (image.size() != device)
+            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(dpr);
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
+
+    pixmap = QPixmap(int(std::ceil(logicalSize.width() * dpr)), int(std::ceil(logicalSize.height() * dpr)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QSizeF s(logicalSize);
+    switch (id) {
+        case kMainTopLeft:
+            PaintStripPiece(p, s, true, Side::Left);
+            break;
+        case kMainTop:
+            PaintStripPiece(p, s, true, Side::None);
+            break;
+        case kMainTopRight:
+            PaintStripPiece(p, s, true, Side::Right);
+            break;
+        case kBoxTopLeft:
+            PaintStripPiece(p, s, false, Side::Left);
+            break;
+        case kBoxTop:
+            PaintStripPiece(p, s, false, Side::None);
+            break;
+        case kBoxTopRight:
+            PaintStripPiece(p, s, false, Side::Right);
+            break;
+        case kMainLeft:
+            PaintSideEdge(p, s, Side::Left);
+            break;
+        case kMainRight:
+            PaintSideEdge(p, s, Side::Right);
+            break;
+        case kMainCentre:
+        case kBoxCentre:
+            FillBody(p, QRectF(QPointF(0, 0), s));
+            break;
+        case kMainBottomLeft:
+            PaintBottomPiece(p, s, Side::Left);
+            break;
+        case kMainBottom:
+            PaintBottomPiece(p, s, Side::None);
+            break;
+        case kMainBottomRight:
+            PaintBottomPiece(p, s, Side::Right);
+            break;
+        case kBoxButtonNormal:
+            PaintBoxButton(p, s, skin::kNormal);
+            break;
+        case kBoxButtonPressed:
+            PaintBoxButton(p, s, skin::kPressed);
+            break;
+        case kBoxButtonHover:
+            PaintBoxButton(p, s, skin::kHover);
+            break;
+        case kBoxCloseNormal:
+            PaintBoxClose(p, s, false);
+            break;
+        case kBoxClosePressed:
+            PaintBoxClose(p, s, true);
+            break;
+        case kIconError:
+        case kIconWarning:
+        case kIconQuestion:
+        case kIconInformation:
+            PaintBoxIcon(p, s, id);
+            break;
+        case kProgramIcon:
+            PaintProgramIcon(p, s);
+            break;
+        case kPickCursor:
+            p.scale(s.width() / 32, s.height() / 32);
+            PaintPickCursor(p);
+            break;
+        default:
+            break;
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QCursor ResourceCursor(int id) {
+    if (id != kPickCursor) return QCursor();
+    // Drawn 1:1: platforms disagree on whether a hot spot counts scaled or device pixels.
+    return QCursor(ResourcePixmap(kPickCursor, 1.0), 8, 8);
+}
+
+QIcon ResourceIcon(int id) {
+    if (id != kProgramIcon) return QIcon();
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(ResourcePixmap(kProgramIcon, QSize(side, side), 1.0));
+    return icon;
+}
+
+}  // namespace vt::res

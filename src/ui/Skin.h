@@ -1,0 +1,75 @@
+#pragma once
+// The one theme table of the program: its palette, its fonts and the painting of every skinned
+// control. Controls and windows paint through these functions only.
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+namespace vt::skin {
+
+struct Palette {
+    QColor windowTop, windowBottom;  // the body of the skinned windows
+    QColor strip;                    // the caption strip
+    QColor panel, panelBorder;       // the framing and assembly areas
+    QColor text, textMuted, textOnAccent;
+    QColor accent, accentHover, accentPressed;
+    QColor button, buttonHover, buttonPressed, buttonBorder;
+    QColor tracker;         // R 10 G 100 B 130
+    QColor labelBlue;       // R 53 G 97 B 208: page and option labels
+    QColor countdown;       // R 255 G 0 B 255
+    QColor stripBottom;     // the caption strip's gradient runs from strip to this
+    QColor outline;         // the thin rim of the skinned windows
+    QColor boxStrip;        // the message box's light caption strip, top
+    QColor boxStripBottom;  // and bottom of its gradient
+    QColor danger;          // the close box under the mouse
+    QColor dangerPressed;   // and pressed
+    QColor shadow;          // soft shadows under cards and round buttons
+};
+const Palette& Colors();
+
+enum class FontRole {
+    Title,      // Verdana height 10 bold
+    Page,       // Verdana height 7
+    Countdown,  // Verdana height 20 weight 600
+    Label,      // ordinary labels
+    Button,     // push and tab button captions
+    Message,    // the message box text
+};
+QFont Font(FontRole role);
+
+// How a button looks; the glyph says what an icon button shows.
+enum class ButtonStyle {
+    Push,      // a rounded push button with its caption
+    Tab,       // a tab of the tab row (checked = current)
+    Box,       // a push-like check box (templates, "Free Assemble")
+    Check,     // a small square check box (13 × 13)
+    Caption,   // close and minimise boxes of the caption strip
+    Round,     // the round navigation buttons around "Generate Photo"
+    Tool,      // the big tool buttons of the "Operation" tab: glyph above caption
+    Link,      // a text link
+    Page,      // the small page buttons of the thumbnail pages
+};
+enum class Glyph {
+    None, Close, Minimise, Left, Right, Up, Down, Generate, First, Previous, Next, Last,
+    OpenPhoto, OpenFrame, Shoot, Print, Delete, Clear, OpenProject, SaveProject, About,
+};
+enum ButtonState { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 4, kDisabled = 8 };
+
+void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
+                 Glyph glyph);
+void PaintSlider(QPainter& painter, const QRect& rect, double fraction, bool pressed, bool hover);
+// The tracker rectangle around the photo and the free canvas items: solid line, handles outside.
+void PaintTracker(QPainter& painter, const QRect& rect, bool handles);
+void PaintPanel(QPainter& painter, const QRect& rect);
+
+// A glyph in the given colour, scaled to box (vector, so it stays crisp at any pixel ratio).
+void PaintGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& color);
+// The "photo goes here" mark: a mountain and a sun, no frame.
+void PaintPhotoMark(QPainter& painter, const QRectF& box, const QColor& color);
+// Where PaintSlider draws the thumb for this fraction (0..1) of the track.
+QRect SliderThumbRect(const QRect& rect, double fraction);
+
+}  // namespace vt::skin

@@ -1,0 +1,362 @@
+#include "ui/SkinControls.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/PictureImage.h"
+
+namespace vt {
+
+using skin::ButtonStyle;
+
+SkinButton::SkinButton(int id, ButtonStyle style, const QString& text, QWidget* parent, skin::Glyph glyph)
+    : QAbstractButton(parent), id_(id), style_(style), glyph_(glyph) {
+    setText(text);
+    setFocusPolicy(Qt::NoFocus);
+    switch (style) {
+        case ButtonStyle::Round:
+        case ButtonStyle::Tool:
+        case ButtonStyle::Push:
+        case ButtonStyle::Link:
+        case ButtonStyle::Page:
+            setCursor(Qt::PointingHandCursor);
+            break;
+        default:
+            break;
+    }
+}
+
+void SkinButton::setPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover) {
+    normal_ = normal;
+    pressed_ = pressed.isNull() ? normal : pressed;
+    hover_ = hover.isNull() ? normal : hover;
+    update();
+}
+
+void SkinButton::clearPictures() {
+    normal_ = pressed_ = hover_ = QPixmap();
+    update();
+}
+
+void SkinButton::setTextColors(const QColor& normal, const QColor& hover, const QColor& pressed) {
+    textNormal_ = normal;
+    textHover_ = hover;
+    textPressed_ = pressed;
+    update();
+}
+
+int SkinButton::paintState() const {
+    int state = skin::kNormal;
+    if (!isEnabled()) return state | skin::kDisabled | (isChecked() ? skin::kChecked : 0);
+    if (hover_state_) state |= skin::kHover;
+    if (isDown()) state |= skin::kPressed;
+    if (isChecked()) state |= skin::kChecked;
+    return state;
+}
+
+QSize SkinButton::sizeHint() const {
+    const QFontMetrics fm(skin::Font(skin::FontRole::Button));
+    switch (style_) {
+        case ButtonStyle::Push:
+            return QSize(std::max(75, fm.horizontalAdvance(text()) + 24), 23);
+        case ButtonStyle::Tab:
+            return QSize(86, 24);
+        case ButtonStyle::Box:
+            return QSize(100, 23);
+        case ButtonStyle::Check:
+            return text().isEmpty() ? QSize(13, 13) : QSize(19 + fm.horizontalAdvance(text()), 16);
+        case ButtonStyle::Caption:
+            return QSize(25, 25);
+        case ButtonStyle::Round:
+            return QSize(44, 44);
+        case ButtonStyle::Tool:
+            return QSize(100, 74);
+        case ButtonStyle::Link:
+            return QSize(fm.horizontalAdvance(text()) + 2, 18);
+        case ButtonStyle::Page:
+            return QSize(40, 20);
+    }
+    return QSize(75, 23);
+}
+
+void SkinButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int state = paintState();
+    if (!hasPictures()) {
+        skin::PaintButton(p, rect(), style_, state, text(), glyph_);
+        return;
+    }
+    const bool down = state & (skin::kPressed | skin::kChecked);
+    const bool hover = state & skin::kHover;
+    const QPixmap& picture = down ? pressed_ : hover ? hover_ : normal_;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (state & skin::kDisabled) p.setOpacity(0.45);
+    p.drawPixmap(rect(), picture);
+    if (text().isEmpty()) return;
+    const skin::Palette& c = skin::Colors();
+    QColor ink = down    ? (textPressed_.isValid() ? textPressed_ : c.textOnAccent)
+                 : hover ? (textHover_.isValid() ? textHover_ : c.accent)
+                         : (textNormal_.isValid() ? textNormal_ : c.text);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font().resolveMask() ? font() : skin::Font(skin::FontRole::Button));
+    p.setPen(ink);
+    p.drawText(rect().translated(0, down ? 1 : 0), Qt::AlignCenter, text());
+}
+
+void SkinButton::enterEvent(QEnterEvent* event) {
+    hover_state_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SkinButton::leaveEvent(QEvent* event) {
+    hover_state_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+SkinCheckButton::SkinCheckButton(int id, ButtonStyle style, const QString& text, QWidget* parent)
+    : SkinButton(id, style, text, parent) {
+    setCheckable(true);
+}
+
+SkinSlider::SkinSlider(int id, QWidget* parent) : QWidget(parent), id_(id) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SkinSlider::setRange(int minimum, int maximum) {
+    minimum_ = std::min(minimum, maximum);
+    maximum_ = std::max(minimum, maximum);
+    position_ = std::clamp(position_, minimum_, maximum_);
+    update();
+}
+
+void SkinSlider::setPosition(int position) {
+    position_ = std::clamp(position, minimum_, maximum_);
+    update();
+}
+
+double SkinSlider::Fraction() const {
+    return maximum_ > minimum_ ? double(position_ - minimum_) / double(maximum_ - minimum_) : 0.0;
+}
+
+int SkinSlider::PositionAt(int x) const {
+    // The inverse of where the skin draws the thumb centre.
+    const QRect thumb = skin::SliderThumbRect(rect(), 0.0);
+    const int travel = width() - thumb.width();
+    if (travel <= 0 || maximum_ == minimum_) return minimum_;
+    const double fraction = double(x - thumb.width() / 2.0) / travel;
+    const int position = minimum_ + int(std::lround(fraction * (maximum_ - minimum_)));
+    return std::clamp(position, minimum_, maximum_);
+}
+
+bool SkinSlider::Change(int position) {
+    position = std::clamp(position, minimum_, maximum_);
+    if (position == position_) return false;
+    position_ = position;
+    update();
+    return true;
+}
+
+void SkinSlider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!isEnabled()) p.setOpacity(0.45);
+    skin::PaintSlider(p, rect(), Fraction(), dragging_, hover_ && isEnabled());
+}
+
+void SkinSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int x = int(event->position().x());
+    const QRect thumb = skin::SliderThumbRect(rect(), Fraction());
+    dragging_ = true;
+    if (thumb.adjusted(-1, -2, 1, 2).contains(event->position().toPoint())) {
+        // Held by the thumb: it keeps its place under the mouse instead of jumping to it.
+        grabOffset_ = x - (thumb.left() + thumb.width() / 2);
+    } else {
+        grabOffset_ = 0;
+        if (Change(PositionAt(x))) emit moving(id_);
+    }
+    update();
+}
+
+void SkinSlider::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    if (Change(PositionAt(int(event->position().x()) - grabOffset_))) emit moving(id_);
+}
+
+void SkinSlider::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragging_) return;
+    dragging_ = false;
+    update();
+    emit moved(id_);
+}
+
+void SkinSlider::keyPressEvent(QKeyEvent* event) {
+    int target = position_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            target = position_ - 1;
+            break;
+        case Qt::Key_Right:
+            target = position_ + 1;
+            break;
+        case Qt::Key_Home:
+            target = minimum_;
+            break;
+        case Qt::Key_End:
+            target = maximum_;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    Change(target);
+    emit moving(id_);
+    emit moved(id_);
+}
+
+void SkinSlider::enterEvent(QEnterEvent* event) {
+    hover_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SkinSlider::leaveEvent(QEvent* event) {
+    hover_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+TransparentPicture::TransparentPicture(int id, QWidget* parent) : QWidget(parent), id_(id) {}
+
+void TransparentPicture::setPicture(const DeviceBitmap& picture, Rgba keyColour) {
+    picture_ = picture;
+    image_ = picture ? ToQImage(*picture) : QImage();
+    if (!image_.isNull()) {
+        // Only ARGB32 can hold the cleared alpha; converting afterwards would make it opaque black.
+        if (image_.format() != QImage::Format_ARGB32) image_ = image_.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qRgb(keyColour.r, keyColour.g, keyColour.b);
+        for (int y = 0; y < image_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < image_.width(); ++x)
+                if ((line[x] & 0xffffff) == (key & 0xffffff)) line[x] = 0;
+        }
+    }
+    update();
+}
+
+void TransparentPicture::setPicture(const DeviceBitmap& picture) {
+    if (!picture || !picture->IsValid()) {
+        setPicture(picture, Rgba{});
+        return;
+    }
+    // The centre pixel, counting rows from the top; the picture counts them from the bottom.
+    const uint32_t w = picture->Width(), h = picture->Height();
+    const Rgba key = picture->PixelColor(w / 2, h - 1 - h / 2);
+    setPicture(picture, key);
+}
+
+void TransparentPicture::setOpacity(int alpha) {
+    opacity_ = std::clamp(alpha, 0, 255);
+    update();
+}
+
+void TransparentPicture::paintEvent(QPaintEvent*) {
+    if (image_.isNull() || opacity_ == 0) return;
+    QPainter p(this);
+    p.setOpacity(opacity_ / 255.0);
+    p.drawImage(0, 0, image_);
+}
+
+PictureControl::PictureControl(int id, QWidget* parent) : QWidget(parent), id_(id) {}
+
+void PictureControl::setPicture(const DeviceBitmap& picture) {
+    picture_ = picture;
+    image_ = picture ? ToQImage(*picture) : QImage();
+    update();
+}
+
+void PictureControl::paintEvent(QPaintEvent*) {
+    if (image_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+void PictureControl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit leftPressed(id_);
+    } else if (event->button() == Qt::RightButton) {
+        emit rightPressed(id_, event->globalPosition().toPoint());
+    }
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit leftReleased(id_, event->globalPosition().toPoint());
+}
+
+SkinLabel::SkinLabel(int id, const QString& text, QWidget* parent)
+    : QWidget(parent), id_(id), text_(text), color_(skin::Colors().text) {
+    setFont(skin::Font(skin::FontRole::Label));
+}
+
+void SkinLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void SkinLabel::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void SkinLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+QSize SkinLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    const QStringList lines = text_.split('\n');
+    int w = 0;
+    for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+    return QSize(w, int(lines.size()) * (fm.height() + 1));
+}
+
+void SkinLabel::paintEvent(QPaintEvent*) {
+    if (text_.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font());
+    p.setPen(color_);
+    const QStringList lines = text_.split('\n');
+    if (lines.size() == 1) {
+        p.drawText(rect(), int(alignment_), text_);
+        return;
+    }
+    // Several lines step by the font height plus one pixel, the step the message box measures with.
+    const QFontMetrics fm(font());
+    const int step = fm.height() + 1;
+    const int block = int(lines.size()) * step - 1;
+    int y = 0;
+    if (alignment_ & Qt::AlignBottom) {
+        y = height() - block;
+    } else if (alignment_ & Qt::AlignVCenter) {
+        y = (height() - block) / 2;
+    }
+    const int horizontal = int(alignment_ & Qt::AlignHorizontal_Mask);
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), fm.height()), horizontal | Qt::AlignTop, line);
+        y += step;
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,164 @@
+#pragma once
+// The skinned controls every window is built from. Each carries the control id of the window
+// that owns it.
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QWidget>
+
+#include "imaging/Picture.h"
+#include "ui/Skin.h"
+
+namespace vt {
+
+// A three-state button: normal, pressed (or checked) and hover. Painted by the skin, or from three
+// pictures when it has them (the thumbnails). Checkable for tabs, template boxes and mode boxes.
+class SkinButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SkinButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent, skin::Glyph glyph = skin::Glyph::None);
+    int id() const { return id_; }
+    void setPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover);
+    void clearPictures();
+    bool hasPictures() const { return !normal_.isNull(); }
+    // Caption colours over pictures (normal, hover, pressed or checked); the skin's otherwise.
+    void setTextColors(const QColor& normal, const QColor& hover, const QColor& pressed);
+    skin::ButtonStyle style() const { return style_; }
+    // The skin state bits the button paints with now.
+    int paintState() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    int id_;
+    skin::ButtonStyle style_;
+    skin::Glyph glyph_;
+    QPixmap normal_, pressed_, hover_;
+    QColor textNormal_, textHover_, textPressed_;
+    bool hover_state_ = false;
+};
+
+// A checkable SkinButton; clicking a checked one keeps it checked when it is exclusive (tabs).
+class SkinCheckButton : public SkinButton {
+    Q_OBJECT
+public:
+    SkinCheckButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent);
+};
+
+// A horizontal slider with a range and a position. While the thumb is dragged it emits moving(id)
+// at every change; on release moved(id). Clicking the track jumps the thumb there.
+class SkinSlider : public QWidget {
+    Q_OBJECT
+public:
+    SkinSlider(int id, QWidget* parent);
+    int id() const { return id_; }
+    void setRange(int minimum, int maximum);
+    void setPosition(int position);  // clamped to the range; emits nothing
+    int position() const { return position_; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+
+signals:
+    void moving(int id);
+    void moved(int id);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    int PositionAt(int x) const;
+    double Fraction() const;
+    bool Change(int position);  // true when the position changed
+    int id_;
+    int minimum_ = 0, maximum_ = 100, position_ = 0;
+    bool dragging_ = false;
+    bool hover_ = false;
+    int grabOffset_ = 0;  // press point relative to the thumb centre
+};
+
+// A picture drawn without the pixels of its see-through colour (the frame preview).
+class TransparentPicture : public QWidget {
+    Q_OBJECT
+public:
+    TransparentPicture(int id, QWidget* parent);
+    int id() const { return id_; }
+    // Pixels of exactly keyColour are not drawn; an empty picture draws nothing.
+    void setPicture(const DeviceBitmap& picture, Rgba keyColour);
+    void setPicture(const DeviceBitmap& picture);  // key: the picture's centre pixel
+    // 0..255: the frame preview shows the frame as translucent as it will be laid on.
+    void setOpacity(int opacity);
+    int opacity() const { return opacity_; }
+    const DeviceBitmap& picture() const { return picture_; }
+    const QImage& shownImage() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int id_;
+    DeviceBitmap picture_;
+    QImage image_;
+    int opacity_ = 255;
+};
+
+// A static picture control: shows a picture at its own size from its top-left corner (or nothing),
+// and reports presses. Slots, the photo rectangle and the background holder are these.
+class PictureControl : public QWidget {
+    Q_OBJECT
+public:
+    PictureControl(int id, QWidget* parent);
+    int id() const { return id_; }
+    void setPicture(const DeviceBitmap& picture);
+    const DeviceBitmap& picture() const { return picture_; }
+
+signals:
+    void leftPressed(int id);
+    void leftReleased(int id, QPoint globalPos);
+    void rightPressed(int id, QPoint globalPos);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    int id_;
+    DeviceBitmap picture_;
+    QImage image_;
+};
+
+// A text label drawn on a transparent background in its own colour and font.
+class SkinLabel : public QWidget {
+    Q_OBJECT
+public:
+    SkinLabel(int id, const QString& text, QWidget* parent);
+    int id() const { return id_; }
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    void setColor(const QColor& color);
+    void setAlignment(Qt::Alignment alignment);
+    QColor color() const { return color_; }
+    Qt::Alignment alignment() const { return alignment_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int id_;
+    QString text_;
+    QColor color_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+}  // namespace vt

@@ -1,0 +1,79 @@
+#include "ui/SkinWindow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/Resources.h"
+
+namespace vt {
+
+NinePiece MainWindowPieces() {
+    return {res::kMainTopLeft,    res::kMainTop,    res::kMainTopRight,
+            res::kMainLeft,       res::kMainCentre, res::kMainRight,
+            res::kMainBottomLeft, res::kMainBottom, res::kMainBottomRight};
+}
+
+NinePiece MessageBoxPieces() {
+    return {res::kBoxTopLeft, res::kBoxTop,         res::kBoxTopRight, res::kMainLeft,       res::kBoxCentre,
+            res::kMainRight,  res::kMainBottomLeft, res::kMainBottom,  res::kMainBottomRight};
+}
+
+void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& pieces, qreal devicePixelRatio) {
+    const QSize tl = res::ResourceSize(pieces.topLeft), tr = res::ResourceSize(pieces.topRight);
+    const QSize bl = res::ResourceSize(pieces.bottomLeft), br = res::ResourceSize(pieces.bottomRight);
+    const int topH = res::ResourceSize(pieces.top).height(),
+              bottomH = res::ResourceSize(pieces.bottom).height();
+    const int leftW = res::ResourceSize(pieces.left).width(),
+              rightW = res::ResourceSize(pieces.right).width();
+    // Every piece is painted at the very size it covers, so nothing is stretched at any pixel ratio.
+    auto draw = [&](int id, const QRect& r) {
+        if (r.width() <= 0 || r.height() <= 0) return;
+        painter.drawPixmap(r.topLeft(), res::ResourcePixmap(id, r.size(), devicePixelRatio));
+    };
+    const int l = rect.left(), t = rect.top(), w = rect.width(), h = rect.height();
+    draw(pieces.centre, QRect(l + leftW, t + topH, w - leftW - rightW, h - topH - bottomH));
+    draw(pieces.top, QRect(l + tl.width(), t, w - tl.width() - tr.width(), topH));
+    draw(pieces.bottom, QRect(l + bl.width(), t + h - bottomH, w - bl.width() - br.width(), bottomH));
+    draw(pieces.left, QRect(l, t + tl.height(), leftW, h - tl.height() - bl.height()));
+    draw(pieces.right, QRect(l + w - rightW, t + tr.height(), rightW, h - tr.height() - br.height()));
+    draw(pieces.topLeft, QRect(QPoint(l, t), tl));
+    draw(pieces.topRight, QRect(QPoint(l + w - tr.width(), t), tr));
+    draw(pieces.bottomLeft, QRect(QPoint(l, t + h - bl.height()), bl));
+    draw(pieces.bottomRight, QRect(QPoint(l + w - br.width(), t + h - br.height()), br));
+}
+
+SkinWindow::SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), pieces_(pieces), dragStrip_(dragStrip) {}
+
+void SkinWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintNinePiece(painter, rect(), pieces_, devicePixelRatioF());
+    paintContent(painter);
+}
+
+void SkinWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() <= dragStrip_) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - pos();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void SkinWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+}  // namespace vt

@@ -1,0 +1,114 @@
+#pragma once
+// A main window over a small library of its own: frames and photos in a scratch folder, its own
+// settings file and registry store, and file dialogs that answer what the test says.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "TestSupport.h"
+#include "app/Registry.h"
+#include "app/Settings.h"
+#include "app/ZembraApp.h"
+#include "main/DlgZembra.h"
+
+namespace vt::test {
+
+// A 320 × 240 frame: a border of colour c around a see-through (magenta) centre.
+inline void WriteFrame(const std::string& path, Rgba c) {
+    Picture p;
+    p.Create(320, 240, 24);
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x) {
+            const bool border = x < 24 || x >= 296 || y < 24 || y >= 216;
+            p.SetPixelColor(x, y, border ? c : MakeRgb(255, 0, 255));
+        }
+    ASSERT_TRUE(p.Save(path, kTypeBmp)) << path;
+}
+
+inline void WriteSolid(const std::string& path, Rgba c, uint32_t w = 160, uint32_t h = 120) {
+    Picture p;
+    p.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
+    ASSERT_TRUE(p.Save(path, PictureTypeFromExtension(path))) << path;
+}
+
+inline Rgba Shade(int n) { return MakeRgb(uint8_t(30 + 20 * n), uint8_t(220 - 15 * n), uint8_t(60 + 9 * n)); }
+
+struct MainWindowFixture : ::testing::Test {
+    TempDir dir;
+    AppSettings settings;
+    CZembraApp app;
+    std::unique_ptr<RegistryStore> registry;
+    std::unique_ptr<DlgZembra> window;
+    std::deque<QString> fileAnswers;   // what the next file dialogs return
+    QStringList importAnswer;
+    std::vector<QString> addressesOpened;
+    std::vector<QString> dialogCaptions;
+
+    void SetUp() override {
+        const std::string root = dir.path() + "/";
+        settings.appFolder = settings.dataFolder = root;
+        settings.settingsFile = root + "Varn_Tessaly.ini";
+        settings.tempFolder = root + "tmp/";
+        settings.frameFolder = root + "Frame";
+        settings.photoFolder = root + "Photo";
+        settings.expressionFolder = root + "Expression";
+        settings.backgroundFolder = root + "Background";
+        settings.help = "https://example.org/help/";
+        settings.home = "https://example.org/";
+        for (const std::string& f : {settings.tempFolder, settings.frameFolder + "/", settings.photoFolder + "/",
+                                     settings.expressionFolder + "/", settings.backgroundFolder + "/"})
+            ASSERT_EQ(RunProgram({"/bin/mkdir", "-p", f}), 0);
+        WriteFileText(settings.settingsFile, "[Setting]\n");
+        app.title = "Varn Tessaly Version 4.3.2";
+        registry = std::make_unique<RegistryStore>(root + "registry.ini");
+        registry->Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
+    }
+
+    // Frames "frame0.bmp".. and photos "photo0.bmp".. (plus files that are no pictures).
+    void MakeLibrary(int frames, int photos) {
+        for (int i = 0; i < frames; ++i) WriteFrame(settings.frameFolder + "/frame" + std::to_string(i) + ".bmp", Shade(i));
+        for (int i = 0; i < photos; ++i)
+            WriteSolid(settings.photoFolder + "/photo" + std::to_string(i) + ".bmp", Shade(i + 3));
+    }
+
+    ZembraServices Services() {
+        ZembraServices s;
+        s.openFile = [this](QWidget*, const QString& caption, const QString&, const QString&) {
+            dialogCaptions.push_back(caption);
+            if (fileAnswers.empty()) return QString();
+            QString a = fileAnswers.front();
+            fileAnswers.pop_front();
+            return a;
+        };
+        s.saveFile = s.openFile;
+        s.openFiles = [this](QWidget*, const QString&, const QString&, const QString&) { return importAnswer; };
+        s.openAddress = [this](const QString& a) { addressesOpened.push_back(a); };
+        return s;
+    }
+
+    DlgZembra& Open() {
+        window = std::make_unique<DlgZembra>(app, settings, *registry, Services());
+        window->move(40, 40);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    QWidget* Control(int id) { return window->control(id); }
+    void Click(int id) {
+        QWidget* w = Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        ASSERT_TRUE(w->isVisible()) << id;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    bool Checked(int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); }
+    void Screenshot(const std::string& name) { window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name)); }
+};
+
+}  // namespace vt::test
