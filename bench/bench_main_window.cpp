@@ -166,8 +166,7 @@ void BM_ThumbnailPageOfCameraPhotos(benchmark::State& state) {
         lib.window->WaitForThumbnails();
         state.PauseTiming();
         for (int i = 0; i < 10; ++i)
-            if (!lib.window->control(1284 + i)->isVisible())
-                state.SkipWithError("a thumbnail is missing");
+            if (!lib.window->control(1284 + i)->isVisible()) state.SkipWithError("a thumbnail is missing");
         lib.window->ShowMode(vt::kModeOperation);
         QCoreApplication::processEvents();
         state.ResumeTiming();

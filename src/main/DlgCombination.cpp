@@ -85,8 +85,17 @@ void DlgCombination::paintEvent(QPaintEvent*) {
         if (item.shown) p.drawImage(ToQRect(item.rect), ImageOf(item.shown, kept));
     images_.swap(kept);
 
-    for (const CanvasItem& item : canvas.items())
-        if (item.selected) skin::PaintTracker(p, ToQRect(item.rect), true);
+    // The handles are drawn exactly where the canvas looks for them.
+    for (const CanvasItem& item : canvas.items()) {
+        if (!item.selected) continue;
+        skin::PaintTracker(p, ToQRect(item.rect), false);
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(skin::Colors().tracker);
+        for (int h = 0; h < 8; ++h) {
+            const ScreenRect r = FreeCanvas::HandleRect(item.rect, h);
+            p.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+        }
+    }
 
     const ScreenRect band = canvas.rubberBand();
     if (canvas.tracking() && (band.Width() > 0 || band.Height() > 0)) {

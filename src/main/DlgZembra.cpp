@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
+#include <future>
 
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
@@ -36,15 +38,47 @@ using skin::Glyph;
 
 // Control ids of the main window.
 enum : int {
-    kIdGenerate = 1174, kIdPriorFrame = 1176, kIdNextFrame = 1177, kIdPriorPhoto = 1178, kIdNextPhoto = 1179,
-    kIdClose = 1175, kIdMinimise = 1247, kIdNormalMode = 1265, kIdShootingMode = 1142, kIdSlider = 1329,
-    kIdOpenPhoto = 1193, kIdOpenFrame = 1191, kIdShoot = 1140, kIdPrint = 1135, kIdDeleteSlot = 1266,
-    kIdClearSlots = 1267, kIdOpenProject = 1197, kIdSaveProject = 1198, kIdFirstThumbnail = 1284,
-    kIdFirstPage = 1212, kIdPreviousPage = 1317, kIdNextPage = 1204, kIdLastPage = 1328, kIdPageLabel = 1297,
-    kIdAutoNext = 1330, kIdOptionLabel = 1331, kIdDelay = 1241, kIdImportFrame = 1332, kIdImportPhoto = 1333,
-    kIdImportExpression = 1334, kIdImportBackground = 1320, kIdAbout = 1245, kIdHomeLink = 1091,
-    kIdHelpLink = 1248, kIdCameraList = 1126, kIdLivePicture = 1144, kIdPhotoPicture = 1094,
-    kIdFramePreview = 1172, kIdBackgroundHolder = 1173, kIdTemplatePicture = 1083, kIdCountdown = 1186,
+    kIdGenerate = 1174,
+    kIdPriorFrame = 1176,
+    kIdNextFrame = 1177,
+    kIdPriorPhoto = 1178,
+    kIdNextPhoto = 1179,
+    kIdClose = 1175,
+    kIdMinimise = 1247,
+    kIdNormalMode = 1265,
+    kIdShootingMode = 1142,
+    kIdSlider = 1329,
+    kIdOpenPhoto = 1193,
+    kIdOpenFrame = 1191,
+    kIdShoot = 1140,
+    kIdPrint = 1135,
+    kIdDeleteSlot = 1266,
+    kIdClearSlots = 1267,
+    kIdOpenProject = 1197,
+    kIdSaveProject = 1198,
+    kIdFirstThumbnail = 1284,
+    kIdFirstPage = 1212,
+    kIdPreviousPage = 1317,
+    kIdNextPage = 1204,
+    kIdLastPage = 1328,
+    kIdPageLabel = 1297,
+    kIdAutoNext = 1330,
+    kIdOptionLabel = 1331,
+    kIdDelay = 1241,
+    kIdImportFrame = 1332,
+    kIdImportPhoto = 1333,
+    kIdImportExpression = 1334,
+    kIdImportBackground = 1320,
+    kIdAbout = 1245,
+    kIdHomeLink = 1091,
+    kIdHelpLink = 1248,
+    kIdCameraList = 1126,
+    kIdLivePicture = 1144,
+    kIdPhotoPicture = 1094,
+    kIdFramePreview = 1172,
+    kIdBackgroundHolder = 1173,
+    kIdTemplatePicture = 1083,
+    kIdCountdown = 1186,
     kIdTitle = 1296,
 };
 // The tabs from left to right: their ids, captions and places; the mode of a tab is its position.
@@ -53,8 +87,9 @@ struct TabInfo {
     const char* text;
     int x;
 };
-constexpr TabInfo kTabs[6] = {{1259, "Operation", 28},      {1261, "Apply Photo", 114}, {1260, "Apply Frame", 200},
-                              {1263, "Assemble photo", 286}, {1262, "Setting", 372},     {1264, "About", 458}};
+constexpr TabInfo kTabs[6] = {{1259, "Operation", 28},    {1261, "Apply Photo", 114},
+                              {1260, "Apply Frame", 200}, {1263, "Assemble photo", 286},
+                              {1262, "Setting", 372},     {1264, "About", 458}};
 constexpr int kTabY = 356, kTabWidth = 86, kTabHeight = 24;
 
 struct ToolInfo {
@@ -63,12 +98,14 @@ struct ToolInfo {
     Glyph glyph;
     int x, y;
 };
-constexpr ToolInfo kOperationButtons[8] = {
-    {kIdShoot, "Shoot", Glyph::Shoot, 337, 392},          {kIdOpenPhoto, "Open Photo", Glyph::OpenPhoto, 70, 392},
-    {kIdOpenFrame, "Open Frame", Glyph::OpenFrame, 200, 392}, {kIdPrint, "Print Photo", Glyph::Print, 70, 480},
-    {kIdDeleteSlot, "Delete", Glyph::Delete, 200, 480},   {kIdClearSlots, "Clear All", Glyph::Clear, 337, 480},
-    {kIdSaveProject, "Save Project", Glyph::SaveProject, 474, 480},
-    {kIdOpenProject, "Open Project", Glyph::OpenProject, 474, 392}};
+constexpr ToolInfo kOperationButtons[8] = {{kIdShoot, "Shoot", Glyph::Shoot, 337, 392},
+                                           {kIdOpenPhoto, "Open Photo", Glyph::OpenPhoto, 70, 392},
+                                           {kIdOpenFrame, "Open Frame", Glyph::OpenFrame, 200, 392},
+                                           {kIdPrint, "Print Photo", Glyph::Print, 70, 480},
+                                           {kIdDeleteSlot, "Delete", Glyph::Delete, 200, 480},
+                                           {kIdClearSlots, "Clear All", Glyph::Clear, 337, 480},
+                                           {kIdSaveProject, "Save Project", Glyph::SaveProject, 474, 480},
+                                           {kIdOpenProject, "Open Project", Glyph::OpenProject, 474, 392}};
 
 constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg||";
 constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
@@ -143,7 +180,14 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
       state_(settings),
       tracker_(kFramingArea) {
     setObjectName("DlgZembra");
-    setWindowIcon(res::ResourceIcon(res::kProgramIcon));
+    // The first frame and photo are read on a second core while the controls are built, and the
+    // font database, which the first text to be drawn would otherwise wait for, is set up there.
+    std::future<void> library = std::async(std::launch::async, [this] {
+        state_.LoadLibrary();
+        QFontMetrics(skin::Font(skin::FontRole::Label)).horizontalAdvance(QStringLiteral("0"));
+    });
+    // The icon is drawn in seven sizes; the window needs it only once it is on screen.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
     SetMainWindow(this);
     composition().SetHost(this);
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
@@ -155,7 +199,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
 
     decorationNormal_ = res::ResourcePicture(res::kThumbDecorationNormal);
     decorationPressed_ = res::ResourcePicture(res::kThumbDecorationPressed);
-    state_.LoadLibrary();
+    library.get();
     ShowFrame();
     ShowPhoto();
 }
@@ -184,14 +228,16 @@ T* DlgZembra::Add(T* widget, int id, int x, int y, int w, int h) {
     return widget;
 }
 
-SkinButton* DlgZembra::AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h) {
+SkinButton* DlgZembra::AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w,
+                                 int h) {
     auto* b = new SkinButton(id, ButtonStyle(style), text, this, Glyph(glyph));
     return Add(b, id, x, y, w, h);
 }
 
 void DlgZembra::BuildControls() {
     const QString product = QString::fromLatin1(kProductName);
-    auto* title = Add(new SkinLabel(kIdTitle, QString::fromStdString(app_.title), this), kIdTitle, 20, 10, 280, 18);
+    auto* title =
+        Add(new SkinLabel(kIdTitle, QString::fromStdString(app_.title), this), kIdTitle, 20, 10, 280, 18);
     title->setColor(Qt::white);
     title->setFont(skin::Font(skin::FontRole::Title));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -201,13 +247,15 @@ void DlgZembra::BuildControls() {
     countdown->setFont(skin::Font(skin::FontRole::Countdown));
     countdown->hide();
 
-    auto* close = AddButton(kIdClose, int(ButtonStyle::Caption), QString(), int(Glyph::Close), 765, 7, 25, 25);
+    auto* close =
+        AddButton(kIdClose, int(ButtonStyle::Caption), QString(), int(Glyph::Close), 765, 7, 25, 25);
     close->setToolTip(tr("Close"));
     connect(close, &QAbstractButton::clicked, this, [this] {
         QWidget::close();
         QCoreApplication::exit(0);
     });
-    auto* minimise = AddButton(kIdMinimise, int(ButtonStyle::Caption), QString(), int(Glyph::Minimise), 735, 7, 25, 25);
+    auto* minimise =
+        AddButton(kIdMinimise, int(ButtonStyle::Caption), QString(), int(Glyph::Minimise), 735, 7, 25, 25);
     minimise->setToolTip(tr("Minimise"));
     connect(minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
 
@@ -234,14 +282,15 @@ void DlgZembra::BuildControls() {
                        static_cast<QWidget*>(framePreview_), static_cast<QWidget*>(livePicture_)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft, kAreaTop,
-                           kAreaWidth, kAreaHeight);
+    templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft,
+                           kAreaTop, kAreaWidth, kAreaHeight);
     freeCanvas_ = new DlgCombination(composition(), this);
     freeCanvas_->setGeometry(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
     freeCanvas_->hide();
 
     // Navigation around "Generate Photo".
-    auto* generate = AddButton(kIdGenerate, int(ButtonStyle::Round), QString(), int(Glyph::Generate), 653, 454, 45, 45);
+    auto* generate =
+        AddButton(kIdGenerate, int(ButtonStyle::Round), QString(), int(Glyph::Generate), 653, 454, 45, 45);
     generate->setToolTip(tr("Generate Photo"));
     connect(generate, &QAbstractButton::clicked, this, &DlgZembra::OnGenerate);
     const struct {
@@ -259,10 +308,18 @@ void DlgZembra::BuildControls() {
         connect(b, &QAbstractButton::clicked, this, [this, id = n.id] {
             bool changed = false;
             switch (id) {
-                case kIdPriorFrame: changed = state_.PriorFrame(); break;
-                case kIdNextFrame: changed = state_.NextFrame(); break;
-                case kIdPriorPhoto: changed = state_.PriorPhoto(); break;
-                case kIdNextPhoto: changed = state_.NextPhoto(); break;
+                case kIdPriorFrame:
+                    changed = state_.PriorFrame();
+                    break;
+                case kIdNextFrame:
+                    changed = state_.NextFrame();
+                    break;
+                case kIdPriorPhoto:
+                    changed = state_.PriorPhoto();
+                    break;
+                case kIdNextPhoto:
+                    changed = state_.NextPhoto();
+                    break;
             }
             if (!changed) return;
             if (id == kIdPriorFrame || id == kIdNextFrame)
@@ -276,10 +333,10 @@ void DlgZembra::BuildControls() {
     frameCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Mode check buttons.
-    auto* shooting = Add(new SkinCheckButton(kIdShootingMode, ButtonStyle::Check, QString(), this), kIdShootingMode,
-                         54, 327, 13, 13);
-    auto* normal =
-        Add(new SkinCheckButton(kIdNormalMode, ButtonStyle::Check, QString(), this), kIdNormalMode, 205, 327, 13, 13);
+    auto* shooting = Add(new SkinCheckButton(kIdShootingMode, ButtonStyle::Check, QString(), this),
+                         kIdShootingMode, 54, 327, 13, 13);
+    auto* normal = Add(new SkinCheckButton(kIdNormalMode, ButtonStyle::Check, QString(), this), kIdNormalMode,
+                       205, 327, 13, 13);
     normal->setChecked(true);
     Add(new SkinLabel(0, tr("Shooting mode"), this), -11, 72, 324, 120, 18);
     Add(new SkinLabel(0, tr("Normal mode"), this), -12, 223, 324, 120, 18);
@@ -303,8 +360,8 @@ void DlgZembra::BuildControls() {
 
     // Tabs.
     for (int m = 0; m < 6; ++m) {
-        auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this), kTabs[m].id,
-                        kTabs[m].x, kTabY, kTabWidth, kTabHeight);
+        auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this),
+                        kTabs[m].id, kTabs[m].x, kTabY, kTabWidth, kTabHeight);
         connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(m); });
         tabs_.push_back(tab);
     }
@@ -316,7 +373,8 @@ void DlgZembra::BuildControls() {
             &DlgZembra::OnOpenPhotoFile);
     connect(static_cast<SkinButton*>(control(kIdOpenFrame)), &QAbstractButton::clicked, this,
             &DlgZembra::OnOpenFrameFile);
-    connect(static_cast<SkinButton*>(control(kIdPrint)), &QAbstractButton::clicked, this, &DlgZembra::OnPrint);
+    connect(static_cast<SkinButton*>(control(kIdPrint)), &QAbstractButton::clicked, this,
+            &DlgZembra::OnPrint);
     connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
             [this] { composition().RunSlotCommand(kCmdDelete); });
     connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,
@@ -348,7 +406,8 @@ void DlgZembra::BuildControls() {
     for (const auto& p : pages) {
         auto* b = AddButton(p.id, int(ButtonStyle::Page), QString(), int(p.glyph), p.x, 546, 40, 20);
         b->setToolTip(tr(p.tip));
-        connect(b, &QAbstractButton::clicked, this, [this, move = p.move] { ShowLibraryPage(pageKind_, move); });
+        connect(b, &QAbstractButton::clicked, this,
+                [this, move = p.move] { ShowLibraryPage(pageKind_, move); });
     }
     pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 256, 547, 70, 18);
     pageLabel_->setColor(skin::Colors().labelBlue);
@@ -363,30 +422,23 @@ void DlgZembra::BuildControls() {
         connect(box, &QAbstractButton::clicked, this, [this, k] { OnTemplateBox(k); });
         templateBoxes_.push_back(box);
     }
-    auto* freeBox = new SkinCheckButton(kFreeAssembleCheckBoxId, ButtonStyle::Box, QStringLiteral("Free Assemble"), this);
+    auto* freeBox =
+        new SkinCheckButton(kFreeAssembleCheckBoxId, ButtonStyle::Box, QStringLiteral("Free Assemble"), this);
     Add(freeBox, kFreeAssembleCheckBoxId, 410, 531, 100, 23);
     connect(freeBox, &QAbstractButton::clicked, this, [this] { OnTemplateBox(kFreeAssembly); });
     templateBoxes_.push_back(freeBox);
 
     // "Setting".
-    auto* autoNext =
-        Add(new SkinCheckButton(kIdAutoNext, ButtonStyle::Check, QString(), this), kIdAutoNext, 66, 408, 13, 13);
+    auto* autoNext = Add(new SkinCheckButton(kIdAutoNext, ButtonStyle::Check, QString(), this), kIdAutoNext,
+                         66, 408, 13, 13);
     autoNext->setChecked(state_.settings().frameAutoNext == 1);
-    connect(autoNext, &QAbstractButton::clicked, this, [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
-    auto* option = Add(new SkinLabel(kIdOptionLabel,
-                                     QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
-                       kIdOptionLabel, 84, 405, 278, 18);
+    connect(autoNext, &QAbstractButton::clicked, this,
+            [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
+    auto* option =
+        Add(new SkinLabel(kIdOptionLabel,
+                          QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
+            kIdOptionLabel, 84, 405, 278, 18);
     option->setColor(skin::Colors().labelBlue);
-    delayEdit_ = Add(new QLineEdit(this), kIdDelay, 364, 406, 30, 17);
-    delayEdit_->setValidator(new QIntValidator(0, 3600, delayEdit_));
-    delayEdit_->setAlignment(Qt::AlignCenter);
-    delayEdit_->setText(QString::number(state_.settings().captureDelay));
-    delayEdit_->setStyleSheet(QString("QLineEdit { border: 1px solid %1; border-radius: 3px; background: white;"
-                                      " color: %2; padding: 0px; }")
-                                  .arg(skin::Colors().buttonBorder.name(), skin::Colors().text.name()));
-    connect(delayEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        state_.SetCaptureDelay(ParseLeadingInt(text.toStdString()));
-    });
     const struct {
         int id;
         const char* text;
@@ -396,12 +448,14 @@ void DlgZembra::BuildControls() {
                    {kIdImportExpression, "Import Expression", 66, 514},
                    {kIdImportBackground, "Import Background", 203, 514}};
     for (const auto& im : imports) {
-        auto* b = AddButton(im.id, int(ButtonStyle::Push), tr(im.text), int(Glyph::None), im.x, im.y, 100, 23);
+        auto* b =
+            AddButton(im.id, int(ButtonStyle::Push), tr(im.text), int(Glyph::None), im.x, im.y, 100, 23);
         connect(b, &QAbstractButton::clicked, this, [this, id = im.id] { OnImport(id); });
     }
 
     // "About".
-    auto* about = AddButton(kIdAbout, int(ButtonStyle::Tool), tr("About"), int(Glyph::About), 45, 428, 100, 74);
+    auto* about =
+        AddButton(kIdAbout, int(ButtonStyle::Tool), tr("About"), int(Glyph::About), 45, 428, 100, 74);
     connect(about, &QAbstractButton::clicked, this, [this] {
         AboutDlg box(QString::fromStdString(app_.title), this);
         box.exec();
@@ -411,8 +465,8 @@ void DlgZembra::BuildControls() {
     connect(home, &QAbstractButton::clicked, this, [this] {
         if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().home));
     });
-    auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None), 180,
-                           470, 260, 20);
+    auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None),
+                           180, 470, 260, 20);
     connect(help, &QAbstractButton::clicked, this, [this] {
         if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
     });
@@ -447,7 +501,26 @@ void DlgZembra::BuildControls() {
     SyncLayoutControls();
 }
 
-QWidget* DlgZembra::control(int id) const {
+QLineEdit* DlgZembra::DelayEdit() {
+    // Made when first needed: the first text field of a program starts the input method, which
+    // costs as much as the rest of the window, and the field sits on a tab seldom opened.
+    if (delayEdit_) return delayEdit_;
+    delayEdit_ = Add(new QLineEdit(this), kIdDelay, 364, 406, 30, 17);
+    delayEdit_->setValidator(new QIntValidator(0, 3600, delayEdit_));
+    delayEdit_->setAlignment(Qt::AlignCenter);
+    delayEdit_->setText(QString::number(state_.settings().captureDelay));
+    QPalette palette = delayEdit_->palette();
+    palette.setColor(QPalette::Text, skin::Colors().text);
+    palette.setColor(QPalette::Base, Qt::white);
+    delayEdit_->setPalette(palette);
+    connect(delayEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_.SetCaptureDelay(ParseLeadingInt(text.toStdString())); });
+    delayEdit_->setVisible(mode_ == kModeSetting);
+    return delayEdit_;
+}
+
+QWidget* DlgZembra::control(int id) {
+    if (id == kIdDelay) return DelayEdit();
     if (id >= kSlotControlIdBase && id < kSlotControlIdBase + int(slotPictures_.size()))
         return slotPictures_[size_t(id - kSlotControlIdBase)];
     return controls_.value(id, nullptr);
@@ -457,15 +530,16 @@ void DlgZembra::ShowMode(int mode) {
     if (mode < kModeOperation || mode > kModeAbout) return;
     mode_ = mode;
     for (SkinButton* tab : tabs_) tab->setChecked(false);
-    static constexpr int kOperationIds[] = {kIdShoot,       kIdOpenPhoto,   kIdOpenFrame,  kIdPrint,
-                                            kIdDeleteSlot,  kIdClearSlots,  kIdSaveProject, kIdOpenProject};
-    static constexpr int kSettingIds[] = {kIdAutoNext,    kIdOptionLabel,      kIdImportFrame,      kIdImportPhoto,
-                                          kIdImportExpression, kIdImportBackground, kIdDelay};
+    static constexpr int kOperationIds[] = {kIdShoot,      kIdOpenPhoto,  kIdOpenFrame,   kIdPrint,
+                                            kIdDeleteSlot, kIdClearSlots, kIdSaveProject, kIdOpenProject};
+    static constexpr int kSettingIds[] = {kIdAutoNext,    kIdOptionLabel,      kIdImportFrame,
+                                          kIdImportPhoto, kIdImportExpression, kIdImportBackground,
+                                          kIdDelay};
     static constexpr int kAboutIds[] = {kIdAbout, kIdHomeLink, kIdHelpLink};
     static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage, kIdPageLabel};
     const auto setShown = [this](auto& ids, bool shown) {
         for (int id : ids)
-            if (QWidget* w = control(id)) w->setVisible(shown);
+            if (QWidget* w = controls_.value(id, nullptr)) w->setVisible(shown);
     };
     setShown(kOperationIds, false);
     setShown(kSettingIds, false);
@@ -476,7 +550,9 @@ void DlgZembra::ShowMode(int mode) {
 
     tabs_[size_t(mode)]->setChecked(true);
     switch (mode) {
-        case kModeOperation: setShown(kOperationIds, true); break;
+        case kModeOperation:
+            setShown(kOperationIds, true);
+            break;
         case kModeApplyPhoto:
         case kModeApplyFrame:
             pageKind_ = mode == kModeApplyFrame ? LibraryKind::Frame : LibraryKind::Photo;
@@ -491,15 +567,18 @@ void DlgZembra::ShowMode(int mode) {
         case kModeAssemble:
             for (SkinButton* b : templateBoxes_) b->show();
             break;
-        case kModeSetting: setShown(kSettingIds, true); break;
-        case kModeAbout: setShown(kAboutIds, true); break;
+        case kModeSetting:
+            DelayEdit();
+            setShown(kSettingIds, true);
+            break;
+        case kModeAbout:
+            setShown(kAboutIds, true);
+            break;
     }
     update();
 }
 
-void DlgZembra::ShowFrame() {
-    framePreview_->setPicture(state_.framePreview());
-}
+void DlgZembra::ShowFrame() { framePreview_->setPicture(state_.framePreview()); }
 
 void DlgZembra::ShowPhoto() {
     const QRect r = ToQRect(state_.photoRect()).translated(-kFramingArea.left, -kFramingArea.top);
@@ -596,8 +675,8 @@ void DlgZembra::FillThumbnails(LibraryKind kind) {
                     if (!self || generation != self->thumbnailGeneration_) return;
                     --self->pendingThumbnails_;
                     if (ok)
-                        self->thumbnails_[size_t(i)]->setPictures(ToPixmap(result->normal), ToPixmap(result->pressed),
-                                                                  ToPixmap(result->hover));
+                        self->thumbnails_[size_t(i)]->setPictures(
+                            ToPixmap(result->normal), ToPixmap(result->pressed), ToPixmap(result->hover));
                 },
                 Qt::QueuedConnection);
         });
@@ -659,11 +738,12 @@ void DlgZembra::OnOpenFrameFile() {
 void DlgZembra::OnImport(int id) {
     if (!services_.openFiles) return;
     const AppSettings& s = state_.settings();
-    const std::string& folder = id == kIdImportFrame   ? s.frameFolder
-                                : id == kIdImportPhoto ? s.photoFolder
+    const std::string& folder = id == kIdImportFrame        ? s.frameFolder
+                                : id == kIdImportPhoto      ? s.photoFolder
                                 : id == kIdImportExpression ? s.expressionFolder
                                                             : s.backgroundFolder;
-    const QStringList files = services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
+    const QStringList files =
+        services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
     std::vector<std::string> list;
     for (const QString& f : files) list.push_back(f.toStdString());
     ImportIntoLibrary(list, folder);
@@ -684,13 +764,15 @@ void DlgZembra::OnSaveProject() {
         return;
     }
     if (!services_.saveFile) return;
-    QString path = services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
+    QString path =
+        services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
     if (path.isEmpty()) return;
     // A name typed without an extension gets the project's own, so the project can be found again.
     if (GetPathPart(path.toStdString(), PathPart::Extension).empty()) path += kProjectExtension;
     std::string message;
     const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;
-    if (!SaveProject(composition(), state_.settings().settingsFile, workFolder, path.toStdString(), message) &&
+    if (!SaveProject(composition(), state_.settings().settingsFile, workFolder, path.toStdString(),
+                     message) &&
         !message.empty())
         ShowMessage(message, "");
 }
@@ -718,7 +800,7 @@ void DlgZembra::LoadSettingsOrProjectNow() {
     const std::string home = QDir::homePath().toStdString() + "/";
     LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder, app_.projectFiles,
                           state_.settings(), composition(), home);
-    delayEdit_->setText(QString::number(state_.settings().captureDelay));
+    if (delayEdit_) delayEdit_->setText(QString::number(state_.settings().captureDelay));
     SyncSlots(-1);
     SyncLayoutControls();
     ShowMode(kModeOperation);
@@ -751,7 +833,8 @@ void DlgZembra::SetPhotoRect(const ScreenRect& rect) {
 
 void DlgZembra::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && p.y() > dragStrip() && trackerVisible_ && tracker_.Press(p.x(), p.y())) {
+    if (event->button() == Qt::LeftButton && p.y() > dragStrip() && trackerVisible_ &&
+        tracker_.Press(p.x(), p.y())) {
         trackingPhoto_ = true;
         event->accept();
         return;
@@ -787,9 +870,9 @@ void DlgZembra::UpdateCursor() {
     if (trackerVisible_ && !composition().swapPending()) {
         const QPoint p = mapFromGlobal(QCursor::pos());
         const int hit = tracker_.HitTest(p.x(), p.y());
-        static const Qt::CursorShape kHandleCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                          Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                          Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        static const Qt::CursorShape kHandleCursors[8] = {
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         if (hit >= 0 && hit < 8) {
             setCursor(kHandleCursors[hit]);
             return;

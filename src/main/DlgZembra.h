@@ -32,10 +32,12 @@ class TransparentPicture;
 // What the window asks of the desktop. Tests put their own answers in place of the dialogs.
 struct ZembraServices {
     // Returns the chosen path, or empty on cancel. filter is in Qt's form ("Name (*.a *.b);;...").
-    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)> openFile;
+    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+        openFile;
     std::function<QStringList(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
         openFiles;
-    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)> saveFile;
+    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+        saveFile;
     std::function<void(const QString& address)> openAddress;
     static ZembraServices Desktop();
 };
@@ -43,8 +45,14 @@ struct ZembraServices {
 // The program's "name(pattern)|pattern|..." filter in Qt's form; patterns match either case.
 QString QtFileFilter(const char* pairs);
 
-enum ZembraMode { kModeOperation = 0, kModeApplyPhoto = 1, kModeApplyFrame = 2, kModeAssemble = 3, kModeSetting = 4,
-                  kModeAbout = 5 };
+enum ZembraMode {
+    kModeOperation = 0,
+    kModeApplyPhoto = 1,
+    kModeApplyFrame = 2,
+    kModeAssemble = 3,
+    kModeSetting = 4,
+    kModeAbout = 5
+};
 
 class DlgZembra : public SkinWindow, private SlotHost {
     Q_OBJECT
@@ -58,7 +66,7 @@ public:
     ~DlgZembra() override;
 
     // Every control by its id; null for an unknown id. Slot pictures are 65504 + slot number.
-    QWidget* control(int id) const;
+    QWidget* control(int id);
     ZembraState& state() { return state_; }
     Composition& composition() { return state_.composition(); }
     int mode() const { return mode_; }
@@ -88,6 +96,7 @@ private:
     bool IsShootingMode() const override { return state_.shootingMode; }
 
     void BuildControls();
+    QLineEdit* DelayEdit();
     template <class T>
     T* Add(T* widget, int id, int x, int y, int w, int h);
     SkinButton* AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h);

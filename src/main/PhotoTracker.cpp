@@ -15,15 +15,32 @@ ScreenRect PhotoTracker::HandleRect(int handle) const {
     const int midY = (r.top + r.bottom) / 2 - kHandle / 2;
     int x = 0, y = 0;
     switch (handle) {
-        case 0: x = r.left - kHandle, y = r.top - kHandle; break;
-        case 1: x = midX, y = r.top - kHandle; break;
-        case 2: x = r.right, y = r.top - kHandle; break;
-        case 3: x = r.right, y = midY; break;
-        case 4: x = r.right, y = r.bottom; break;
-        case 5: x = midX, y = r.bottom; break;
-        case 6: x = r.left - kHandle, y = r.bottom; break;
-        case 7: x = r.left - kHandle, y = midY; break;
-        default: return {};
+        case 0:
+            x = r.left - kHandle, y = r.top - kHandle;
+            break;
+        case 1:
+            x = midX, y = r.top - kHandle;
+            break;
+        case 2:
+            x = r.right, y = r.top - kHandle;
+            break;
+        case 3:
+            x = r.right, y = midY;
+            break;
+        case 4:
+            x = r.right, y = r.bottom;
+            break;
+        case 5:
+            x = midX, y = r.bottom;
+            break;
+        case 6:
+            x = r.left - kHandle, y = r.bottom;
+            break;
+        case 7:
+            x = r.left - kHandle, y = midY;
+            break;
+        default:
+            return {};
     }
     return {x, y, x + kHandle, y + kHandle};
 }

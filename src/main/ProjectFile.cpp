@@ -44,10 +44,12 @@ bool AppendEntry(int out, const std::string& file) {
     int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= 0xFFFFFFFFu;
+    bool ok =
+        ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= 0xFFFFFFFFu;
     if (ok) {
         const uint32_t size = uint32_t(st.st_size);
-        const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+        const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                                   uint8_t(size >> 24)};
         ok = WriteAll(out, length, 4);
         char buf[1 << 16];
         uint64_t left = size;
@@ -181,7 +183,12 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
             break;
         }
     }
-    ok = ok && ::fchmod(out, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }()) == 0;
+    ok = ok && ::fchmod(
+                   out, 0666 & ~[] {
+                       mode_t m = ::umask(0);
+                       ::umask(m);
+                       return m;
+                   }()) == 0;
     ok = ok && ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), projectPath.c_str()) == 0;
@@ -189,7 +196,8 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
     return ok;
 }
 
-void UnpackProject(const std::string& projectPath, const std::string& workFolder, std::vector<std::string>& projectFiles) {
+void UnpackProject(const std::string& projectPath, const std::string& workFolder,
+                   std::vector<std::string>& projectFiles) {
     int in = ::open(projectPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return;
     struct stat st {};
@@ -205,7 +213,8 @@ void UnpackProject(const std::string& projectPath, const std::string& workFolder
         if (ReadUpTo(in, length, 4) != 4) break;
         const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
                               uint32_t(length[3]) << 24;
-        const std::string target = k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
+        const std::string target =
+            k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
         int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (out < 0) break;
         // Copied in pieces: a length the file does not hold is never allocated.
@@ -237,7 +246,8 @@ std::vector<int> ParseUsedSlots(const std::string& text) {
         size_t start = item.find_first_not_of(" \t");
         if (start != std::string::npos && std::isdigit(static_cast<unsigned char>(item[start]))) {
             int v = 0;
-            for (size_t i = start; i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])) && v < 1000; ++i)
+            for (size_t i = start;
+                 i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])) && v < 1000; ++i)
                 v = v * 10 + (item[i] - '0');
             slots.push_back(v);
         }
@@ -247,8 +257,8 @@ std::vector<int> ParseUsedSlots(const std::string& text) {
     return slots;
 }
 
-bool SaveProject(const Composition& composition, const std::string& settingsFile, const std::string& workFolder,
-                 const std::string& projectPath, std::string& message) {
+bool SaveProject(const Composition& composition, const std::string& settingsFile,
+                 const std::string& workFolder, const std::string& projectPath, std::string& message) {
     if (composition.freeAssembly()) {
         message = kFreeAssemblySaveMessage;
         return false;
@@ -285,8 +295,8 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
 }
 
 void LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
-                           std::vector<std::string>& projectFiles, AppSettings& settings, Composition& composition,
-                           const std::string& homeFolder) {
+                           std::vector<std::string>& projectFiles, AppSettings& settings,
+                           Composition& composition, const std::string& homeFolder) {
     if (projectPath.empty()) {
         ReadSharedSettings(settings.settingsFile, settings);
         if (settings.currentPath.empty()) settings.currentPath = homeFolder;
@@ -304,7 +314,8 @@ void LoadSettingsOrProject(const std::string& projectPath, const std::string& op
     int templateId = ReadIniInt(ini, kSettingSection, "AssembleId");
     if (!(templateId >= 0 && templateId < kTemplateCount) && templateId != kFreeAssembly) templateId = 0;
     composition.ChooseTemplate(templateId);
-    const std::vector<int> used = ParseUsedSlots(ReadIniString(ini, kSettingSection, "AssembleUsed", kMaxPathValue));
+    const std::vector<int> used =
+        ParseUsedSlots(ReadIniString(ini, kSettingSection, "AssembleUsed", kMaxPathValue));
 
     // Slot triples follow the settings file in the order of the used slot numbers.
     size_t i = 1;

@@ -28,11 +28,12 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
 // Unpacks the project into workFolder: "Varn_Tessaly.ini", then 0.bmp, 1.bmp, ...
 // Fills projectFiles with the files written; leaves it unchanged when the project cannot be read.
 // An entry that runs past the end of the project ends the unpacking and is not kept.
-void UnpackProject(const std::string& projectPath, const std::string& workFolder, std::vector<std::string>& projectFiles);
+void UnpackProject(const std::string& projectPath, const std::string& workFolder,
+                   std::vector<std::string>& projectFiles);
 
 // Saves the slots of a template as a project. False with a message for the user on failure.
-bool SaveProject(const Composition& composition, const std::string& settingsFile, const std::string& workFolder,
-                 const std::string& projectPath, std::string& message);
+bool SaveProject(const Composition& composition, const std::string& settingsFile,
+                 const std::string& workFolder, const std::string& projectPath, std::string& message);
 
 // The slot numbers of "AssembleUsed" ("0,1,3,").
 std::vector<int> ParseUsedSlots(const std::string& text);
@@ -41,7 +42,7 @@ std::vector<int> ParseUsedSlots(const std::string& text);
 // set (unpacked into openWorkFolder), else from the program's own settings file and template 0.
 // homeFolder replaces an empty "PathCurrent" without a project.
 void LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
-                           std::vector<std::string>& projectFiles, AppSettings& settings, Composition& composition,
-                           const std::string& homeFolder);
+                           std::vector<std::string>& projectFiles, AppSettings& settings,
+                           Composition& composition, const std::string& homeFolder);
 
 }  // namespace vt

@@ -12,7 +12,8 @@ constexpr uint32_t kPhotoSourceWidth = 640, kPhotoSourceHeight = 480;
 
 }  // namespace
 
-ZembraState::ZembraState(AppSettings& settings) : settings_(settings), backgroundHolder_(MakeBackgroundHolder()) {}
+ZembraState::ZembraState(AppSettings& settings)
+    : settings_(settings), backgroundHolder_(MakeBackgroundHolder()) {}
 
 void ZembraState::LoadLibrary() {
     frameList_ = BuildLibraryList(settings_.frameFolder);
@@ -23,21 +24,25 @@ void ZembraState::LoadLibrary() {
 }
 
 bool ZembraState::NextFrame() {
-    return NextPicture(frameList_, frameIndex_, [this](const std::string& path) { return LoadFrameFile(path); });
+    return NextPicture(frameList_, frameIndex_,
+                       [this](const std::string& path) { return LoadFrameFile(path); });
 }
 
 bool ZembraState::PriorFrame() {
-    return PriorPicture(frameList_, frameIndex_, [this](const std::string& path) { return LoadFrameFile(path); });
+    return PriorPicture(frameList_, frameIndex_,
+                        [this](const std::string& path) { return LoadFrameFile(path); });
 }
 
 bool ZembraState::NextPhoto() {
     if (shootingMode) return false;
-    return NextPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
+    return NextPicture(photoList_, photoIndex_,
+                       [this](const std::string& path) { return LoadPhotoFile(path); });
 }
 
 bool ZembraState::PriorPhoto() {
     if (shootingMode) return false;
-    return PriorPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
+    return PriorPicture(photoList_, photoIndex_,
+                        [this](const std::string& path) { return LoadPhotoFile(path); });
 }
 
 bool ZembraState::LoadFrameFile(const std::string& path) {
@@ -74,19 +79,21 @@ void ZembraState::SetPhotoRect(const ScreenRect& rect) {
 }
 
 void ZembraState::GeneratePhoto() {
-    FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect_, kFramingArea,
-                                            opacity(), shootingMode);
+    FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect_,
+                                            kFramingArea, opacity(), shootingMode);
     if (!framed.composedImage.IsValid()) return;
     composedImage_ = std::move(framed.composedImage);
     unframedBitmap_ = framed.unframedBitmap;
     frameCopyBitmap_ = framed.frameCopyBitmap;
-    composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_, opacity());
+    composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_,
+                                    opacity());
     if (settings_.frameAutoNext == 1) NextFrame();
 }
 
 void ZembraState::SetOpacity(int opacity) {
     settings_.frameTranslucency = std::clamp(opacity, 0, 255);
-    WriteIniInt(settings_.settingsFile, kSettingSection, "Frame_translucency_value", settings_.frameTranslucency);
+    WriteIniInt(settings_.settingsFile, kSettingSection, "Frame_translucency_value",
+                settings_.frameTranslucency);
 }
 
 void ZembraState::SetAutoNext(bool on) {

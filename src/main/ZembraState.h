@@ -56,7 +56,9 @@ public:
     LibraryPages& pages() { return pages_; }
     const LibraryList& frameList() const { return frameList_; }
     const LibraryList& photoList() const { return photoList_; }
-    const LibraryList& List(LibraryKind kind) const { return kind == LibraryKind::Frame ? frameList_ : photoList_; }
+    const LibraryList& List(LibraryKind kind) const {
+        return kind == LibraryKind::Frame ? frameList_ : photoList_;
+    }
     int frameIndex() const { return frameIndex_; }
     int photoIndex() const { return photoIndex_; }
     const Picture& frameImage() const { return frameImage_; }

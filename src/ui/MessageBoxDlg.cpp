@@ -78,6 +78,8 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     message_->setFont(skin::Font(skin::FontRole::Message));
     message_->setColor(kInk);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The label starts where the icon ends; the measured margin leaves room to keep them apart.
+    message_->setIndent(8);
     const Measure m = MeasureText(text, message_->font());
     const int w = std::max(m.e + 60, 180);
     const int h = m.f + 102;

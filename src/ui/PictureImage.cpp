@@ -40,7 +40,8 @@ bool FromQImage(const QImage& image, Picture& picture) {
         picture.SetLastError(out.LastError());
         return false;
     }
-    if (src.hasAlphaChannel()) out.AlphaCreate();
+    // The converted copy always has an alpha channel; only an image that had one keeps it.
+    if (image.hasAlphaChannel()) out.AlphaCreate();
     const uint32_t h = out.Height();
     for (uint32_t row = 0; row < h; ++row) {
         const uint32_t y = h - 1 - row;

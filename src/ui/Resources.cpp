@@ -22,8 +22,9 @@ QColor AreaTone() { return QColor(0xee, 0xf1, 0xf7); }
 
 DeviceBitmap FromImage(const QImage& image) {
     Picture picture;
-    // Without an alpha channel the picture stays a plain 24-bit one.
-    if (!FromQImage(image.convertToFormat(QImage::Format_RGB32), picture)) return {};
+    if (!FromQImage(image, picture)) return {};
+    // Skin bitmaps are opaque: a plain 24-bit picture, as the framing code expects.
+    picture.AlphaDelete();
     return MakeDeviceBitmap(std::move(picture));
 }
 
@@ -315,23 +316,18 @@ void PaintProgramIcon(QPainter& p, const QSizeF& s) {
 // The pick cursor: a crosshair whose centre is the hot spot, and a small picture card beside it.
 void PaintPickCursor(QPainter& p) {
     const auto& c = Colors();
+    // One-pixel arms through the hot spot's pixel (8, 8), each with a white rim for dark pictures.
+    const QRectF arms[4] = {QRectF(8, 0, 1, 6), QRectF(8, 11, 1, 6), QRectF(0, 8, 6, 1), QRectF(11, 8, 6, 1)};
+    for (const QRectF& a : arms) p.fillRect(a.adjusted(-1, -1, 1, 1), Qt::white);
+    for (const QRectF& a : arms) p.fillRect(a, c.text);
     p.setRenderHint(QPainter::Antialiasing);
-    auto cross = [&](const QPen& pen) {
-        p.setPen(pen);
-        p.drawLine(QPointF(8, 1), QPointF(8, 6));
-        p.drawLine(QPointF(8, 10), QPointF(8, 15));
-        p.drawLine(QPointF(1, 8), QPointF(6, 8));
-        p.drawLine(QPointF(10, 8), QPointF(15, 8));
-    };
-    cross(QPen(Qt::white, 3.4, Qt::SolidLine, Qt::RoundCap));
-    cross(QPen(c.text, 1.4, Qt::SolidLine, Qt::FlatCap));
-    const QRectF card(14.5, 15.5, 16, 13);
+    const QRectF card(13.5, 14.5, 17, 14);
     p.setPen(QPen(Qt::white, 3));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 2, 2);
     p.setPen(QPen(c.accent, 1.2));
     p.drawRoundedRect(card, 2, 2);
-    skin::PaintPhotoMark(p, card.adjusted(2.5, 2.5, -2.5, -2), c.accent);
+    skin::PaintPhotoMark(p, card.adjusted(3, 3, -3, -2.5), c.accent);
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ QFont Font(FontRole role) {
         case FontRole::Message:
             font.setPixelSize(12);
             break;
+        case FontRole::Compact:
+            font.setPixelSize(11);
+            font.setStretch(QFont::SemiCondensed);
+            break;
     }
     return font;
 }
@@ -327,7 +331,7 @@ void PaintPush(QPainter& p, const QRect& rect, int state, const QString& text, G
     if (glyph != Glyph::None && text.isEmpty()) {
         PaintGlyph(p, CentredBox(inner, 16), glyph, ink);
     } else {
-        PaintText(p, inner, Qt::AlignCenter, text, Font(FontRole::Button), ink);
+        PaintText(p, inner, Qt::AlignCenter, text, Font(FontRole::Compact), ink, 2);
     }
 }
 
@@ -367,9 +371,7 @@ void PaintTab(QPainter& p, const QRect& rect, int state, const QString& text) {
     p.setPen(border);
     p.setBrush(Vertical(r, top, bottom));
     p.drawPath(path);
-    QFont font = Font(FontRole::Button);
-    if (checked) font.setWeight(QFont::DemiBold);
-    PaintText(p, rect.adjusted(0, 1, 0, 0), Qt::AlignCenter, text, font, ink);
+    PaintText(p, rect.adjusted(0, 1, 0, 0), Qt::AlignCenter, text, Font(FontRole::Compact), ink, 3);
 }
 
 void PaintBox(QPainter& p, const QRect& rect, int state, const QString& text) {
@@ -387,9 +389,7 @@ void PaintBox(QPainter& p, const QRect& rect, int state, const QString& text) {
     p.setPen(c.accentPressed);
     p.setBrush(Vertical(r, top, bottom));
     p.drawRoundedRect(r, 4, 4);
-    QFont font = Font(FontRole::Button);
-    font.setWeight(QFont::DemiBold);
-    PaintText(p, rect, Qt::AlignCenter, text, font, c.textOnAccent);
+    PaintText(p, rect, Qt::AlignCenter, text, Font(FontRole::Compact), c.textOnAccent, 2);
 }
 
 void PaintCheck(QPainter& p, const QRect& rect, int state, const QString& text) {

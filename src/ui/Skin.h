@@ -37,6 +37,7 @@ enum class FontRole {
     Label,      // ordinary labels
     Button,     // push and tab button captions
     Message,    // the message box text
+    Compact,    // captions of the fixed-size push, tab and box buttons: narrower, to fit them
 };
 QFont Font(FontRole role);
 

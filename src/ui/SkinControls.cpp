@@ -323,12 +323,17 @@ void SkinLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+void SkinLabel::setIndent(int pixels) {
+    indent_ = std::max(0, pixels);
+    update();
+}
+
 QSize SkinLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QStringList lines = text_.split('\n');
     int w = 0;
     for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
-    return QSize(w, int(lines.size()) * (fm.height() + 1));
+    return QSize(indent_ + w, int(lines.size()) * (fm.height() + 1));
 }
 
 void SkinLabel::paintEvent(QPaintEvent*) {
@@ -337,9 +342,10 @@ void SkinLabel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font());
     p.setPen(color_);
+    const QRect area = rect().adjusted(indent_, 0, 0, 0);
     const QStringList lines = text_.split('\n');
     if (lines.size() == 1) {
-        p.drawText(rect(), int(alignment_), text_);
+        p.drawText(area, int(alignment_), text_);
         return;
     }
     // Several lines step by the font height plus one pixel, the step the message box measures with.
@@ -354,7 +360,7 @@ void SkinLabel::paintEvent(QPaintEvent*) {
     }
     const int horizontal = int(alignment_ & Qt::AlignHorizontal_Mask);
     for (const QString& line : lines) {
-        p.drawText(QRect(0, y, width(), fm.height()), horizontal | Qt::AlignTop, line);
+        p.drawText(QRect(area.left(), y, area.width(), fm.height()), horizontal | Qt::AlignTop, line);
         y += step;
     }
 }

@@ -149,6 +149,8 @@ public:
     void setAlignment(Qt::Alignment alignment);
     QColor color() const { return color_; }
     Qt::Alignment alignment() const { return alignment_; }
+    // Room left free before the text, in pixels.
+    void setIndent(int pixels);
     QSize sizeHint() const override;
 
 protected:
@@ -159,6 +161,7 @@ private:
     QString text_;
     QColor color_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    int indent_ = 0;
 };
 
 }  // namespace vt

@@ -45,7 +45,7 @@ struct MainWindowFixture : ::testing::Test {
     CZembraApp app;
     std::unique_ptr<RegistryStore> registry;
     std::unique_ptr<DlgZembra> window;
-    std::deque<QString> fileAnswers;   // what the next file dialogs return
+    std::deque<QString> fileAnswers;  // what the next file dialogs return
     QStringList importAnswer;
     std::vector<QString> addressesOpened;
     std::vector<QString> dialogCaptions;
@@ -61,8 +61,9 @@ struct MainWindowFixture : ::testing::Test {
         settings.backgroundFolder = root + "Background";
         settings.help = "https://example.org/help/";
         settings.home = "https://example.org/";
-        for (const std::string& f : {settings.tempFolder, settings.frameFolder + "/", settings.photoFolder + "/",
-                                     settings.expressionFolder + "/", settings.backgroundFolder + "/"})
+        for (const std::string& f :
+             {settings.tempFolder, settings.frameFolder + "/", settings.photoFolder + "/",
+              settings.expressionFolder + "/", settings.backgroundFolder + "/"})
             ASSERT_EQ(RunProgram({"/bin/mkdir", "-p", f}), 0);
         WriteFileText(settings.settingsFile, "[Setting]\n");
         app.title = "Varn Tessaly Version 4.3.2";
@@ -72,7 +73,8 @@ struct MainWindowFixture : ::testing::Test {
 
     // Frames "frame0.bmp".. and photos "photo0.bmp".. (plus files that are no pictures).
     void MakeLibrary(int frames, int photos) {
-        for (int i = 0; i < frames; ++i) WriteFrame(settings.frameFolder + "/frame" + std::to_string(i) + ".bmp", Shade(i));
+        for (int i = 0; i < frames; ++i)
+            WriteFrame(settings.frameFolder + "/frame" + std::to_string(i) + ".bmp", Shade(i));
         for (int i = 0; i < photos; ++i)
             WriteSolid(settings.photoFolder + "/photo" + std::to_string(i) + ".bmp", Shade(i + 3));
     }
@@ -87,7 +89,9 @@ struct MainWindowFixture : ::testing::Test {
             return a;
         };
         s.saveFile = s.openFile;
-        s.openFiles = [this](QWidget*, const QString&, const QString&, const QString&) { return importAnswer; };
+        s.openFiles = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return importAnswer;
+        };
         s.openAddress = [this](const QString& a) { addressesOpened.push_back(a); };
         return s;
     }
@@ -108,7 +112,9 @@ struct MainWindowFixture : ::testing::Test {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
     bool Checked(int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); }
-    void Screenshot(const std::string& name) { window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name)); }
+    void Screenshot(const std::string& name) {
+        window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name));
+    }
 };
 
 }  // namespace vt::test

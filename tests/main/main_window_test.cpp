@@ -278,7 +278,8 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
 
     // Imports never overwrite what the library has.
     test::WriteFileText(settings.frameFolder + "/gold.bmp", "mine");
-    importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")), QString::fromStdString(elsewhere.file("beach.bmp"))};
+    importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")),
+                    QString::fromStdString(elsewhere.file("beach.bmp"))};
     Click(1262);
     Click(1332);
     EXPECT_EQ(test::ReadFileText(settings.frameFolder + "/gold.bmp"), "mine");
@@ -314,7 +315,8 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     ASSERT_EQ(w.composition().slotArray().size(), 4u);
     EXPECT_EQ(w.composition().slotArray()[1].used, 1);
     EXPECT_EQ(w.composition().slotArray()[2].used, 0);
-    EXPECT_EQ(w.composition().slotArray()[1].framedBitmap->PixelColor(160, 120), second->PixelColor(160, 120));
+    EXPECT_EQ(w.composition().slotArray()[1].framedBitmap->PixelColor(160, 120),
+              second->PixelColor(160, 120));
     window.reset();
 
     // The same project named on the command line fills the slotList at start.

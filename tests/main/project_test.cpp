@@ -50,7 +50,9 @@ struct ProjectFixture : ::testing::Test {
     std::string saveWork = dir.path() + "/save/";
     std::string openWork = dir.path() + "/open/";
 
-    void SetUp() override { test::WriteFileText(settingsFile, "[Setting]\nCapture_delay=3\nFrame=/frames\n"); }
+    void SetUp() override {
+        test::WriteFileText(settingsFile, "[Setting]\nCapture_delay=3\nFrame=/frames\n");
+    }
 
     Composition WithSlots(int templateId, std::vector<int> usedSlots) {
         Composition c;
@@ -81,13 +83,14 @@ TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
     // Every slot picture is a 32-bit bitmap file laid out byte for byte.
     const std::vector<uint8_t>& bmp = entries[1];
     ASSERT_EQ(bmp.size(), 54u + 320 * 240 * 4);
-    const std::vector<uint8_t> header = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                         64, 1, 0, 0, 240, 0, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> header = {'B', 'M', 0, 0, 0, 0,   0, 0, 0, 0, 54, 0,  0, 0, 40, 0, 0,
+                                         0,   64,  1, 0, 0, 240, 0, 0, 0, 1, 0,  32, 0, 0, 0,  0, 0};
     EXPECT_EQ(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 34), header);
     EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 34, bmp.begin() + 54), std::vector<uint8_t>(20, 0));
     EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54, bmp.begin() + 58), (std::vector<uint8_t>{3, 2, 1, 0}));
     const Rgba s = Shade(1);
-    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 58, bmp.begin() + 62), (std::vector<uint8_t>{s.b, s.g, s.r, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 58, bmp.begin() + 62),
+              (std::vector<uint8_t>{s.b, s.g, s.r, 0}));
 
     AppSettings settings;
     std::vector<std::string> files;
@@ -137,7 +140,8 @@ TEST_F(ProjectFixture, UsedSlotListsDecideWhatIsRefilled) {
             std::vector<uint8_t> rebuilt;
             auto put = [&](const std::vector<uint8_t>& e) {
                 const uint32_t n = uint32_t(e.size());
-                rebuilt.insert(rebuilt.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)});
+                rebuilt.insert(rebuilt.end(),
+                               {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)});
                 rebuilt.insert(rebuilt.end(), e.begin(), e.end());
             };
             put(std::vector<uint8_t>(ini.text().begin(), ini.text().end()));
@@ -176,7 +180,8 @@ TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
     EXPECT_EQ(test::ReadFileText(project), "old project");
     // No temporary file is left beside it.
     size_t siblings = 0;
-    for (auto& e : fs::directory_iterator(dir.path())) siblings += e.path().string().find("trip.varnPrj.") != std::string::npos;
+    for (auto& e : fs::directory_iterator(dir.path()))
+        siblings += e.path().string().find("trip.varnPrj.") != std::string::npos;
     EXPECT_EQ(siblings, 0u);
 }
 
@@ -215,8 +220,11 @@ TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
         std::vector<uint8_t> bytes;
         size_t files;
     } cases[] = {
-        {"empty", {}, 0}, {"noise", noise, 0}, {"size past the end", pastEnd, 1},
-        {"size 0xFFFFFFFF", hugeSize, 0}, {"entries that are no bitmaps", notBitmaps, 4},
+        {"empty", {}, 0},
+        {"noise", noise, 0},
+        {"size past the end", pastEnd, 1},
+        {"size 0xFFFFFFFF", hugeSize, 0},
+        {"entries that are no bitmaps", notBitmaps, 4},
     };
     for (const Case& c : cases) {
         test::WriteFileBytes(project, c.bytes);

@@ -103,10 +103,14 @@ TEST_F(SlotsOnScreen, DraggingOneSlotOntoAnotherSwapsThem) {
 
 TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
     // The menu's entries and the commands they give.
-    const std::vector<std::pair<QString, int>> expected = {
-        {"&Edit photo", kCmdEditPhoto}, {"With frame", kCmdSaveWithFrame}, {"Without frame", kCmdSaveWithoutFrame},
-        {"&Delete", kCmdDelete},        {"&Clear", kCmdClear},              {"C&lone", kCmdClone},
-        {"&Paste", kCmdPaste},          {"&Apply same frame", kCmdApplySameFrame}};
+    const std::vector<std::pair<QString, int>> expected = {{"&Edit photo", kCmdEditPhoto},
+                                                           {"With frame", kCmdSaveWithFrame},
+                                                           {"Without frame", kCmdSaveWithoutFrame},
+                                                           {"&Delete", kCmdDelete},
+                                                           {"&Clear", kCmdClear},
+                                                           {"C&lone", kCmdClone},
+                                                           {"&Paste", kCmdPaste},
+                                                           {"&Apply same frame", kCmdApplySameFrame}};
     std::vector<std::pair<QString, int>> seen;
     auto* menu = w->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);

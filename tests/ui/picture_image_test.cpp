@@ -23,6 +23,12 @@ TEST(PictureImage, RowsTurnTopDownAndKeyBecomesTransparent) {
     EXPECT_EQ(back.Bpp(), 24u);
     EXPECT_EQ(back.PixelColor(0, 1).r, 255);
     EXPECT_EQ(back.AlphaGet(1, 0), 0);
+
+    // An opaque image gives a picture without an alpha plane.
+    QImage opaque(2, 2, QImage::Format_RGB32);
+    opaque.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(FromQImage(opaque, back));
+    EXPECT_FALSE(back.HasAlpha());
 }
 
 TEST(PictureImage, PalettePictureAndEmptyPicture) {
