@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,19 +49,50 @@ struct Run {
     double maxRssMiB = 0;
 };
 
-// Starts this program in one of its child modes and waits for it to end.
+// The child's report at its first paint: the monotonic clock and its peak memory so far. It ends
+// at once, so what it would do after the paint is not counted.
+void ReportFirstPaintAndExit() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    std::printf("%lld %ld\n", now, usage.ru_maxrss);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// Starts this program in one of its child modes; the time from the start to its first paint.
 Run StartChild(const char* mode) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(mode), nullptr};
-    const auto start = std::chrono::steady_clock::now();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const long long start = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
     pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
     Run run;
-    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.maxRssMiB = double(usage.ru_maxrss) / 1024.0;
+    if (spawned) {
+        char line[128] = {};
+        const ssize_t n = read(pipeFds[0], line, sizeof line - 1);
+        long long paintedAt = 0;
+        long maxRss = 0;
+        if (n > 0 && std::sscanf(line, "%lld %ld", &paintedAt, &maxRss) == 2) {
+            run.ms = double(paintedAt - start) / 1e6;
+            run.maxRssMiB = double(maxRss) / 1024.0;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(pipeFds[0]);
     return run;
 }
 
@@ -72,7 +104,7 @@ int MinimalProgram(int argc, char** argv) {
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Paint) {
                 o->removeEventFilter(this);
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QTimer::singleShot(0, qApp, ReportFirstPaintAndExit);
             }
             return false;
         }
@@ -193,7 +225,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--child-minimal") return MinimalProgram(1, argv);
     if (argc > 1 && std::string(argv[1]) == "--child-program") {
         vt::ProgramOptions options;
-        options.quitAfterFirstPaint = true;
+        options.onFirstPaint = ReportFirstPaintAndExit;
         return vt::RunVarnTessaly(1, argv, options);
     }
     // The program started by the start-up benchmark must not open the first-run help page.

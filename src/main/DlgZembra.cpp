@@ -181,10 +181,11 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
       tracker_(kFramingArea) {
     setObjectName("DlgZembra");
     // The first frame and photo are read on a second core while the controls are built, and the
-    // font database, which the first text to be drawn would otherwise wait for, is set up there.
+    // pictures the first show needs are drawn meanwhile (which also sets up the font database the
+    // first text to be drawn would otherwise wait for).
     std::future<void> library = std::async(std::launch::async, [this] {
         state_.LoadLibrary();
-        QFontMetrics(skin::Font(skin::FontRole::Label)).horizontalAdvance(QStringLiteral("0"));
+        res::TemplatePicture(0);
     });
     // The icon is drawn in seven sizes; the window needs it only once it is on screen.
     QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
@@ -197,8 +198,6 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
-    decorationNormal_ = res::ResourcePicture(res::kThumbDecorationNormal);
-    decorationPressed_ = res::ResourcePicture(res::kThumbDecorationPressed);
     library.get();
     ShowFrame();
     ShowPhoto();
@@ -665,7 +664,8 @@ void DlgZembra::FillThumbnails(LibraryKind kind) {
         // stays responsive, and each button gets its pictures as soon as they are ready.
         ++pendingThumbnails_;
         QPointer<DlgZembra> self(this);
-        auto normal = decorationNormal_, pressed = decorationPressed_;
+        auto normal = res::ResourcePicture(res::kThumbDecorationNormal);
+        auto pressed = res::ResourcePicture(res::kThumbDecorationPressed);
         QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed] {
             auto result = std::make_shared<Thumbnail>();
             const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result);

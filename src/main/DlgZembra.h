@@ -160,7 +160,6 @@ private:
     // Thumbnails are made on worker threads; a result of an older page is dropped.
     int thumbnailGeneration_ = 0;
     int pendingThumbnails_ = 0;
-    std::shared_ptr<const Picture> decorationNormal_, decorationPressed_;
 };
 
 }  // namespace vt

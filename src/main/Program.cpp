@@ -27,16 +27,20 @@ void InstallDesktopIcon() {
 
 class FirstPaintWatcher : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstPaintWatcher(std::function<void()> done) : done_(std::move(done)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            // After the paint event is through: the window's pixels are then all drawn.
+            QTimer::singleShot(0, qApp, done_);
         }
         return false;
     }
+
+private:
+    std::function<void()> done_;
 };
 
 }  // namespace
@@ -61,10 +65,10 @@ int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
     int code = 0;
     {
         DlgZembra window(app, Settings(), registry, ZembraServices::Desktop());
-        FirstPaintWatcher watcher;
-        if (options.quitAfterFirstPaint) window.installEventFilter(&watcher);
+        FirstPaintWatcher watcher(options.onFirstPaint);
+        if (options.onFirstPaint) window.installEventFilter(&watcher);
         window.show();
-        if (!options.quitAfterFirstPaint) QTimer::singleShot(0, &window, InstallDesktopIcon);
+        if (!options.onFirstPaint) QTimer::singleShot(0, &window, InstallDesktopIcon);
         code = QApplication::exec();
     }
     app.ExitInstance();

@@ -6,12 +6,6 @@
 
 namespace vt {
 
-namespace {
-
-constexpr uint32_t kPhotoSourceWidth = 640, kPhotoSourceHeight = 480;
-
-}  // namespace
-
 ZembraState::ZembraState(AppSettings& settings)
     : settings_(settings), backgroundHolder_(MakeBackgroundHolder()) {}
 
@@ -52,14 +46,9 @@ bool ZembraState::LoadFrameFile(const std::string& path) {
 }
 
 bool ZembraState::LoadPhotoFile(const std::string& path) {
-    Picture source;
-    const uint32_t w = std::max<uint32_t>(kPhotoSourceWidth, uint32_t(photoRect_.Width()));
-    const uint32_t h = std::max<uint32_t>(kPhotoSourceHeight, uint32_t(photoRect_.Height()));
-    if (!source.LoadReduced(path, PictureTypeFromExtension(path), w, h)) return false;
-    Picture shown(source);
-    if (!shown.Resample(uint32_t(photoRect_.Width()), uint32_t(photoRect_.Height()))) return false;
-    photoSource_.Swap(source);
-    photoImage_.Swap(shown);
+    if (!LoadPhoto(path, photoImage_, uint32_t(photoRect_.Width()), uint32_t(photoRect_.Height())))
+        return false;
+    photoPath_ = path;
     ShowPhoto();
     return true;
 }
@@ -70,12 +59,11 @@ void ZembraState::SetPhotoRect(const ScreenRect& rect) {
     if (rect.Width() <= 0 || rect.Height() <= 0) return;
     const bool resized = rect.Width() != photoRect_.Width() || rect.Height() != photoRect_.Height();
     photoRect_ = rect;
-    if (!resized || !photoSource_.IsValid()) return;
-    Picture shown(photoSource_);
-    if (shown.Resample(uint32_t(rect.Width()), uint32_t(rect.Height()))) {
-        photoImage_.Swap(shown);
-        ShowPhoto();
-    }
+    if (!resized || !photoImage_.IsValid()) return;
+    const uint32_t w = uint32_t(rect.Width()), h = uint32_t(rect.Height());
+    // A file that has gone since it was read leaves the picture shown to be resampled.
+    if (photoPath_.empty() || !LoadPhoto(photoPath_, photoImage_, w, h)) photoImage_.Resample(w, h);
+    ShowPhoto();
 }
 
 void ZembraState::GeneratePhoto() {

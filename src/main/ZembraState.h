@@ -80,10 +80,9 @@ private:
     int frameIndex_ = -1, photoIndex_ = -1;
     Picture backgroundHolder_;
     Picture frameImage_;
-    // The photo as read (reduced, never below 640 × 480 unless the file is smaller) and the photo
-    // at the rectangle's size: resizing the rectangle resamples from the first, so sizes can
-    // change back and forth without the picture getting blurred.
-    Picture photoSource_;
+    // The photo at the rectangle's size, and the file it came from: a new size is read from the
+    // file again, so sizes can change back and forth without the picture getting blurred.
+    std::string photoPath_;
     Picture photoImage_;
     Picture composedImage_;
     DeviceBitmap framePreview_, photoPreview_;

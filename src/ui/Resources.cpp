@@ -6,6 +6,7 @@
 #include <QPixmapCache>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include "framing/Layouts.h"
 #include "ui/PictureImage.h"
@@ -333,10 +334,13 @@ void PaintPickCursor(QPainter& p) {
 }  // namespace
 
 const DeviceBitmap& ResourcePicture(int id) {
-    // Made on first use, on the UI thread only, and kept for the program's life.
+    // Made on first use and kept for the program's life. Start-up draws some of them on a second
+    // thread while the window is built, hence the lock; entries never move once made.
+    static std::mutex lock;
     static std::map<int, DeviceBitmap> cache;
     static const DeviceBitmap none;
     if (!IsPictureId(id)) return none;
+    std::lock_guard<std::mutex> hold(lock);
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, MakePicture(id)).first;
     return it->second;

@@ -39,7 +39,7 @@ enum Id : int {
 };
 
 // The picture of a bitmap resource above (the ids of the first group and the templates), made
-// once and shared. An empty picture for any other id.
+// once and shared; any thread may ask. An empty picture for any other id.
 const DeviceBitmap& ResourcePicture(int id);
 // The template picture of template 0..11 (526..537 by the rule of the layouts); empty otherwise.
 const DeviceBitmap& TemplatePicture(int templateId);

@@ -1,6 +1,7 @@
 #include "ui/SkinWindow.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ui/Resources.h"
@@ -43,11 +44,24 @@ void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& piece
 }
 
 SkinWindow::SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), pieces_(pieces), dragStrip_(dragStrip) {}
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), pieces_(pieces), dragStrip_(dragStrip) {
+    // The skin covers every pixel: nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-void SkinWindow::paintEvent(QPaintEvent*) {
+void SkinWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    PaintNinePiece(painter, rect(), pieces_, devicePixelRatioF());
+    // The skin is drawn once per size; every later paint (a slot, the tracker) copies its part.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (background_.size() != device || background_.devicePixelRatio() != dpr) {
+        background_ = QPixmap(device);
+        background_.setDevicePixelRatio(dpr);
+        QPainter skin(&background_);
+        PaintNinePiece(skin, rect(), pieces_, dpr);
+    }
+    const QRect r = event->rect();
+    painter.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     paintContent(painter);
 }
 

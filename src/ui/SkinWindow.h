@@ -4,6 +4,7 @@
 // in its top strip.
 
 #include <QDialog>
+#include <QPixmap>
 #include <array>
 
 class QPainter;
@@ -36,6 +37,7 @@ protected:
 
 private:
     NinePiece pieces_;
+    QPixmap background_;
     int dragStrip_;
     bool dragging_ = false;
     QPoint dragOffset_;
