@@ -67,7 +67,9 @@ bool LibraryPages::Show(LibraryKind kind, const LibraryList& list, PageMove move
     const int length = int(list.size());
     int first = pageFirst;
     switch (move) {
-        case PageMove::First: first = 0; break;
+        case PageMove::First:
+            first = 0;
+            break;
         case PageMove::Previous:
             if (pageFirst == 0) return false;
             first = pageFirst - kPageSize;
@@ -76,8 +78,12 @@ bool LibraryPages::Show(LibraryKind kind, const LibraryList& list, PageMove move
             if (length - 1 < pageFirst + kPageSize) return false;
             first = pageFirst + kPageSize;
             break;
-        case PageMove::Last: first = ((length - 1) / kPageSize) * kPageSize; break;
-        case PageMove::Restore: first = kind == LibraryKind::Frame ? framePageFirst : photoPageFirst; break;
+        case PageMove::Last:
+            first = ((length - 1) / kPageSize) * kPageSize;
+            break;
+        case PageMove::Restore:
+            first = kind == LibraryKind::Frame ? framePageFirst : photoPageFirst;
+            break;
     }
     // A remembered page of a list that has since become shorter starts again at the first page.
     if (first < 0 || first >= length) first = 0;
@@ -108,14 +114,39 @@ std::string LibraryPages::Choose(LibraryKind kind, int place) {
     return pagePaths[size_t(place)];
 }
 
+namespace {
+
+// Pixels of the key colour become a light chequer of 6-pixel squares. The fast stretch copies
+// pixels without mixing them, so the key survives the reduction exactly.
+void ShowSeeThrough(Picture& picture, Rgba key) {
+    if (picture.Bpp() != 24) return;
+    for (uint32_t y = 0; y < picture.Height(); ++y) {
+        uint8_t* row = picture.Row(y);
+        for (uint32_t x = 0; x < picture.Width(); ++x) {
+            uint8_t* p = row + 3 * x;
+            if (p[0] != key.b || p[1] != key.g || p[2] != key.r) continue;
+            const uint8_t tone = ((x / 6 + y / 6) % 2) ? 0xff : 0xe4;
+            p[0] = p[1] = p[2] = tone;
+        }
+    }
+}
+
+}  // namespace
+
 bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
-                   Thumbnail& thumbnail) {
+                   Thumbnail& thumbnail, bool frame) {
     Picture picture;
     if (!picture.LoadReduced(path, PictureTypeFromExtension(path), kThumbWidth, kThumbHeight)) return false;
+    if (frame) picture.IncreaseBpp24();
     Picture inner, outer;
     if (!StretchFast(picture, inner, kThumbInnerWidth, kThumbInnerHeight) ||
         !StretchFast(picture, outer, kThumbWidth, kThumbHeight))
         return false;
+    if (frame && picture.Bpp() == 24) {
+        const Rgba key = picture.PixelColor(picture.Width() / 2, picture.Height() / 2);
+        ShowSeeThrough(inner, key);
+        ShowSeeThrough(outer, key);
+    }
     Picture a(decorationNormal), b(decorationPressed);
     PasteWithKey(a, inner, 0, 3, 3, false, false);
     PasteWithKey(b, inner, 0, 3, 3, false, false);

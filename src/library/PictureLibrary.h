@@ -60,12 +60,13 @@ public:
 
 // The three state pictures of a thumbnail button: the 86 × 61 picture on each of the two
 // 92 × 67 decorations, and the 92 × 67 picture. Pictures are loaded at a reduced scale when
-// that is enough. False when the file cannot be read.
+// that is enough. A frame's see-through parts (the colour of its centre pixel) show as a light
+// chequer, so the page shows frames as they will look. False when the file cannot be read.
 struct Thumbnail {
     DeviceBitmap normal, pressed, hover;
 };
 bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
-                   Thumbnail& thumbnail);
+                   Thumbnail& thumbnail, bool frame = false);
 
 // Copies files into folder under their own names; an existing file is never overwritten and a
 // failed copy is skipped. Returns how many were copied.

@@ -648,6 +648,7 @@ void DlgZembra::ShowLibraryPage(LibraryKind kind, PageMove move) {
 
 void DlgZembra::FillThumbnails(LibraryKind kind) {
     const int generation = ++thumbnailGeneration_;
+    const bool frames = kind == LibraryKind::Frame;
     pendingThumbnails_ = 0;
     const auto& paths = state_.pages().pagePaths;
     for (int i = 0; i < kPageSize; ++i) {
@@ -666,9 +667,9 @@ void DlgZembra::FillThumbnails(LibraryKind kind) {
         QPointer<DlgZembra> self(this);
         auto normal = res::ResourcePicture(res::kThumbDecorationNormal);
         auto pressed = res::ResourcePicture(res::kThumbDecorationPressed);
-        QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed] {
+        QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed, frames] {
             auto result = std::make_shared<Thumbnail>();
-            const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result);
+            const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames);
             QMetaObject::invokeMethod(
                 qApp,
                 [self, generation, i, ok, result] {
@@ -681,7 +682,6 @@ void DlgZembra::FillThumbnails(LibraryKind kind) {
                 Qt::QueuedConnection);
         });
     }
-    (void)kind;
 }
 
 void DlgZembra::WaitForThumbnails() {

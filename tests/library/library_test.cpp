@@ -91,8 +91,9 @@ TEST(Import, NeverOverwritesAndSkipsFailures) {
     test::WriteFileText(dir.file("src/new.bmp"), "new");
     test::WriteFileText(dir.file("src/Same.JPG"), "replacement");
     test::WriteFileText(dir.file("Frame/Same.JPG"), "original");
-    const int copied = ImportIntoLibrary(
-        {dir.file("src/missing.bmp"), dir.file("src/Same.JPG"), dir.file("src/new.bmp")}, dir.path() + "/Frame");
+    const int copied =
+        ImportIntoLibrary({dir.file("src/missing.bmp"), dir.file("src/Same.JPG"), dir.file("src/new.bmp")},
+                          dir.path() + "/Frame");
     EXPECT_EQ(copied, 1);
     EXPECT_EQ(test::ReadFileText(dir.file("Frame/Same.JPG")), "original");
     EXPECT_EQ(test::ReadFileText(dir.file("Frame/new.bmp")), "new");
@@ -114,7 +115,8 @@ TEST(LibraryPictures, FramesPhotosAndThumbnails) {
     Picture big;
     ASSERT_TRUE(big.Create(640, 480, 24));
     for (uint32_t y = 0; y < 480; ++y)
-        for (uint32_t x = 0; x < 640; ++x) big.SetPixelColor(x, y, x < 320 ? MakeRgb(250, 0, 0) : MakeRgb(0, 0, 250));
+        for (uint32_t x = 0; x < 640; ++x)
+            big.SetPixelColor(x, y, x < 320 ? MakeRgb(250, 0, 0) : MakeRgb(0, 0, 250));
     ASSERT_TRUE(big.Save(dir.file("big.bmp"), kTypeBmp));
 
     Picture frame;
@@ -144,6 +146,22 @@ TEST(LibraryPictures, FramesPhotosAndThumbnails) {
     EXPECT_EQ(thumb.normal->PixelColor(88, 63).b, 250);
     EXPECT_EQ(thumb.normal->PixelColor(89, 64).b, 0);
     EXPECT_FALSE(MakeThumbnail(dir.file("missing.jpg"), decoration, decoration, thumb));
+
+    // A frame's thumbnail shows its see-through centre as a light chequer, its border as it is.
+    Picture bordered;
+    ASSERT_TRUE(bordered.Create(320, 240, 24));
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x)
+            bordered.SetPixelColor(x, y, x < 40 ? MakeRgb(120, 60, 20) : MakeRgb(255, 0, 255));
+    ASSERT_TRUE(bordered.Save(dir.file("frame.bmp"), kTypeBmp));
+    ASSERT_TRUE(MakeThumbnail(dir.file("frame.bmp"), decoration, decoration, thumb, true));
+    for (const DeviceBitmap& shown : {thumb.normal, thumb.hover}) {
+        const Rgba border = shown->PixelColor(5, 30);
+        EXPECT_EQ(MakeRgb(border.r, border.g, border.b), MakeRgb(120, 60, 20));
+        const Rgba centre = shown->PixelColor(60, 30);
+        EXPECT_EQ(centre.r, centre.b);
+        EXPECT_GE(centre.g, 0xe4);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
+#include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
 #include "main/ProjectFile.h"
 #include "ui/SkinControls.h"
@@ -44,7 +45,6 @@ TEST_F(MainWindowFixture, StartsOnTheOperationTabWithTheFirstPictures) {
     EXPECT_TRUE(Control(1172)->isVisible());
     EXPECT_EQ(w.composition().slotArray().size(), 13u);
     EXPECT_EQ(Control(kSlotControlIdBase + 12)->geometry(), QRect(696, 271, 82, 61));
-    Screenshot("main-window-startup.png");
 }
 
 TEST_F(MainWindowFixture, EachTabShowsItsOwnControls) {
@@ -165,7 +165,6 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
     // Each picture got the next frame: the border colours differ from slot to slot.
     EXPECT_NE(slotList[0].framedBitmap->PixelColor(5, 5), slotList[1].framedBitmap->PixelColor(5, 5));
     EXPECT_EQ(w.state().frameIndex(), 2);  // stepped on, and stayed at the last frame
-    Screenshot("main-window-filled.png");
     // The frame preview lets the photo show through its see-through centre.
     const QImage framing = w.grab(QRect(29, 59, 320, 240)).toImage();
     const Rgba photo = w.state().photoImage().PixelColor(160, 120);
@@ -363,6 +362,67 @@ TEST_F(MainWindowFixture, EmptyLibraryGivesNoPicturesAndNothingToStep) {
     Click(1177);
     Click(1261);
     EXPECT_FALSE(Control(1284)->isVisible());
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    Click(1264);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<AboutDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->size(), QSize(434, 342));
+        EXPECT_LE((box->geometry().center() - w.geometry().center()).manhattanLength(), 2);
+        auto* title = box->findChild<SkinLabel*>("aboutTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Varn Tessaly Version 4.3.2");
+        EXPECT_EQ(title->geometry(), QRect(0, 75, 430, 18));
+        box->grab().save(QString::fromStdString(test::ArtifactsDir() + "/about-box.png"));
+        QTest::mouseClick(box->findChild<QWidget*>("okButton"), Qt::LeftButton);
+    });
+    Click(1245);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// The window over the library that ships with the program, as a user first sees it.
+TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
+    const std::string library = std::string(VT_PROGRAM_DIR) + "/Picture Library/";
+    settings.frameFolder = library + "Frame";
+    settings.photoFolder = library + "Photo";
+    settings.frameTranslucency = 255;
+    DlgZembra& w = Open();
+    ASSERT_GE(w.state().frameList().size(), 10u);
+    Screenshot("main-window-startup.png");
+
+    Click(1260);
+    w.WaitForThumbnails();
+    Click(1286);
+    Screenshot("main-window-frames.png");
+
+    // Fill every slot of the first template, a new photo and frame for each picture.
+    Click(1259);
+    for (int i = 0; i < 13; ++i) {
+        Click(1174);
+        Click(1179);
+        if (i % 2 == 0) Click(1177);
+    }
+    for (const ComData& slot : w.composition().slotArray()) EXPECT_EQ(slot.used, 1);
+    Screenshot("main-window-filled.png");
 }
 
 }  // namespace
