@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -136,6 +137,36 @@ protected:
 private:
     const PhotoTracker& tracker_;
     const bool& visible_;
+};
+
+// The option label holds two captions apart with a run of blanks: the first stands beside the
+// auto-next box, the second ends at the delay field. Both keep the label's font while they fit.
+class OptionLabel : public SkinLabel {
+public:
+    using SkinLabel::SkinLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QStringList parts = text().split(QRegularExpression(" {2,}"));
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(color());
+        QFont f = font();
+        const auto widthOf = [&] {
+            const QFontMetrics fm(f);
+            int w = 12 * int(parts.size() - 1);
+            for (const QString& part : parts) w += fm.horizontalAdvance(part);
+            return w;
+        };
+        while (widthOf() > width() && f.pixelSize() > 8) f.setPixelSize(f.pixelSize() - 1);
+        p.setFont(f);
+        if (parts.size() == 2) {
+            p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, parts[0]);
+            p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, parts[1]);
+        } else {
+            p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+        }
+    }
 };
 
 }  // namespace
@@ -434,8 +465,8 @@ void DlgZembra::BuildControls() {
     connect(autoNext, &QAbstractButton::clicked, this,
             [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
     auto* option =
-        Add(new SkinLabel(kIdOptionLabel,
-                          QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
+        Add(new OptionLabel(kIdOptionLabel,
+                            QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
             kIdOptionLabel, 84, 405, 278, 18);
     option->setColor(skin::Colors().labelBlue);
     const struct {

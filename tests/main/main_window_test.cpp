@@ -423,6 +423,8 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     }
     for (const ComData& slot : w.composition().slotArray()) EXPECT_EQ(slot.used, 1);
     Screenshot("main-window-filled.png");
+    Click(1262);
+    Screenshot("main-window-setting.png");
 }
 
 }  // namespace
