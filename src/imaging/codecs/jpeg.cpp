@@ -153,7 +153,13 @@ void ChooseScale(j_decompress_ptr cinfo, const DecodeHints& hints) {
         for (unsigned denom : {8u, 4u, 2u}) {
             cinfo->scale_denom = denom;
             jpeg_calc_output_dimensions(cinfo);
-            if (cinfo->output_width >= hints.minWidth && cinfo->output_height >= hints.minHeight) return;
+            if (cinfo->output_width >= hints.minWidth && cinfo->output_height >= hints.minHeight) {
+                // A reduced picture is made smaller still before it is shown: the plain chroma
+                // upsampling is invisible there and spares a pass over every row.
+                cinfo->do_fancy_upsampling = FALSE;
+                jpeg_calc_output_dimensions(cinfo);
+                return;
+            }
         }
         cinfo->scale_denom = 1;
     }
