@@ -449,13 +449,16 @@ void DlgZembra::UpdateCursor() {
             return;
         }
     }
-    if (composition().swapPending())
-        setCursor(res::ResourceCursor(res::kPickCursor));
+    if (pickCursor_.shape() != Qt::BitmapCursor) pickCursor_ = res::ResourceCursor(res::kPickCursor);
+    const QCursor& pick = pickCursor_;
+    const bool pending = composition().swapPending();
+    if (pending)
+        setCursor(pick);
     else
         unsetCursor();
     for (PictureControl* slot : slotPictures_) {
-        if (composition().swapPending())
-            slot->setCursor(res::ResourceCursor(res::kPickCursor));
+        if (pending)
+            slot->setCursor(pick);
         else
             slot->unsetCursor();
     }

@@ -3,6 +3,7 @@
 // assembly area with the slots of the current template; the navigation buttons around
 // "Generate Photo"; and the six tabs that decide which tool buttons are visible.
 
+#include <QCursor>
 #include <QHash>
 #include <QPointer>
 #include <functional>
@@ -155,6 +156,7 @@ private:
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, thumbnails_, templateBoxes_;
     QMenu* slotMenu_ = nullptr;
+    QCursor pickCursor_;  // shown while a swap is pending; drawn when first needed
     DeviceBitmap assemblyBitmap_;
 
     // Thumbnails are made on worker threads; a result of an older page is dropped.
