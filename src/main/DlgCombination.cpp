@@ -15,8 +15,6 @@ namespace vt {
 
 namespace {
 
-QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
 CanvasPoint ToCanvas(const QPoint& p) { return {p.x(), p.y()}; }
 
 // Handles are numbered clockwise from the top-left corner.

@@ -2,10 +2,6 @@
 // The main window's controls: their ids and the places the window lays them out at. Shared by the
 // window's two source files.
 
-#include <QRect>
-
-#include "framing/FramingEngine.h"
-
 namespace vt::zembra {
 
 // Control ids of the main window.
@@ -63,7 +59,5 @@ inline constexpr TabInfo kTabs[6] = {{1259, "Operation", 28},    {1261, "Apply P
                                      {1260, "Apply Frame", 200}, {1263, "Assemble photo", 286},
                                      {1262, "Setting", 372},     {1264, "About", 458}};
 inline constexpr int kTabY = 356, kTabWidth = 86, kTabHeight = 24;
-
-inline QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace vt::zembra

@@ -2,7 +2,9 @@
 // The bridge between the program's pictures and Qt's images, used where a window draws one.
 
 #include <QImage>
+#include <QRect>
 
+#include "framing/FramingEngine.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -12,5 +14,8 @@ namespace vt {
 QImage ToQImage(const Picture& picture);
 // The picture becomes a 24-bit copy of the image (with an alpha plane when the image has one).
 bool FromQImage(const QImage& image, Picture& picture);
+
+// A window rectangle (right and bottom outside) as Qt's rectangle.
+inline QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace vt
