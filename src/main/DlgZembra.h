@@ -77,7 +77,6 @@ public:
     void ShowMode(int mode);
     // Waits (dispatching events) until every thumbnail of the page shown has its pictures.
     void WaitForThumbnails();
-    int pendingThumbnails() const { return pendingThumbnails_; }
     // The rendered assembly of the last print request.
     const DeviceBitmap& assemblyBitmap() const { return assemblyBitmap_; }
 

@@ -28,7 +28,6 @@ public:
     void Move(int x, int y);
     void Release(int x, int y);
     bool tracking() const { return hit_ != kNothing; }
-    int trackedHit() const { return hit_; }
 
 private:
     ScreenRect rect_;

@@ -1,7 +1,6 @@
 #include "main/Program.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 
