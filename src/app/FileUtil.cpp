@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vt {
 
@@ -54,12 +56,18 @@ std::string GetPathPart(const std::string& path, PathPart which) {
     std::string name = dot == std::string::npos ? nameExt : nameExt.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : nameExt.substr(dot);
     switch (which) {
-        case PathPart::Drive: return {};
-        case PathPart::Folder: return folder;
-        case PathPart::Name: return name;
-        case PathPart::Extension: return ext;
-        case PathPart::DriveAndFolder: return folder;
-        case PathPart::NameAndExtension: return nameExt;
+        case PathPart::Drive:
+            return {};
+        case PathPart::Folder:
+            return folder;
+        case PathPart::Name:
+            return name;
+        case PathPart::Extension:
+            return ext;
+        case PathPart::DriveAndFolder:
+            return folder;
+        case PathPart::NameAndExtension:
+            return nameExt;
     }
     return {};
 }
@@ -103,6 +111,34 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return true;
 }
 
+namespace {
+
+// Linux shows the mask in /proc without changing it; elsewhere it can only be read by setting it,
+// which is safe only before any other thread runs (the mains ask first thing).
+mode_t ReadUmask() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::strncmp(line, "Umask:", 6) == 0 && std::sscanf(line + 6, "%o", &mask) == 1;
+        std::fclose(f);
+        if (found) return mode_t(mask & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+mode_t ProcessUmask() {
+    static const mode_t mask = ReadUmask();
+    return mask;
+}
+
+mode_t NewFileMode() { return 0666 & ~ProcessUmask(); }
+
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -127,14 +163,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content.data(), content.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -1,6 +1,8 @@
 #pragma once
 // Small file and path helpers used by every window. Paths use '/' and keep the case of names.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,14 @@ bool EnsureFolder(std::string path);
 // in the order the file system delivers them; no recursion. Names keep their case.
 void ListFolderFiles(const std::string& folder, std::vector<std::string>& list);
 
-enum class PathPart { Drive = 0, Folder = 1, Name = 2, Extension = 3, DriveAndFolder = 4, NameAndExtension = 5 };
+enum class PathPart {
+    Drive = 0,
+    Folder = 1,
+    Name = 2,
+    Extension = 3,
+    DriveAndFolder = 4,
+    NameAndExtension = 5
+};
 // Drive is always empty here; Folder and DriveAndFolder end with '/'; Extension keeps its dot.
 std::string GetPathPart(const std::string& path, PathPart which);
 
@@ -26,6 +35,12 @@ bool FileExists(const std::string& path);
 // Writes the whole file through a temporary sibling and a rename, so readers see the old or the
 // new content, never half of it. Keeps the permissions of an existing file.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+// The process's file-creation mask, read once and never changed: setting it, even for a moment,
+// would hand a child process started meanwhile on another thread a mask of its own.
+mode_t ProcessUmask();
+// The permissions of a new file the user may share: 0666 less the process's mask.
+mode_t NewFileMode();
 
 bool ReadWholeFile(const std::string& path, std::string& content);
 

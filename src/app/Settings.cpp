@@ -33,7 +33,8 @@ std::string RegistryValueOrDefault(RegistryStore& registry, const char* name, co
 
 }  // namespace
 
-std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key, int size) {
+std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
+                          int size) {
     std::string scratch;
     auto value = IniFileGet(ProfileOr(file, scratch), section, key);
     if (!value) return {};
@@ -47,7 +48,8 @@ int ReadIniInt(const std::string& file, const std::string& section, const std::s
     return value ? ParseLeadingInt(*value) : fallback;
 }
 
-bool WriteIniString(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
+bool WriteIniString(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& value) {
     std::string scratch;
     return IniFileSet(ProfileOr(file, scratch), section, key, value);
 }
@@ -104,7 +106,8 @@ void LoadLibrarySettings(AppSettings& settings) {
         settings.*e.field = value;
     }
     settings.frameAutoNext = ReadIniInt(file, kSettingSection, "Frame_AutoNext");
-    settings.frameTranslucency = ReadIniInt(file, kSettingSection, "Frame_translucency_value");
+    settings.frameTranslucency =
+        ReadIniInt(file, kSettingSection, "Frame_translucency_value", kDefaultFrameTranslucency);
 }
 
 }  // namespace vt

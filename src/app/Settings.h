@@ -18,6 +18,7 @@ inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/"
 inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
 // Linux paths can be far longer than the 259 characters of the old format.
 inline constexpr int kMaxPathValue = 4096;
+inline constexpr int kDefaultFrameTranslucency = 255;
 
 struct AppSettings {
     std::string appFolder;     // the executable's folder, ends with '/'
@@ -32,16 +33,19 @@ struct AppSettings {
     std::string savePath;
     int printWidth = 364, printHeight = 274;
     int frameAutoNext = 0;
-    int frameTranslucency = 0;
+    // Frames are laid fully opaque until the user moves the slider: the preview shows them so.
+    int frameTranslucency = kDefaultFrameTranslucency;
 };
 
 // The process-wide record, filled by LoadStartupSettings before the main window exists.
 AppSettings& Settings();
 
 // Profile-file access. An empty file name means the application profile.
-std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key, int size = 260);
+std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
+                          int size = 260);
 int ReadIniInt(const std::string& file, const std::string& section, const std::string& key, int fallback = 0);
-bool WriteIniString(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+bool WriteIniString(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& value);
 bool WriteIniInt(const std::string& file, const std::string& section, const std::string& key, int value);
 
 // The application profile: $XDG_CONFIG_HOME/varn-tessaly/varn-tessaly.ini.

@@ -1,13 +1,13 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
@@ -67,7 +67,8 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
 int Info(const Args& args) {
     if (args.size() != 1) return UsageError("info takes one file");
     vt::Picture picture;
-    if (!picture.Load(args[0], vt::PictureTypeFromExtension(args[0]))) return Failure(args[0], picture.LastError());
+    if (!picture.Load(args[0], vt::PictureTypeFromExtension(args[0])))
+        return Failure(args[0], picture.LastError());
     std::printf("width: %u\nheight: %u\nbits per pixel: %u\ntype: %d\npalette: %u\n", picture.Width(),
                 picture.Height(), picture.Bpp(), picture.Type(), picture.PaletteSize());
     if (picture.KeyIndex() < 0) {
@@ -96,7 +97,8 @@ int Convert(const Args& args) {
     }
     if (files.size() != 2) return UsageError("convert takes an input and an output file");
     vt::Picture picture;
-    if (!picture.Load(files[0], vt::PictureTypeFromExtension(files[0]))) return Failure(files[0], picture.LastError());
+    if (!picture.Load(files[0], vt::PictureTypeFromExtension(files[0])))
+        return Failure(files[0], picture.LastError());
     std::string error;
     if (!vt::SavePictureToPath(picture, files[1], error, int(quality))) return Failure(files[1], error);
     return 0;
@@ -109,7 +111,8 @@ int Resize(const Args& args) {
         return UsageError("width and height must be whole numbers from 1 to 65535");
     vt::Picture picture;
     // Shrinking a JPEG decodes it at a reduced scale; nothing larger than needed is built.
-    if (!picture.LoadScaled(args[0], vt::PictureTypeFromExtension(args[0]), uint32_t(width), uint32_t(height)))
+    if (!picture.LoadScaled(args[0], vt::PictureTypeFromExtension(args[0]), uint32_t(width),
+                            uint32_t(height)))
         return Failure(args[0], picture.LastError());
     std::string error;
     if (!vt::SavePictureToPath(picture, args[1], error)) return Failure(args[1], error);
@@ -155,9 +158,10 @@ int Frame(const Args& args) {
     if (!photo.LoadScaled(files[0], vt::PictureTypeFromExtension(files[0]), uint32_t(photoRect.Width()),
                           uint32_t(photoRect.Height())))
         return Failure(files[0], photo.LastError());
-    if (!frame.Load(files[1], vt::PictureTypeFromExtension(files[1]))) return Failure(files[1], frame.LastError());
-    vt::FramedPhoto framed =
-        vt::ComposeFramedPhoto(vt::MakeBackgroundHolder(), photo, frame, photoRect, area, int(opacity), false);
+    if (!frame.Load(files[1], vt::PictureTypeFromExtension(files[1])))
+        return Failure(files[1], frame.LastError());
+    vt::FramedPhoto framed = vt::ComposeFramedPhoto(vt::MakeBackgroundHolder(), photo, frame, photoRect, area,
+                                                    int(opacity), false);
     std::string error;
     if (!vt::SavePictureToPath(framed.composedImage, files[2], error)) return Failure(files[2], error);
     return 0;
@@ -175,7 +179,8 @@ int FillLayout(const std::string& layout, const Args& framedFiles, vt::Compositi
     }
     for (const std::string& file : framedFiles) {
         vt::Picture picture;
-        if (!picture.Load(file, vt::PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
+        if (!picture.Load(file, vt::PictureTypeFromExtension(file)))
+            return Failure(file, picture.LastError());
         vt::DeviceBitmap bitmap = vt::MakeDeviceBitmap(picture);
         composition.PlaceFramedPicture(bitmap, bitmap, nullptr, 255);
     }
@@ -196,7 +201,8 @@ bool TakeTemplate(Args& args, std::string& layout) {
 
 int Assemble(Args args) {
     std::string layout;
-    if (!TakeTemplate(args, layout) || args.empty()) return UsageError("assemble takes --template N|free, an output file and framed pictures");
+    if (!TakeTemplate(args, layout) || args.empty())
+        return UsageError("assemble takes --template N|free, an output file and framed pictures");
     const std::string out = args.front();
     args.erase(args.begin());
     vt::Composition composition;
@@ -263,6 +269,7 @@ int Project(Args args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vt::ProcessUmask();  // read before any thread could start a child process
     Args args(argv + 1, argv + argc);
     if (args.empty()) return UsageError("no command given");
     const std::string command = args.front();

@@ -6,7 +6,9 @@ namespace vt {
 
 namespace {
 
-bool Contains(const ScreenRect& r, CanvasPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Contains(const ScreenRect& r, CanvasPoint p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 ScreenRect Ordered(int x0, int y0, int x1, int y1) {
     return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
@@ -18,7 +20,15 @@ void FreeCanvas::AddItem(const ScreenRect& rect, const DeviceBitmap& picture) {
     items_.push_back(CanvasItem{rect, picture, picture, false});
 }
 
+void FreeCanvas::Clear() {
+    mode_ = Mode::None;
+    band_ = {};
+    items_.clear();
+}
+
 void FreeCanvas::RemoveSelected() {
+    mode_ = Mode::None;
+    band_ = {};
     items_.erase(std::remove_if(items_.begin(), items_.end(), [](const CanvasItem& i) { return i.selected; }),
                  items_.end());
 }
@@ -63,7 +73,7 @@ int FreeCanvas::HitTest(CanvasPoint p, int* hit) const {
 
 void FreeCanvas::Press(CanvasPoint p, bool shift, bool ctrl) {
     mode_ = Mode::None;
-    start_ = p;
+    start_ = last_ = p;
     int hit = kHitNothing;
     const int index = HitTest(p, &hit);
     if (index < 0) {
@@ -98,9 +108,18 @@ void FreeCanvas::Press(CanvasPoint p, bool shift, bool ctrl) {
 }
 
 void FreeCanvas::Track(CanvasPoint p) {
+    last_ = p;
+    // Items added or removed since the press end the drag rather than be written past.
+    if ((mode_ == Mode::Move && moveStartRects_.size() != items_.size()) ||
+        (mode_ == Mode::Resize && size_t(resizeItem_) >= items_.size())) {
+        mode_ = Mode::None;
+        return;
+    }
     const int dx = p.x - start_.x, dy = p.y - start_.y;
     switch (mode_) {
-        case Mode::RubberBand: band_ = Ordered(start_.x, start_.y, p.x, p.y); break;
+        case Mode::RubberBand:
+            band_ = Ordered(start_.x, start_.y, p.x, p.y);
+            break;
         case Mode::Move:
             // Every selected item moves by the offset of the selection's bounding rectangle.
             for (size_t i = 0; i < items_.size(); ++i) {
@@ -119,7 +138,8 @@ void FreeCanvas::Track(CanvasPoint p) {
             items_[size_t(resizeItem_)].rect = r;
             break;
         }
-        case Mode::None: break;
+        case Mode::None:
+            break;
     }
 }
 
@@ -133,7 +153,8 @@ void FreeCanvas::Release(CanvasPoint p) {
     if (mode_ == Mode::RubberBand) {
         for (CanvasItem& i : items_) {
             const ScreenRect& r = i.rect;
-            i.selected = r.left >= band_.left && r.top >= band_.top && r.right <= band_.right && r.bottom <= band_.bottom;
+            i.selected = r.left >= band_.left && r.top >= band_.top && r.right <= band_.right &&
+                         r.bottom <= band_.bottom;
         }
     }
     mode_ = Mode::None;

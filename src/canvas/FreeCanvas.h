@@ -13,9 +13,9 @@ struct CanvasPoint {
 };
 
 struct CanvasItem {
-    ScreenRect rect;         // free-canvas pixels
-    DeviceBitmap original;   // the picture the item was made with (82 × 61)
-    DeviceBitmap shown;      // the picture at the item's current size
+    ScreenRect rect;        // free-canvas pixels
+    DeviceBitmap original;  // the picture the item was made with (82 × 61)
+    DeviceBitmap shown;     // the picture at the item's current size
     bool selected = false;
 };
 
@@ -29,8 +29,9 @@ public:
     enum Hit { kHitNothing = -1, kHitInside = 8 };  // 0..7: handles, clockwise from top-left
 
     void AddItem(const ScreenRect& rect, const DeviceBitmap& picture);
+    // Both end a drag in progress: the items it tracked may be gone.
     void RemoveSelected();
-    void Clear() { items_.clear(); }
+    void Clear();
 
     // The first item, in list order, whose rectangle or handles hold the point, and what was hit.
     int HitTest(CanvasPoint p, int* hit) const;
@@ -40,6 +41,8 @@ public:
     void Press(CanvasPoint p, bool shift, bool ctrl);
     void Move(CanvasPoint p);
     void Release(CanvasPoint p);
+    // Ends a drag where the pointer was last seen, as a release there would.
+    void EndTracking() { Release(last_); }
     bool tracking() const { return mode_ != Mode::None; }
     // The rubber band being dragged, in order (empty when none).
     ScreenRect rubberBand() const;
@@ -55,7 +58,7 @@ private:
 
     std::vector<CanvasItem> items_;
     Mode mode_ = Mode::None;
-    CanvasPoint start_;
+    CanvasPoint start_, last_;
     int resizeItem_ = -1, resizeHandle_ = -1;
     ScreenRect resizeStartRect_;
     std::vector<ScreenRect> moveStartRects_;

@@ -42,15 +42,18 @@ template <bool kOpaque>
 void FrameRow(uint8_t* out, const uint8_t* in, size_t count, bool keyed, Rgba key, int opacity) {
     size_t i = 0;
 #ifdef __SSE2__
-    const __m128i k0 = _mm_setr_epi8(char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
-                                     char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
-                                     char(key.b), char(key.g), char(key.r), char(key.b));
-    const __m128i k1 = _mm_setr_epi8(char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
-                                     char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
-                                     char(key.g), char(key.r), char(key.b), char(key.g));
-    const __m128i k2 = _mm_setr_epi8(char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
-                                     char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
-                                     char(key.r), char(key.b), char(key.g), char(key.r));
+    const __m128i k0 =
+        _mm_setr_epi8(char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
+                      char(key.b), char(key.g), char(key.r), char(key.b), char(key.g), char(key.r),
+                      char(key.b), char(key.g), char(key.r), char(key.b));
+    const __m128i k1 =
+        _mm_setr_epi8(char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
+                      char(key.g), char(key.r), char(key.b), char(key.g), char(key.r), char(key.b),
+                      char(key.g), char(key.r), char(key.b), char(key.g));
+    const __m128i k2 =
+        _mm_setr_epi8(char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
+                      char(key.r), char(key.b), char(key.g), char(key.r), char(key.b), char(key.g),
+                      char(key.r), char(key.b), char(key.g), char(key.r));
     const __m128i zero = _mm_setzero_si128();
     const __m128i op16 = _mm_set1_epi16(short(opacity));
     const __m128i div255 = _mm_set1_epi16(short(0x8081));
@@ -120,8 +123,10 @@ void CopyOnto(Picture& dst, const Picture& src, int x, int y) {
         for (int v = s.v0; v < s.v1; ++v) {
             const uint8_t* in = src.Row(uint32_t(v)) + size_t(s.u0) * 3;
             uint8_t* out = dst.Row(uint32_t(y + v)) + size_t(x + s.u0) * 3;
-            if (keyed) FrameRow<true>(out, in, count, true, src.KeyColor(), 255);
-            else std::memcpy(out, in, count * 3);
+            if (keyed)
+                FrameRow<true>(out, in, count, true, src.KeyColor(), 255);
+            else
+                std::memcpy(out, in, count * 3);
         }
         return;
     }
@@ -189,10 +194,12 @@ bool PlainResize(const Picture& source, Picture& target, uint32_t width, uint32_
         }
     } else {
         for (uint32_t y = 0; y < height; ++y) {
-            uint32_t ya = uint32_t(uint64_t(y) * sh / height), yb = std::max(ya + 1, uint32_t(uint64_t(y + 1) * sh / height));
+            uint32_t ya = uint32_t(uint64_t(y) * sh / height),
+                     yb = std::max(ya + 1, uint32_t(uint64_t(y + 1) * sh / height));
             uint8_t* row = out.Row(y);
             for (uint32_t x = 0; x < width; ++x) {
-                uint32_t xa = uint32_t(uint64_t(x) * sw / width), xb = std::max(xa + 1, uint32_t(uint64_t(x + 1) * sw / width));
+                uint32_t xa = uint32_t(uint64_t(x) * sw / width),
+                         xb = std::max(xa + 1, uint32_t(uint64_t(x + 1) * sw / width));
                 uint64_t sum[3] = {0, 0, 0}, n = uint64_t(xb - xa) * (yb - ya);
                 for (uint32_t sy = ya; sy < yb; ++sy)
                     for (uint32_t sx = xa; sx < xb; ++sx) {
@@ -227,15 +234,24 @@ Picture MakeBackgroundHolder() {
 
 PicturePoint AlignPosition(int align, int W, int H, int w, int h, int x, int y) {
     switch (align) {
-        case 1: return {0, y};
-        case 2: return {W - w, y};
-        case 3: return {x, H - h};
-        case 4: return {x, 0};
-        case 5: return {0, H - h};
-        case 6: return {0, 0};
-        case 7: return {W - w, H - h};
-        case 8: return {W - w, 0};
-        default: return {x, y};
+        case 1:
+            return {0, y};
+        case 2:
+            return {W - w, y};
+        case 3:
+            return {x, H - h};
+        case 4:
+            return {x, 0};
+        case 5:
+            return {0, H - h};
+        case 6:
+            return {0, 0};
+        case 7:
+            return {W - w, H - h};
+        case 8:
+            return {W - w, 0};
+        default:
+            return {x, y};
     }
 }
 
@@ -247,7 +263,8 @@ void SetKeyFromPixel(Picture& picture, bool fromCorner) {
     picture.SetKeyIndex(picture.PixelIndex(x, y));
 }
 
-void PasteWithKey(Picture& destination, Picture& source, int align, int x, int y, bool useKey, bool keyFromCorner) {
+void PasteWithKey(Picture& destination, Picture& source, int align, int x, int y, bool useKey,
+                  bool keyFromCorner) {
     if (!destination.IsValid() || !source.IsValid()) return;
     if (useKey) SetKeyFromPixel(source, keyFromCorner);
     const PicturePoint at = AlignPosition(align, int(destination.Width()), int(destination.Height()),
@@ -269,8 +286,8 @@ void BlendConstant(Picture& destination, const Picture& source, int opacity, int
 void LayFrame(Picture& picture, Picture& frame, int align, int x, int y, int opacity, bool keyFromCorner) {
     if (!picture.IsValid() || !frame.IsValid()) return;
     SetKeyFromPixel(frame, keyFromCorner);
-    const PicturePoint at = AlignPosition(align, int(picture.Width()), int(picture.Height()), int(frame.Width()),
-                                          int(frame.Height()), x, y);
+    const PicturePoint at = AlignPosition(align, int(picture.Width()), int(picture.Height()),
+                                          int(frame.Width()), int(frame.Height()), x, y);
     if (opacity >= 255) {
         CopyOnto(picture, frame, at.x, at.y);
         return;
@@ -281,7 +298,8 @@ void LayFrame(Picture& picture, Picture& frame, int align, int x, int y, int opa
     MixOnto(picture, frame, at.x, at.y, opacity);
 }
 
-DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method, bool keepAspect) {
+DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method,
+                           bool keepAspect) {
     if (!bitmap || !bitmap->IsValid()) return nullptr;
     const Picture& source = *bitmap;
     Picture out;
@@ -304,7 +322,8 @@ DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t 
             }
             if (!StretchFast(source, out, width, height)) return nullptr;
             break;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
     return MakeDeviceBitmap(std::move(out));
 }
@@ -319,12 +338,22 @@ FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoIm
     result.photoOffset = {P.left - F.left, F.bottom - P.bottom};
     if (!result.composedImage.IsValid()) return result;
 
-    if ((P.Width() != F.Width() || F.Height() > P.Height()) && P.Width() > 0 && P.Height() > 0 && photoImage.IsValid())
+    if ((P.Width() != F.Width() || F.Height() > P.Height()) && P.Width() > 0 && P.Height() > 0 &&
+        photoImage.IsValid())
         photoImage.Resample(uint32_t(P.Width()), uint32_t(P.Height()));
-    PasteWithKey(result.composedImage, photoImage, 0, result.photoOffset.x, result.photoOffset.y, false, false);
+    PasteWithKey(result.composedImage, photoImage, 0, result.photoOffset.x, result.photoOffset.y, false,
+                 false);
     result.unframedBitmap = MakeDeviceBitmap(result.composedImage);
-    if (!shootingMode) LayFrame(result.composedImage, frameImage, 5, 0, 0, opacity, false);
-    result.frameCopyBitmap = MakeDeviceBitmap(frameImage);
+    // The frame is laid as the preview shows it, brought to the framed size by the same resample,
+    // so the picture made, the preview and a later slot refresh all agree.
+    Picture sized;
+    Picture* frame = &frameImage;
+    if (frameImage.IsValid() &&
+        (frameImage.Width() != kFramedWidth || frameImage.Height() != kFramedHeight) &&
+        StretchSmooth(frameImage, sized, kFramedWidth, kFramedHeight))
+        frame = &sized;
+    if (!shootingMode) LayFrame(result.composedImage, *frame, 5, 0, 0, opacity, false);
+    result.frameCopyBitmap = MakeDeviceBitmap(*frame);
     return result;
 }
 

@@ -28,7 +28,8 @@ void SetKeyFromPixel(Picture& picture, bool fromCorner);
 
 // Copies source onto destination at the aligned position, skipping see-through pixels of a keyed
 // source and pixels outside the destination. With useKey the key is first taken from source.
-void PasteWithKey(Picture& destination, Picture& source, int align, int x, int y, bool useKey, bool keyFromCorner);
+void PasteWithKey(Picture& destination, Picture& source, int align, int x, int y, bool useKey,
+                  bool keyFromCorner);
 
 // Mixes source into destination at (x, y): d + (s - d) × opacity / 255 per channel. Pictures of
 // fewer than 24 bits are left alone.
@@ -61,7 +62,8 @@ struct FramedPhoto {
 
 // "Generate Photo": the photo at the photo rectangle's place over the background holder, then the
 // frame at the given opacity (left out in shooting mode, where the shot already holds it).
-// photoImage is resampled to the photo rectangle's size when needed; the frame keeps its key.
+// photoImage is resampled to the photo rectangle's size when needed; the frame keeps its key. A
+// frame of another size than 320 × 240 is laid (and kept in the result) smoothly resampled to it.
 FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoImage, Picture& frameImage,
                                const ScreenRect& photoRect, const ScreenRect& frameRect, int opacity,
                                bool shootingMode);

@@ -115,6 +115,7 @@ void DlgCombination::mousePressEvent(QMouseEvent* event) {
         ShowMenu(event->globalPosition().toPoint());
         return;
     }
+    if (event->button() == Qt::LeftButton && composition_.canvas().tracking()) EndDrag();
     if (event->button() != Qt::LeftButton) return;
     // The cursor of the press stays for the whole drag, even when the pointer leaves the item.
     setCursor(CursorAt(pos));
@@ -126,6 +127,8 @@ void DlgCombination::mousePressEvent(QMouseEvent* event) {
 void DlgCombination::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     FreeCanvas& canvas = composition_.canvas();
+    // A drag whose release went elsewhere (to a menu, another window) is over.
+    if (canvas.tracking() && !(event->buttons() & Qt::LeftButton)) EndDrag();
     if (canvas.tracking()) {
         canvas.Move(ToCanvas(pos));
         update();
@@ -156,7 +159,15 @@ std::unique_ptr<QMenu> DlgCombination::BuildMenu() {
     return menu;
 }
 
+void DlgCombination::EndDrag() {
+    composition_.canvas().EndTracking();
+    composition_.ApplyCanvasChanges();
+    Refresh();
+}
+
 void DlgCombination::ShowMenu(const QPoint& globalPos) {
+    // The menu takes the pointer: a drag still going on ends here, not with a release it never sees.
+    if (composition_.canvas().tracking()) EndDrag();
     const std::unique_ptr<QMenu> menu = BuildMenu();
     const QPointer<DlgCombination> alive(this);
     const QAction* chosen = menu->exec(globalPos);

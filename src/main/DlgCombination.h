@@ -45,6 +45,7 @@ private:
     const QImage& ImageOf(const DeviceBitmap& bitmap, ImageCache& kept);
     void DropStaleImages();
     void ShowMenu(const QPoint& globalPos);
+    void EndDrag();
     Qt::CursorShape CursorAt(const QPoint& pos) const;
 
     Composition& composition_;

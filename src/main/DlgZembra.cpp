@@ -56,6 +56,8 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
       state_(settings),
       tracker_(kFramingArea) {
     setObjectName("DlgZembra");
+    // Moves without a button show the resize cursors over the tracker's handles.
+    setMouseTracking(true);
     // The first frame and photo are read on a second core while the controls are built, and the
     // pictures the first show needs are drawn meanwhile (which also sets up the font database the
     // first text to be drawn would otherwise wait for).
@@ -80,6 +82,8 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
 }
 
 DlgZembra::~DlgZembra() {
+    // A slider value still waiting to be stored is not lost with the window.
+    if (opacityStore_ && opacityStore_->isActive()) state_.StoreOpacity();
     // Thumbnail jobs still running must not report to a window that is gone.
     ++thumbnailGeneration_;
     QThreadPool::globalInstance()->waitForDone();
@@ -182,6 +186,7 @@ void DlgZembra::SyncSlots(int slot) {
             connect(picture, &PictureControl::leftReleased, this,
                     [this](int, QPoint globalPos) { OnSlotLeftReleased(globalPos); });
             connect(picture, &PictureControl::rightPressed, this, &DlgZembra::OnSlotRightPressed);
+            if (slotsShowPick_) picture->setCursor(pickCursor_);
             slotPictures_.push_back(picture);
             picture->show();
         }
@@ -335,11 +340,11 @@ void DlgZembra::OnSaveProject() {
         return;
     }
     if (!services_.saveFile) return;
-    QString path =
-        services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
+    // A name typed without an extension gets the project's own, so the project can be found again;
+    // the dialog adds it, so its overwrite question is about the file really written.
+    const QString path = services_.saveFile(this, tr("Save Project"), CurrentFolder(),
+                                            QtFileFilter(kProjectFilter), QString(kProjectExtension).mid(1));
     if (path.isEmpty()) return;
-    // A name typed without an extension gets the project's own, so the project can be found again.
-    if (GetPathPart(path.toStdString(), PathPart::Extension).empty()) path += kProjectExtension;
     std::string message;
     const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;
     if (!SaveProject(composition(), state_.settings().settingsFile, workFolder, path.toStdString(),
@@ -422,7 +427,7 @@ void DlgZembra::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     SkinWindow::mouseMoveEvent(event);
-    UpdateCursor();
+    UpdateCursor(p);
 }
 
 void DlgZembra::mouseReleaseEvent(QMouseEvent* event) {
@@ -437,9 +442,10 @@ void DlgZembra::mouseReleaseEvent(QMouseEvent* event) {
     SkinWindow::mouseReleaseEvent(event);
 }
 
-void DlgZembra::UpdateCursor() {
+void DlgZembra::UpdateCursor() { UpdateCursor(mapFromGlobal(QCursor::pos())); }
+
+void DlgZembra::UpdateCursor(QPoint p) {
     if (trackerVisible_ && !composition().swapPending()) {
-        const QPoint p = mapFromGlobal(QCursor::pos());
         const int hit = tracker_.HitTest(p.x(), p.y());
         static const Qt::CursorShape kHandleCursors[8] = {
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
@@ -456,6 +462,9 @@ void DlgZembra::UpdateCursor() {
         setCursor(pick);
     else
         unsetCursor();
+    // Hover moves come often; the slots change their cursor only when a swap starts or ends.
+    if (pending == slotsShowPick_) return;
+    slotsShowPick_ = pending;
     for (PictureControl* slot : slotPictures_) {
         if (pending)
             slot->setCursor(pick);

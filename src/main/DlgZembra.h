@@ -13,11 +13,13 @@
 
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
+#include "ui/FileDialogs.h"
 #include "ui/SkinWindow.h"
 
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace vt {
 
@@ -37,14 +39,13 @@ struct ZembraServices {
         openFile;
     std::function<QStringList(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
         openFiles;
-    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+    // The default suffix is added to a bare name before the dialog asks about overwriting.
+    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter,
+                          const QString& defaultSuffix)>
         saveFile;
     std::function<void(const QString& address)> openAddress;
     static ZembraServices Desktop();
 };
-
-// The program's "name(pattern)|pattern|..." filter in Qt's form; patterns match either case.
-QString QtFileFilter(const char* pairs);
 
 enum ZembraMode {
     kModeOperation = 0,
@@ -61,6 +62,7 @@ public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
     static constexpr int kDragStrip = 38;
+    static constexpr int kOpacityStoreDelay = 250;  // ms between stores while the slider moves
 
     DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& registry, ZembraServices services,
               QWidget* parent = nullptr);
@@ -120,6 +122,8 @@ private:
     void OnNormalMode();
     void LoadSettingsOrProjectNow();
     void SetPhotoRect(const ScreenRect& rect);
+    // The cursor for the pointer at p (window pixels): a resize cursor over the tracker's handles.
+    void UpdateCursor(QPoint p);
     void UpdateCursor();
     int SlotAt(QPoint globalPos) const;
     void OnSlotLeftReleased(QPoint globalPos);
@@ -150,11 +154,13 @@ private:
     QWidget* trackerOverlay_ = nullptr;
     DlgCombination* freeCanvas_ = nullptr;
     SkinSlider* slider_ = nullptr;
+    QTimer* opacityStore_ = nullptr;
     SkinLabel* pageLabel_ = nullptr;
     QLineEdit* delayEdit_ = nullptr;
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, thumbnails_, templateBoxes_;
     QMenu* slotMenu_ = nullptr;
+    bool slotsShowPick_ = false;
     QCursor pickCursor_;  // shown while a swap is pending; drawn when first needed
     DeviceBitmap assemblyBitmap_;
 

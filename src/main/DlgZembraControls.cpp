@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +24,7 @@
 #include "main/DlgZembra.h"
 #include "main/ProjectFile.h"
 #include "main/ZembraControls.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -107,33 +107,11 @@ protected:
 
 }  // namespace
 
-QString QtFileFilter(const char* pairs) {
-    const QStringList parts = QString::fromLatin1(pairs).split('|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty()) break;
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
-            patterns << p;
-            if (p.toUpper() != p) patterns << p.toUpper();
-        }
-        // Qt reads the patterns from the last parentheses of the name.
-        filters << QString("%1 (%2)").arg(parts[i], patterns.join(' '));
-    }
-    return filters.join(";;");
-}
-
 ZembraServices ZembraServices::Desktop() {
     ZembraServices s;
-    s.openFile = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
-    };
-    s.openFiles = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-        return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
-    };
-    s.saveFile = [](QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
-    };
+    s.openFile = AskOpenFileName;
+    s.openFiles = AskOpenFileNames;
+    s.saveFile = AskSaveFileName;
     s.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
     return s;
 }
@@ -267,12 +245,22 @@ void DlgZembra::BuildControls() {
     slider_->setToolTip(tr("Frame translucency"));
     auto* sliderCaption = Add(new SkinLabel(0, tr("Frame opacity"), this), -13, 580, 343, 170, 16);
     sliderCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto onSlider = [this](int) {
+    // While the thumb moves the value is stored at most every kOpacityStoreDelay: each store is a
+    // whole-file replace with an fsync. The release stores the last value at once.
+    opacityStore_ = new QTimer(this);
+    opacityStore_->setSingleShot(true);
+    opacityStore_->setInterval(kOpacityStoreDelay);
+    connect(opacityStore_, &QTimer::timeout, this, [this] { state_.StoreOpacity(); });
+    connect(slider_, &SkinSlider::moving, this, [this](int) {
+        state_.SetOpacity(slider_->position(), false);
+        framePreview_->setOpacity(state_.opacity());
+        if (!opacityStore_->isActive()) opacityStore_->start();
+    });
+    connect(slider_, &SkinSlider::moved, this, [this](int) {
+        opacityStore_->stop();
         state_.SetOpacity(slider_->position());
         framePreview_->setOpacity(state_.opacity());
-    };
-    connect(slider_, &SkinSlider::moving, this, onSlider);
-    connect(slider_, &SkinSlider::moved, this, onSlider);
+    });
     framePreview_->setOpacity(state_.opacity());
 
     // Tabs.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/FileUtil.h"
@@ -45,15 +46,15 @@ private:
 }  // namespace
 
 int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
+    ProcessUmask();  // read before any thread could start a child process
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("varn-tessaly");
     QApplication::setApplicationDisplayName(kProductName);
     QApplication::setDesktopFileName("varn-tessaly");
 
-    // Qt has taken its own options out of the command line; what is left is ours.
-    std::vector<std::string> arguments;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
+    // Qt has taken its own options out of argv and argc; what is left is ours, byte for byte (a
+    // file name need not be valid UTF-8, and Qt's decoded list would name another file).
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
 
     CZembraApp& app = App();
     RegistryStore& registry = RegistryStore::User();

@@ -183,12 +183,7 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
             break;
         }
     }
-    ok = ok && ::fchmod(
-                   out, 0666 & ~[] {
-                       mode_t m = ::umask(0);
-                       ::umask(m);
-                       return m;
-                   }()) == 0;
+    ok = ok && ::fchmod(out, NewFileMode()) == 0;
     ok = ok && ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), projectPath.c_str()) == 0;

@@ -78,8 +78,12 @@ void ZembraState::GeneratePhoto() {
     if (settings_.frameAutoNext == 1) NextFrame();
 }
 
-void ZembraState::SetOpacity(int opacity) {
+void ZembraState::SetOpacity(int opacity, bool store) {
     settings_.frameTranslucency = std::clamp(opacity, 0, 255);
+    if (store) StoreOpacity();
+}
+
+void ZembraState::StoreOpacity() {
     WriteIniInt(settings_.settingsFile, kSettingSection, "Frame_translucency_value",
                 settings_.frameTranslucency);
 }

@@ -39,8 +39,9 @@ public:
     // the next frame when the user asked for that.
     void GeneratePhoto();
 
-    // The translucency slider.
-    void SetOpacity(int opacity);
+    // The translucency slider; a value not stored now is stored by StoreOpacity.
+    void SetOpacity(int opacity, bool store = true);
+    void StoreOpacity();
     int opacity() const { return settings_.frameTranslucency; }
     void SetAutoNext(bool on);
     void SetCaptureDelay(int seconds);

@@ -1,3 +1,5 @@
+#include "app/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include "TestSupport.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
-#include "app/Settings.h"
 #include "app/ZembraApp.h"
 
 namespace vt {
@@ -53,7 +54,8 @@ TEST(LoadStartupSettings, EmptyRegistryAndNoSettingsFileGetDefaultsWrittenBack) 
     EXPECT_EQ(ReadIniString(s.settingsFile, "Setting", "Expression"), lib + "Expression");
     EXPECT_EQ(s.captureDelay, 0);
     EXPECT_EQ(s.frameAutoNext, 0);
-    EXPECT_EQ(s.frameTranslucency, 0);
+    // Without a stored value frames are laid fully opaque, so "Generate Photo" shows them.
+    EXPECT_EQ(s.frameTranslucency, 255);
     EXPECT_EQ(s.printWidth, 364);
     EXPECT_EQ(s.printHeight, 274);
     // Reading never creates a library folder.
@@ -74,7 +76,7 @@ TEST(LoadStartupSettings, ExistingValuesAreKept) {
     EXPECT_EQ(s.version, "5.1");
     EXPECT_EQ(inst.Registry("IfFirstRun"), "1");
     EXPECT_EQ(s.captureDelay, 5);
-    EXPECT_EQ(s.frameTranslucency, 0);
+    EXPECT_EQ(s.frameTranslucency, 0);  // a stored value, even a damaged one, is the user's
     EXPECT_EQ(s.frameAutoNext, 1);
     EXPECT_EQ(s.currentPath, "/home/u/Pictures");
     EXPECT_EQ(s.photoFolder, "/p");
@@ -141,9 +143,10 @@ TEST(CZembraApp, StartUpTitleCommandLineAndTextRecord) {
     EXPECT_EQ(t.smooth, 1);
     EXPECT_EQ(t.text, "Tessaly");
 
-    test::WriteFileText(env.profileFile,
-                        "[TextTool]\nlfFaceName=" + std::string(40, 'F') +
-                            "\nlfWeight=700\nlfItalic=1\nopacity=40\nroundradius=10\nantialias=0\nfcolor=255\n");
+    test::WriteFileText(
+        env.profileFile,
+        "[TextTool]\nlfFaceName=" + std::string(40, 'F') +
+            "\nlfWeight=700\nlfItalic=1\nopacity=40\nroundradius=10\nantialias=0\nfcolor=255\n");
     app.InitInstance({"", "relative/My Trip.varnPrj", "ignored"}, env, inst.registry);
     EXPECT_EQ(app.textInfo.font.faceName, std::string(31, 'F'));
     EXPECT_EQ(app.textInfo.font.weight, 700);
@@ -162,13 +165,19 @@ TEST(FileUtil, PathParts) {
         PathPart part;
         const char* expected;
     } cases[] = {
-        {"/a/b/Photo.JPG", PathPart::Folder, "/a/b/"},  {"/a/b/Photo.JPG", PathPart::Name, "Photo"},
-        {"/a/b/Photo.JPG", PathPart::Extension, ".JPG"}, {"/a/b/Photo.JPG", PathPart::NameAndExtension, "Photo.JPG"},
-        {"/a/b/Photo.JPG", PathPart::DriveAndFolder, "/a/b/"}, {"/a/b/Photo.JPG", PathPart::Drive, ""},
-        {"/a.d/file", PathPart::Extension, ""},           {"/a/.hidden", PathPart::Name, ".hidden"},
-        {"name.tar.gz", PathPart::Extension, ".gz"},       {"name.tar.gz", PathPart::Folder, ""},
+        {"/a/b/Photo.JPG", PathPart::Folder, "/a/b/"},
+        {"/a/b/Photo.JPG", PathPart::Name, "Photo"},
+        {"/a/b/Photo.JPG", PathPart::Extension, ".JPG"},
+        {"/a/b/Photo.JPG", PathPart::NameAndExtension, "Photo.JPG"},
+        {"/a/b/Photo.JPG", PathPart::DriveAndFolder, "/a/b/"},
+        {"/a/b/Photo.JPG", PathPart::Drive, ""},
+        {"/a.d/file", PathPart::Extension, ""},
+        {"/a/.hidden", PathPart::Name, ".hidden"},
+        {"name.tar.gz", PathPart::Extension, ".gz"},
+        {"name.tar.gz", PathPart::Folder, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetPathPart(c.path, c.part), c.expected) << c.path << " " << int(c.part);
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPathPart(c.path, c.part), c.expected) << c.path << " " << int(c.part);
     EXPECT_EQ(GetExtension("/x/Photo.JPG"), "JPG");
     EXPECT_EQ(GetExtension("noextension"), "noextension");
 }

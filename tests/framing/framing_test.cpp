@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framing/FramingEngine.h"
+#include "imaging/Stretch.h"
 
 namespace vt {
 namespace {
@@ -22,8 +23,8 @@ TEST(AlignPosition, EveryCode) {
     struct Case {
         int code;
         PicturePoint at;
-    } cases[] = {{0, {5, 7}}, {1, {0, 7}}, {2, {70, 7}}, {3, {5, 30}}, {4, {5, 0}},
-                 {5, {0, 30}}, {6, {0, 0}}, {7, {70, 30}}, {8, {70, 0}}, {9, {5, 7}}, {-1, {5, 7}}};
+    } cases[] = {{0, {5, 7}}, {1, {0, 7}},   {2, {70, 7}}, {3, {5, 30}}, {4, {5, 0}}, {5, {0, 30}},
+                 {6, {0, 0}}, {7, {70, 30}}, {8, {70, 0}}, {9, {5, 7}},  {-1, {5, 7}}};
     for (const Case& c : cases) EXPECT_EQ(AlignPosition(c.code, 100, 50, 30, 20, 5, 7), c.at) << c.code;
 }
 
@@ -44,9 +45,9 @@ TEST(LayFrame, KeyFromTheCentreMakesEveryPixelOfThatColourSeeThrough) {
     Picture frame = BorderFrame();
     LayFrame(picture, frame, 5, 0, 0, 255, false);
     EXPECT_TRUE(SameRgb(picture.PixelColor(0, 0), kGold));
-    EXPECT_TRUE(SameRgb(picture.PixelColor(5, 5), kRed));       // the white dot in the border
-    EXPECT_TRUE(SameRgb(picture.PixelColor(100, 100), kRed));   // the window
-    EXPECT_TRUE(SameRgb(picture.PixelColor(160, 120), kBlack)); // black stays black
+    EXPECT_TRUE(SameRgb(picture.PixelColor(5, 5), kRed));        // the white dot in the border
+    EXPECT_TRUE(SameRgb(picture.PixelColor(100, 100), kRed));    // the window
+    EXPECT_TRUE(SameRgb(picture.PixelColor(160, 120), kBlack));  // black stays black
     // The key stays on the frame.
     EXPECT_GE(frame.KeyIndex(), 0);
     EXPECT_TRUE(SameRgb(frame.KeyColor(), kWhite));
@@ -93,7 +94,8 @@ TEST(LayFrame, Opacity) {
         EXPECT_TRUE(SameRgb(picture.PixelColor(3, 3), c.expected))
             << "opacity " << c.opacity << " got " << int(picture.PixelColor(3, 3).r) << ","
             << int(picture.PixelColor(3, 3).g) << "," << int(picture.PixelColor(3, 3).b);
-        EXPECT_TRUE(SameRgb(picture.PixelColor(10, 10), kBlack)) << "black under the key, opacity " << c.opacity;
+        EXPECT_TRUE(SameRgb(picture.PixelColor(10, 10), kBlack))
+            << "black under the key, opacity " << c.opacity;
     }
 }
 
@@ -165,10 +167,10 @@ TEST(ComposeFramedPhoto, PhotoAtItsRectangleClippedUnderTheFrame) {
     ASSERT_EQ(c.Width(), 320u);
     ASSERT_EQ(c.Bpp(), 24u);
     // Window (x, y) is picture (x, 239 - y).
-    EXPECT_TRUE(SameRgb(c.PixelColor(270, 239 - 220), kRed));                      // photo
-    EXPECT_TRUE(SameRgb(c.PixelColor(100, 239 - 100), MakeRgb(255, 255, 253)));    // background
-    EXPECT_TRUE(SameRgb(c.PixelColor(315, 239 - 235), kGold));                     // frame on top
-    EXPECT_TRUE(SameRgb(result.unframedBitmap->PixelColor(315, 239 - 235), kRed)); // without frame
+    EXPECT_TRUE(SameRgb(c.PixelColor(270, 239 - 220), kRed));                       // photo
+    EXPECT_TRUE(SameRgb(c.PixelColor(100, 239 - 100), MakeRgb(255, 255, 253)));     // background
+    EXPECT_TRUE(SameRgb(c.PixelColor(315, 239 - 235), kGold));                      // frame on top
+    EXPECT_TRUE(SameRgb(result.unframedBitmap->PixelColor(315, 239 - 235), kRed));  // without frame
     ASSERT_NE(result.frameCopyBitmap, nullptr);
     EXPECT_GE(result.frameCopyBitmap->KeyIndex(), 0);
 
@@ -182,12 +184,48 @@ TEST(ComposeFramedPhoto, PhotoIsResampledToItsRectangle) {
     Picture photo = Solid(640, 480, kBlue);
     Picture frame;
     const ScreenRect F{0, 0, 320, 240};
-    FramedPhoto result = ComposeFramedPhoto(MakeBackgroundHolder(), photo, frame, {0, 0, 160, 120}, F, 255, false);
+    FramedPhoto result =
+        ComposeFramedPhoto(MakeBackgroundHolder(), photo, frame, {0, 0, 160, 120}, F, 255, false);
     EXPECT_EQ(photo.Width(), 160u);
     EXPECT_EQ(photo.Height(), 120u);
     EXPECT_TRUE(SameRgb(result.composedImage.PixelColor(10, 239 - 10), kBlue));
     EXPECT_TRUE(SameRgb(result.composedImage.PixelColor(200, 239 - 10), MakeRgb(255, 255, 253)));
     EXPECT_EQ(result.frameCopyBitmap, nullptr);
+}
+
+// A frame of another size is laid as the preview shows it: resampled to 320 × 240, so its border
+// lands at the edges, and a later refresh of the slot from its parts gives the same picture.
+TEST(ComposeFramedPhoto, FrameOfAnotherSizeIsLaidAsShown) {
+    Picture frame;
+    frame.Create(640, 480, 24);
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 640; ++x) {
+            const bool border = x < 48 || x >= 592 || y < 48 || y >= 432;
+            frame.SetPixelColor(x, y, border ? kGold : MakeRgb(255, 0, 255));
+        }
+    Picture shown;
+    ASSERT_TRUE(StretchSmooth(frame, shown, 320, 240));
+    Picture photo = Solid(320, 240, kRed);
+    const ScreenRect F{0, 0, 320, 240};
+    FramedPhoto result = ComposeFramedPhoto(MakeBackgroundHolder(), photo, frame, F, F, 255, false);
+    const Picture& c = result.composedImage;
+    EXPECT_TRUE(SameRgb(c.PixelColor(5, 239 - 5), kGold));  // the border, at half its width
+    EXPECT_TRUE(SameRgb(c.PixelColor(314, 239 - 120), kGold));
+    EXPECT_TRUE(SameRgb(c.PixelColor(30, 239 - 30), kRed));  // the photo inside it
+    EXPECT_TRUE(SameRgb(c.PixelColor(160, 239 - 120), kRed));
+    ASSERT_NE(result.frameCopyBitmap, nullptr);
+    ASSERT_EQ(result.frameCopyBitmap->Width(), 320u);
+    ASSERT_EQ(result.frameCopyBitmap->Height(), 240u);
+    for (uint32_t y = 0; y < 240; y += 7)
+        for (uint32_t x = 0; x < 320; x += 7)
+            ASSERT_TRUE(SameRgb(result.frameCopyBitmap->PixelColor(x, y), shown.PixelColor(x, y)))
+                << x << "," << y;
+    Picture unframed;
+    FromDeviceBitmap(result.unframedBitmap, unframed);
+    const Picture refreshed = ReframeSlot(unframed, *result.frameCopyBitmap, 255);
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x)
+            ASSERT_TRUE(SameRgb(refreshed.PixelColor(x, y), c.PixelColor(x, y))) << x << "," << y;
 }
 
 TEST(ReframeSlot, FrameIsBroughtToTheFramingAreaSize) {
@@ -218,8 +256,11 @@ Picture ReferenceLay(const Picture& picture, const Picture& frame, int x, int y,
             const Rgba s = frame.PixelColor(u, v);
             if (s.r == key.r && s.g == key.g && s.b == key.b) continue;
             const Rgba d = out.PixelColor(uint32_t(px), uint32_t(py));
-            auto mix = [&](int dc, int sc) { return uint8_t(opacity >= 255 ? sc : dc + (sc - dc) * opacity / 255); };
-            out.SetPixelColor(uint32_t(px), uint32_t(py), MakeRgb(mix(d.r, s.r), mix(d.g, s.g), mix(d.b, s.b)));
+            auto mix = [&](int dc, int sc) {
+                return uint8_t(opacity >= 255 ? sc : dc + (sc - dc) * opacity / 255);
+            };
+            out.SetPixelColor(uint32_t(px), uint32_t(py),
+                              MakeRgb(mix(d.r, s.r), mix(d.g, s.g), mix(d.b, s.b)));
         }
     return out;
 }

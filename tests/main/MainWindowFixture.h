@@ -49,6 +49,7 @@ struct MainWindowFixture : ::testing::Test {
     QStringList importAnswer;
     std::vector<QString> addressesOpened;
     std::vector<QString> dialogCaptions;
+    std::vector<QString> saveSuffixes;
 
     void SetUp() override {
         const std::string root = dir.path() + "/";
@@ -88,7 +89,14 @@ struct MainWindowFixture : ::testing::Test {
             fileAnswers.pop_front();
             return a;
         };
-        s.saveFile = s.openFile;
+        // Like the real dialog, adds the default suffix to a bare name.
+        s.saveFile = [this, open = s.openFile](QWidget* parent, const QString& caption, const QString& folder,
+                                               const QString& filter, const QString& suffix) {
+            saveSuffixes.push_back(suffix);
+            QString a = open(parent, caption, folder, filter);
+            if (!a.isEmpty() && !suffix.isEmpty() && !a.section('/', -1).contains('.')) a += "." + suffix;
+            return a;
+        };
         s.openFiles = [this](QWidget*, const QString&, const QString&, const QString&) {
             return importAnswer;
         };

@@ -191,6 +191,46 @@ TEST(FreeCanvasView, HandlesResizeTheItemAndItsPicture) {
     }
 }
 
+// A right press while the left button drags: the drag ends where it stood before the menu opens,
+// whatever the menu then does to the items, and later moves without a button move nothing.
+TEST(FreeCanvasView, RightPressDuringADragEndsItBeforeTheMenu) {
+    struct Case {
+        QPoint press;   // a handle resizes item 0, its inside moves it
+        QString entry;  // chosen from the menu; empty closes it
+        size_t itemsAfter;
+        ScreenRect item0After;
+    } cases[] = {
+        {{89, 68}, "Clear", 0, {}},
+        {{89, 68}, "Delete", 1, {96, 7, 178, 68}},
+        {{89, 68}, "", 2, {7, 7, 109, 78}},
+        {InsideItem(0), "", 2, {27, 17, 109, 78}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.press.x() << "," << c.press.y() << " " << c.entry.toStdString());
+        Scene s(2);
+        s.Press(c.press);
+        s.MoveTo(c.press + QPoint(20, 10));
+        if (c.entry.isEmpty()) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            });
+            QTest::mouseClick(&s.view, Qt::RightButton, {}, c.press + QPoint(20, 10));
+        } else {
+            s.ChooseFromMenu(c.press + QPoint(20, 10), c.entry);
+        }
+        EXPECT_FALSE(s.composition.canvas().tracking());
+        // The left button came up over the menu; the pointer goes on moving without it.
+        s.MoveTo(c.press + QPoint(60, 50), Qt::NoButton);
+        s.MoveTo(c.press + QPoint(90, 70), Qt::NoButton);
+        ASSERT_EQ(s.composition.canvas().items().size(), c.itemsAfter);
+        if (c.itemsAfter > 0) {
+            EXPECT_EQ(s.ItemRect(0), c.item0After);
+            EXPECT_EQ(s.SlotRect(0), c.item0After);
+            EXPECT_EQ(int(s.composition.canvas().items()[0].shown->Width()), c.item0After.Width());
+        }
+    }
+}
+
 TEST(FreeCanvasView, CursorFollowsWhatIsUnderThePointer) {
     Scene s(1);
     struct Case {

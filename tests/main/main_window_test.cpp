@@ -241,6 +241,69 @@ TEST_F(MainWindowFixture, PhotoTrackerGrabsWithinEightPixels) {
     EXPECT_EQ(w.state().photoImage().Width(), 320u);
 }
 
+TEST_F(MainWindowFixture, TrackerHandlesShowResizeCursorsOnHover) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    const ScreenRect r = w.tracker().rect();
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    struct Case {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{r.left - 4, r.top - 4}, Qt::SizeFDiagCursor},
+        {{midX, r.top - 4}, Qt::SizeVerCursor},
+        {{r.right + 3, r.top - 4}, Qt::SizeBDiagCursor},
+        {{r.right + 3, midY}, Qt::SizeHorCursor},
+        {{r.right + 3, r.bottom + 3}, Qt::SizeFDiagCursor},
+        {{midX, r.bottom + 3}, Qt::SizeVerCursor},
+        {{r.left - 4, r.bottom + 3}, Qt::SizeBDiagCursor},
+        {{r.left - 4, midY}, Qt::SizeHorCursor},
+        {{midX, midY}, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        // A plain move, no button held.
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.at), w.mapToGlobal(QPointF(c.at)), Qt::NoButton,
+                         Qt::NoButton, {});
+        QApplication::sendEvent(&w, &move);
+        EXPECT_EQ(w.cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_TRUE(w.hasMouseTracking());
+}
+
+TEST_F(MainWindowFixture, SliderStoresItsValueCoalescedAndAlwaysTheLast) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    auto* slider = static_cast<SkinSlider*>(Control(1329));
+    const int y = slider->height() / 2;
+    auto stored = [&] {
+        return ReadIniInt(settings.settingsFile, "Setting", "Frame_translucency_value", -1);
+    };
+    auto dragTo = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(slider, &move);
+    };
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, y));
+    const int pressed = w.state().opacity();
+    for (int x = 10; x < 100; x += 10) dragTo(x);
+    const int moved = w.state().opacity();
+    EXPECT_GT(moved, pressed);
+    // The preview follows at once; the file lags behind a burst of moves, then gets the value.
+    EXPECT_NE(stored(), moved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == moved; }, 3000));
+    dragTo(140);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(140, y));
+    EXPECT_EQ(stored(), w.state().opacity());  // stored on release, without waiting
+    EXPECT_GT(w.state().opacity(), moved);
+
+    // A value still waiting when the window goes is stored too.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(20, y));
+    dragTo(30);
+    const int last = w.state().opacity();
+    window.reset();
+    EXPECT_EQ(stored(), last);
+}
+
 TEST_F(MainWindowFixture, SettingsAreWrittenAtEveryChange) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
@@ -299,6 +362,7 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     const std::string project = dir.file("holiday");
     fileAnswers = {QString::fromStdString(project)};
     Click(1198);
+    EXPECT_EQ(saveSuffixes, std::vector<QString>{"VarnPrj"});
     ASSERT_TRUE(FileExists(project + ".VarnPrj"));
     const DeviceBitmap second = w.composition().slotArray()[1].framedBitmap;
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
 
 #include "TestSupport.h"
+#include "UmaskProbe.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
@@ -188,7 +190,13 @@ TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
 TEST_F(ProjectFixture, EntriesOfAnySizeUnpackExactly) {
     test::WriteFileText(dir.file("a.ini"), "[Setting]\nAssembleId=2\nAssembleUsed=\n");
     test::WriteFileText(dir.file("odd"), "12345");
+    test::umaskCalls = 0;
     ASSERT_TRUE(PackFiles({dir.file("a.ini"), dir.file("odd")}, project));
+    // A new project gets the user's usual permissions, without the process's mask changed.
+    EXPECT_EQ(test::umaskCalls.load(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(project.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, NewFileMode());
     std::vector<std::string> files;
     UnpackProject(project, openWork, files);
     ASSERT_EQ(files.size(), 2u);

@@ -1,0 +1,25 @@
+#pragma once
+// The program's file dialogs. They are Qt's own dialogs, so that the filters match names of any
+// letter case and a default extension is added before the dialog asks about overwriting.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vt {
+
+// The program's "name(pattern)|pattern|..." filter in Qt's form ("Name (*.a *.A);;...").
+QString QtFileFilter(const char* pairs);
+
+// One file to open; empty on cancel.
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// Several files to open; empty on cancel.
+QStringList AskOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter);
+// A file to write. A name typed without extension gets defaultSuffix (without its dot) first, and
+// an existing file of the resulting name is replaced only when the user says so. Empty on cancel.
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                        const QString& defaultSuffix);
+
+}  // namespace vt
