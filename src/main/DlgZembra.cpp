@@ -1,30 +1,19 @@
 #include "main/DlgZembra.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QIntValidator>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRegularExpression>
-#include <QThreadPool>
 #include <QTimer>
-#include <QUrl>
 #include <future>
 
 #include "app/FileUtil.h"
-#include "app/IniFile.h"
-#include "app/Registry.h"
 #include "app/ZembraApp.h"
 #include "framing/Layouts.h"
-#include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
 #include "main/ProjectFile.h"
+#include "main/SlotViews.h"
+#include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
@@ -40,10 +29,6 @@ namespace {
 constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg||";
 constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
 constexpr const char* kProjectExtension = ".VarnPrj";
-
-QPixmap ToPixmap(const DeviceBitmap& bitmap) {
-    return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
-}
 
 }  // namespace
 
@@ -84,9 +69,6 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
 DlgZembra::~DlgZembra() {
     // A slider value still waiting to be stored is not lost with the window.
     if (opacityStore_ && opacityStore_->isActive()) state_.StoreOpacity();
-    // Thumbnail jobs still running must not report to a window that is gone.
-    ++thumbnailGeneration_;
-    QThreadPool::globalInstance()->waitForDone();
     if (MainWindow() == this) SetMainWindow(nullptr);
 }
 
@@ -120,7 +102,7 @@ void DlgZembra::ShowMode(int mode) {
     setShown(kAboutIds, false);
     setShown(kPageIds, false);
     for (SkinButton* b : templateBoxes_) b->hide();
-    for (SkinButton* b : thumbnails_) b->hide();
+    thumbnailPages_->HideAll();
 
     tabs_[size_t(mode)]->setChecked(true);
     switch (mode) {
@@ -131,11 +113,8 @@ void DlgZembra::ShowMode(int mode) {
         case kModeApplyFrame:
             pageKind_ = mode == kModeApplyFrame ? LibraryKind::Frame : LibraryKind::Photo;
             ShowLibraryPage(pageKind_, PageMove::Restore);
-            {
-                const int onPage =
-                    pageKind_ == LibraryKind::Frame ? state_.pages().frameOnPage : state_.pages().photoOnPage;
-                for (int i = 0; i < kPageSize; ++i) thumbnails_[size_t(i)]->setChecked(i == onPage);
-            }
+            thumbnailPages_->Check(pageKind_ == LibraryKind::Frame ? state_.pages().frameOnPage
+                                                                   : state_.pages().photoOnPage);
             setShown(kPageIds, true);
             break;
         case kModeAssemble:
@@ -161,38 +140,13 @@ void DlgZembra::ShowPhoto() {
 }
 
 void DlgZembra::SyncSlots(int slot) {
-    const auto& list = composition().slotArray();
     if (composition().freeAssembly()) {
         freeCanvas_->Refresh();
         return;
     }
-    if (slot >= 0 && size_t(slot) < list.size() && size_t(slot) < slotPictures_.size()) {
-        slotPictures_[size_t(slot)]->setGeometry(ToQRect(list[size_t(slot)].rect));
-        slotPictures_[size_t(slot)]->setPicture(list[size_t(slot)].shown);
-        return;
-    }
-    // The layout changed or every slot did: one picture control per slot, in slot order.
-    while (slotPictures_.size() > list.size()) {
-        delete slotPictures_.back();
-        slotPictures_.pop_back();
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i == slotPictures_.size()) {
-            auto* picture = new PictureControl(kSlotControlIdBase + int(i), this);
-            connect(picture, &PictureControl::leftPressed, this, [this](int id) {
-                composition().PressSlot(id - kSlotControlIdBase);
-                UpdateCursor();
-            });
-            connect(picture, &PictureControl::leftReleased, this,
-                    [this](int, QPoint globalPos) { OnSlotLeftReleased(globalPos); });
-            connect(picture, &PictureControl::rightPressed, this, &DlgZembra::OnSlotRightPressed);
-            if (slotsShowPick_) picture->setCursor(pickCursor_);
-            slotPictures_.push_back(picture);
-            picture->show();
-        }
-        slotPictures_[i]->setGeometry(ToQRect(list[i].rect));
-        slotPictures_[i]->setPicture(list[i].shown);
-    }
+    const bool one = slot >= 0 && size_t(slot) < composition().slotArray().size() && size_t(slot) < slotViews_->count();
+    slotViews_->Sync(slot);
+    if (one) return;
     SyncLayoutControls();
     trackerOverlay_->raise();
 }
@@ -217,55 +171,13 @@ void DlgZembra::OnTemplateBox(int id) {
 }
 
 void DlgZembra::ShowLibraryPage(LibraryKind kind, PageMove move) {
-    if (!state_.ShowPage(kind, move)) return;
-    FillThumbnails(kind);
-    pageLabel_->setText(QString::fromStdString(state_.pages().Label(state_.List(kind).size())));
+    thumbnailPages_->Show(kind, move, mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame);
 }
 
-void DlgZembra::FillThumbnails(LibraryKind kind) {
-    const int generation = ++thumbnailGeneration_;
-    const bool frames = kind == LibraryKind::Frame;
-    pendingThumbnails_ = 0;
-    const auto& paths = state_.pages().pagePaths;
-    for (int i = 0; i < kPageSize; ++i) {
-        SkinButton* thumb = thumbnails_[size_t(i)];
-        thumb->hide();
-        thumb->clearPictures();
-        thumb->setChecked(false);
-        thumb->setToolTip(QString());
-        const std::string& path = paths[size_t(i)];
-        if (path.empty()) continue;
-        thumb->setToolTip(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)));
-        thumb->setVisible(mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame);
-        // Reading a page of big photos takes a while: both cores read them while the window
-        // stays responsive, and each button gets its pictures as soon as they are ready.
-        ++pendingThumbnails_;
-        QPointer<DlgZembra> self(this);
-        auto normal = res::ResourcePicture(res::kThumbDecorationNormal);
-        auto pressed = res::ResourcePicture(res::kThumbDecorationPressed);
-        QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed, frames] {
-            auto result = std::make_shared<Thumbnail>();
-            const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, generation, i, ok, result] {
-                    if (!self || generation != self->thumbnailGeneration_) return;
-                    --self->pendingThumbnails_;
-                    if (ok)
-                        self->thumbnails_[size_t(i)]->setPictures(
-                            ToPixmap(result->normal), ToPixmap(result->pressed), ToPixmap(result->hover));
-                },
-                Qt::QueuedConnection);
-        });
-    }
-}
-
-void DlgZembra::WaitForThumbnails() {
-    while (pendingThumbnails_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
+void DlgZembra::WaitForThumbnails() { thumbnailPages_->WaitUntilFilled(); }
 
 void DlgZembra::ChooseThumbnail(int place) {
-    for (int i = 0; i < kPageSize; ++i) thumbnails_[size_t(i)]->setChecked(i == place);
+    thumbnailPages_->Check(place);
     if (!state_.ChooseThumbnail(pageKind_, place)) return;
     if (pageKind_ == LibraryKind::Frame)
         ShowFrame();
@@ -445,7 +357,9 @@ void DlgZembra::mouseReleaseEvent(QMouseEvent* event) {
 void DlgZembra::UpdateCursor() { UpdateCursor(mapFromGlobal(QCursor::pos())); }
 
 void DlgZembra::UpdateCursor(QPoint p) {
-    if (trackerVisible_ && !composition().swapPending()) {
+    const bool pending = composition().swapPending();
+    slotViews_->ShowPick(pending);
+    if (trackerVisible_ && !pending) {
         const int hit = tracker_.HitTest(p.x(), p.y());
         static const Qt::CursorShape kHandleCursors[8] = {
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
@@ -455,42 +369,10 @@ void DlgZembra::UpdateCursor(QPoint p) {
             return;
         }
     }
-    if (pickCursor_.shape() != Qt::BitmapCursor) pickCursor_ = res::ResourceCursor(res::kPickCursor);
-    const QCursor& pick = pickCursor_;
-    const bool pending = composition().swapPending();
     if (pending)
-        setCursor(pick);
+        setCursor(slotViews_->pickCursor());
     else
         unsetCursor();
-    // Hover moves come often; the slots change their cursor only when a swap starts or ends.
-    if (pending == slotsShowPick_) return;
-    slotsShowPick_ = pending;
-    for (PictureControl* slot : slotPictures_) {
-        if (pending)
-            slot->setCursor(pick);
-        else
-            slot->unsetCursor();
-    }
-}
-
-int DlgZembra::SlotAt(QPoint globalPos) const {
-    for (size_t i = 0; i < slotPictures_.size(); ++i) {
-        const PictureControl* slot = slotPictures_[i];
-        if (slot->isVisible() && slot->rect().contains(slot->mapFromGlobal(globalPos))) return int(i);
-    }
-    return -1;
-}
-
-void DlgZembra::OnSlotLeftReleased(QPoint globalPos) {
-    const int slot = SlotAt(globalPos);
-    if (slot < 0) return;  // the swap stays pending until a release over a slot
-    composition().ReleaseOverSlot(slot);
-    UpdateCursor();
-}
-
-void DlgZembra::OnSlotRightPressed(int id, QPoint globalPos) {
-    composition().PickSlot(id - kSlotControlIdBase);
-    slotMenu_->popup(globalPos);
 }
 
 void DlgZembra::keyPressEvent(QKeyEvent* event) {

@@ -30,6 +30,8 @@ class RegistryStore;
 class SkinButton;
 class SkinLabel;
 class SkinSlider;
+class SlotViews;
+class ThumbnailPages;
 class TransparentPicture;
 
 // What the window asks of the desktop. Tests put their own answers in place of the dialogs.
@@ -109,7 +111,6 @@ private:
     void SyncSlots(int slot);
     void SyncLayoutControls();
     void ShowLibraryPage(LibraryKind kind, PageMove move);
-    void FillThumbnails(LibraryKind kind);
     void ChooseThumbnail(int place);
     void OnGenerate();
     void OnOpenPhotoFile();
@@ -125,9 +126,6 @@ private:
     // The cursor for the pointer at p (window pixels): a resize cursor over the tracker's handles.
     void UpdateCursor(QPoint p);
     void UpdateCursor();
-    int SlotAt(QPoint globalPos) const;
-    void OnSlotLeftReleased(QPoint globalPos);
-    void OnSlotRightPressed(int id, QPoint globalPos);
     QString PictureFilter() const;
     QString CurrentFolder() const;
     void RememberFolder(const QString& path);
@@ -144,7 +142,6 @@ private:
     bool shownOnce_ = false;
 
     QHash<int, QWidget*> controls_;
-    std::vector<PictureControl*> slotPictures_;
     QWidget* framingArea_ = nullptr;
     PictureControl* backgroundHolder_ = nullptr;
     PictureControl* photoPicture_ = nullptr;
@@ -155,18 +152,12 @@ private:
     DlgCombination* freeCanvas_ = nullptr;
     SkinSlider* slider_ = nullptr;
     QTimer* opacityStore_ = nullptr;
-    SkinLabel* pageLabel_ = nullptr;
     QLineEdit* delayEdit_ = nullptr;
     QComboBox* cameraList_ = nullptr;
-    std::vector<SkinButton*> tabs_, thumbnails_, templateBoxes_;
-    QMenu* slotMenu_ = nullptr;
-    bool slotsShowPick_ = false;
-    QCursor pickCursor_;  // shown while a swap is pending; drawn when first needed
+    std::vector<SkinButton*> tabs_, templateBoxes_;
+    ThumbnailPages* thumbnailPages_ = nullptr;
+    SlotViews* slotViews_ = nullptr;
     DeviceBitmap assemblyBitmap_;
-
-    // Thumbnails are made on worker threads; a result of an older page is dropped.
-    int thumbnailGeneration_ = 0;
-    int pendingThumbnails_ = 0;
 };
 
 }  // namespace vt

@@ -1,31 +1,23 @@
-#include <QAction>
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
-#include <future>
 
-#include "app/FileUtil.h"
 #include "app/IniFile.h"
-#include "app/Registry.h"
 #include "app/ZembraApp.h"
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
 #include "main/DlgZembra.h"
-#include "main/ProjectFile.h"
+#include "main/SlotViews.h"
+#include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
 #include "ui/FileDialogs.h"
-#include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -291,12 +283,13 @@ void DlgZembra::BuildControls() {
             &DlgZembra::OnSaveProject);
 
     // "Apply Photo" and "Apply Frame": ten thumbnails, the page buttons and the page label.
+    std::vector<SkinButton*> thumbnails;
     for (int i = 0; i < kPageSize; ++i) {
         auto* thumb = new SkinCheckButton(kIdFirstThumbnail + i, ButtonStyle::Box, QString(), this);
         Add(thumb, kIdFirstThumbnail + i, 32 + 106 * (i % 5), 388 + 80 * (i / 5), int(kThumbWidth),
             int(kThumbHeight));
         connect(thumb, &QAbstractButton::clicked, this, [this, i] { ChooseThumbnail(i); });
-        thumbnails_.push_back(thumb);
+        thumbnails.push_back(thumb);
     }
     const struct {
         int id;
@@ -314,10 +307,11 @@ void DlgZembra::BuildControls() {
         connect(b, &QAbstractButton::clicked, this,
                 [this, move = p.move] { ShowLibraryPage(pageKind_, move); });
     }
-    pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 256, 547, 70, 18);
-    pageLabel_->setColor(skin::Colors().labelBlue);
-    pageLabel_->setFont(skin::Font(skin::FontRole::Page));
-    pageLabel_->setAlignment(Qt::AlignCenter);
+    auto* pageLabel = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 256, 547, 70, 18);
+    pageLabel->setColor(skin::Colors().labelBlue);
+    pageLabel->setFont(skin::Font(skin::FontRole::Page));
+    pageLabel->setAlignment(Qt::AlignCenter);
+    thumbnailPages_ = new ThumbnailPages(state_, std::move(thumbnails), pageLabel, this);
 
     // "Assemble photo": the twelve templates and free assembly.
     for (int k = 0; k < kTemplateCount; ++k) {
@@ -379,24 +373,8 @@ void DlgZembra::BuildControls() {
     cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
     cameraList_->hide();
 
-    slotMenu_ = new QMenu(this);
-    slotMenu_->setTitle("Combination");
-    const auto addCommand = [this](QMenu* menu, const QString& text, int command) {
-        QAction* a = menu->addAction(text);
-        a->setData(command);
-        connect(a, &QAction::triggered, this, [this, command] { composition().RunSlotCommand(command); });
-    };
-    addCommand(slotMenu_, "&Edit photo", kCmdEditPhoto);
-    QMenu* save = slotMenu_->addMenu("Save photo");
-    addCommand(save, "With frame", kCmdSaveWithFrame);
-    addCommand(save, "Without frame", kCmdSaveWithoutFrame);
-    slotMenu_->addSeparator();
-    addCommand(slotMenu_, "&Delete", kCmdDelete);
-    addCommand(slotMenu_, "&Clear", kCmdClear);
-    slotMenu_->addSeparator();
-    addCommand(slotMenu_, "C&lone", kCmdClone);
-    addCommand(slotMenu_, "&Paste", kCmdPaste);
-    addCommand(slotMenu_, "&Apply same frame", kCmdApplySameFrame);
+    slotViews_ = new SlotViews(composition(), this);
+    slotViews_->onSwapStateChanged = [this] { UpdateCursor(); };
 
     trackerOverlay_ = new TrackerOverlay(this, tracker_, trackerVisible_);
     trackerOverlay_->setGeometry(0, 0, kWidth, kHeight);
@@ -426,8 +404,8 @@ QLineEdit* DlgZembra::DelayEdit() {
 
 QWidget* DlgZembra::control(int id) {
     if (id == kIdDelay) return DelayEdit();
-    if (id >= kSlotControlIdBase && id < kSlotControlIdBase + int(slotPictures_.size()))
-        return slotPictures_[size_t(id - kSlotControlIdBase)];
+    if (id >= kSlotControlIdBase && id < kSlotControlIdBase + int(slotViews_->count()))
+        return slotViews_->picture(id - kSlotControlIdBase);
     return controls_.value(id, nullptr);
 }
 
