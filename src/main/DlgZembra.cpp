@@ -144,7 +144,8 @@ void DlgZembra::SyncSlots(int slot) {
         freeCanvas_->Refresh();
         return;
     }
-    const bool one = slot >= 0 && size_t(slot) < composition().slotArray().size() && size_t(slot) < slotViews_->count();
+    const bool one =
+        slot >= 0 && size_t(slot) < composition().slotArray().size() && size_t(slot) < slotViews_->count();
     slotViews_->Sync(slot);
     if (one) return;
     SyncLayoutControls();

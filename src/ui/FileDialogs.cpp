@@ -23,7 +23,8 @@ QString QtFileFilter(const char* pairs) {
 namespace {
 
 QStringList RunDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
-                      QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& defaultSuffix) {
+                      QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                      const QString& defaultSuffix) {
     QFileDialog dialog(parent, caption, folder, filter);
     // A desktop's own dialog may match filters by case and ask about a name without its suffix.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -36,14 +37,16 @@ QStringList RunDialog(QWidget* parent, const QString& caption, const QString& fo
 
 }  // namespace
 
-QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter) {
     return RunDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, {})
         .value(0);
 }
 
 QStringList AskOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter) {
-    return RunDialog(parent, caption, folder, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen, {});
+    return RunDialog(parent, caption, folder, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen,
+                     {});
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,

@@ -13,7 +13,8 @@ namespace vt {
 QString QtFileFilter(const char* pairs);
 
 // One file to open; empty on cancel.
-QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter);
 // Several files to open; empty on cancel.
 QStringList AskOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& filter);

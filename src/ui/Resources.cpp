@@ -18,9 +18,6 @@ namespace {
 
 using skin::Colors;
 
-// The tone behind the assembly slots and the free canvas: a shade darker than the white cards.
-QColor AreaTone() { return QColor(0xee, 0xf1, 0xf7); }
-
 DeviceBitmap FromImage(const QImage& image) {
     Picture picture;
     if (!FromQImage(image, picture)) return {};
@@ -58,7 +55,7 @@ DeviceBitmap ThumbDecoration(bool pressed) {
         p.setPen(c.windowBottom);
         p.drawRect(2, 2, 87, 62);
     }
-    p.fillRect(3, 3, 86, 61, AreaTone());
+    p.fillRect(3, 3, 86, 61, Colors().area);
     p.end();
     return FromImage(image);
 }
@@ -69,8 +66,8 @@ DeviceBitmap TemplateImage(int templateId) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient bg(0, 0, 0, kAreaHeight);
-    bg.setColorAt(0, AreaTone().lighter(101));
-    bg.setColorAt(1, AreaTone().darker(102));
+    bg.setColorAt(0, Colors().area.lighter(101));
+    bg.setColorAt(1, Colors().area.darker(102));
     p.fillRect(image.rect(), bg);
     QFont number = skin::Font(skin::FontRole::Page);
     number.setWeight(QFont::DemiBold);
@@ -88,15 +85,15 @@ DeviceBitmap TemplateImage(int templateId) {
         const QRectF card = r.adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(card.topLeft(), card.bottomLeft());
         fill.setColorAt(0, c.panel);
-        fill.setColorAt(1, QColor(0xf6, 0xf8, 0xfc));
+        fill.setColorAt(1, c.cardBottom);
         p.setBrush(fill);
-        p.setPen(QPen(QColor(0xd0, 0xd7, 0xe5), 1));
+        p.setPen(QPen(c.cardBorder, 1));
         p.drawRoundedRect(card, 4, 4);
         const qreal side = std::round(std::min(r.width(), r.height()) * 0.36);
         const QRectF mark(std::round(r.center().x() - side * 0.6), std::round(r.center().y() - side / 2),
                           side * 1.2, side);
-        skin::PaintPhotoMark(p, mark, QColor(0xd2, 0xda, 0xe8));
-        p.setPen(QColor(0x9c, 0xa8, 0xc0));
+        skin::PaintPhotoMark(p, mark, c.cardMark);
+        p.setPen(c.cardNumber);
         p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
     }
     p.end();
@@ -108,13 +105,13 @@ DeviceBitmap MakePicture(int id) {
         return TemplateImage(id == kTemplate12 ? 11 : id - kTemplate1);
     switch (id) {
         case kBackgroundHolder:
-            return Solid(320, 240, QColor(255, 255, 253));
+            return Solid(320, 240, QColor(255, 255, 253));  // the engine's white behind a photo
         case kEmptySlot:
             return Solid(364, 276, Qt::white);
         case kBlackPixel:
             return Solid(1, 1, Qt::black);
         case kCanvasBackground:
-            return Solid(10, 10, AreaTone());
+            return Solid(10, 10, Colors().area);
         case kThumbDecorationNormal:
             return ThumbDecoration(false);
         case kThumbDecorationPressed:
@@ -155,12 +152,11 @@ void FillStrip(QPainter& p, const QSizeF& s, bool dark) {
     g.setColorAt(1, dark ? c.stripBottom : c.boxStripBottom);
     p.fillRect(QRectF(QPointF(0, 0), s), g);
     // A faint highlight under the top rim and a separating line at the bottom.
-    p.fillRect(QRectF(0, 1, s.width(), 1), dark ? QColor(255, 255, 255, 22) : QColor(255, 255, 255, 170));
-    p.fillRect(QRectF(0, s.height() - 1, s.width(), 1),
-               dark ? QColor(0x0e, 0x15, 0x2b) : QColor(0xb9, 0xc8, 0xec));
+    p.fillRect(QRectF(0, 1, s.width(), 1), dark ? c.stripSheen : c.boxStripSheen);
+    p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), dark ? c.stripEdge : c.boxStripEdge);
 }
 
-QColor StripRim(bool dark) { return dark ? QColor(0x0e, 0x15, 0x2b) : Colors().outline; }
+QColor StripRim(bool dark) { return dark ? Colors().stripEdge : Colors().outline; }
 
 enum class Side { Left, Right, None };
 
@@ -176,7 +172,7 @@ void PaintSideEdge(QPainter& p, const QSizeF& s, Side side) {
     FillBody(p, QRectF(QPointF(0, 0), s));
     const qreal outer = side == Side::Left ? 0 : s.width() - 1;
     const qreal inner = side == Side::Left ? 1 : s.width() - 2;
-    p.fillRect(QRectF(inner, 0, 1, s.height()), QColor(255, 255, 255, 150));
+    p.fillRect(QRectF(inner, 0, 1, s.height()), Colors().sheen);
     p.fillRect(QRectF(outer, 0, 1, s.height()), Colors().outline);
 }
 
@@ -184,10 +180,10 @@ void PaintBottomPiece(QPainter& p, const QSizeF& s, Side side) {
     const auto& c = Colors();
     p.fillRect(QRectF(QPointF(0, 0), s), c.windowBottom);
     if (side == Side::Left) {
-        p.fillRect(QRectF(1, 0, 1, s.height() - 1), QColor(255, 255, 255, 150));
+        p.fillRect(QRectF(1, 0, 1, s.height() - 1), Colors().sheen);
         p.fillRect(QRectF(0, 0, 1, s.height()), c.outline);
     } else if (side == Side::Right) {
-        p.fillRect(QRectF(s.width() - 2, 0, 1, s.height() - 1), QColor(255, 255, 255, 150));
+        p.fillRect(QRectF(s.width() - 2, 0, 1, s.height() - 1), Colors().sheen);
         p.fillRect(QRectF(s.width() - 1, 0, 1, s.height()), c.outline);
     }
     p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), c.outline);
@@ -217,7 +213,7 @@ void PaintBoxClose(QPainter& p, const QSizeF& s, bool pressed) {
         p.setBrush(c.danger);
         p.drawRoundedRect(QRectF(0, 0, s.width(), s.height()), 3, 3);
     }
-    QPen pen(pressed ? QColor(Qt::white) : QColor(0, 0, 204), 1.6, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(pressed ? QColor(Qt::white) : c.boxCloseGlyph, 1.6, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     const qreal m = 3.5;
     p.drawLine(QPointF(m, m), QPointF(s.width() - m, s.height() - m));
@@ -239,7 +235,7 @@ void PaintBoxIcon(QPainter& p, const QSizeF& s, int id) {
     };
     switch (id) {
         case kIconError:
-            disc(QColor(0xf0, 0x5d, 0x5a), QColor(0xd0, 0x34, 0x32));
+            disc(Colors().errorTop, Colors().errorBottom);
             p.setPen(white);
             p.drawLine(QPointF(11, 11), QPointF(21, 21));
             p.drawLine(QPointF(21, 11), QPointF(11, 21));
@@ -251,19 +247,19 @@ void PaintBoxIcon(QPainter& p, const QSizeF& s, int id) {
             tri.lineTo(2, 28);
             tri.closeSubpath();
             QLinearGradient g(0, 3, 0, 28);
-            g.setColorAt(0, QColor(0xff, 0xc8, 0x3d));
-            g.setColorAt(1, QColor(0xf0, 0x9a, 0x0e));
-            p.setPen(QPen(QColor(0xd4, 0x85, 0x06), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            g.setColorAt(0, Colors().warningTop);
+            g.setColorAt(1, Colors().warningBottom);
+            p.setPen(QPen(Colors().warningRim, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(g);
             p.drawPath(tri);
-            QPen ink(QColor(0x3b, 0x2a, 0x05), 3, Qt::SolidLine, Qt::RoundCap);
+            QPen ink(Colors().warningInk, 3, Qt::SolidLine, Qt::RoundCap);
             p.setPen(ink);
             p.drawLine(QPointF(16, 11), QPointF(16, 19));
             p.drawPoint(QPointF(16, 23.5));
             break;
         }
         case kIconQuestion: {
-            disc(QColor(0x4f, 0xa3, 0xf0), QColor(0x22, 0x78, 0xd0));
+            disc(Colors().questionTop, Colors().questionBottom);
             p.setPen(white);
             QPainterPath q;
             q.moveTo(12, 12.5);
@@ -297,11 +293,11 @@ void PaintProgramIcon(QPainter& p, const QSizeF& s) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(11, 14, 42, 36), 3, 3);
     QLinearGradient sky(0, 19, 0, 45);
-    sky.setColorAt(0, QColor(0xbf, 0xd6, 0xff));
-    sky.setColorAt(1, QColor(0xe6, 0xef, 0xff));
+    sky.setColorAt(0, c.iconSkyTop);
+    sky.setColorAt(1, c.iconSkyBottom);
     p.setBrush(sky);
     p.drawRect(QRectF(16, 19, 32, 26));
-    p.setBrush(QColor(0xff, 0xc2, 0x3d));
+    p.setBrush(c.iconSun);
     p.drawEllipse(QPointF(40, 26), 3.6, 3.6);
     QPainterPath hills;
     hills.moveTo(16, 45);

@@ -27,6 +27,15 @@ struct Palette {
     QColor danger;          // the close box under the mouse
     QColor dangerPressed;   // and pressed
     QColor shadow;          // soft shadows under cards and round buttons
+    QColor area;            // behind the assembly slots, the free canvas and thumbnails
+    QColor cardBottom, cardBorder, cardMark, cardNumber;  // an empty template slot
+    QColor sheen;                                         // the light line inside the window's rim
+    QColor stripSheen, boxStripSheen;  // the highlight under the top rim of either caption strip
+    QColor stripEdge, boxStripEdge;    // and the line under it
+    QColor boxCloseGlyph;              // the message box's close cross, not pressed
+    QColor errorTop, errorBottom, questionTop, questionBottom;  // the message box icons' discs
+    QColor warningTop, warningBottom, warningRim, warningInk;
+    QColor iconSkyTop, iconSkyBottom, iconSun;  // the landscape of the program icon
 };
 const Palette& Colors();
 
@@ -43,19 +52,38 @@ QFont Font(FontRole role);
 
 // How a button looks; the glyph says what an icon button shows.
 enum class ButtonStyle {
-    Push,      // a rounded push button with its caption
-    Tab,       // a tab of the tab row (checked = current)
-    Box,       // a push-like check box (templates, "Free Assemble")
-    Check,     // a small square check box (13 × 13)
-    Caption,   // close and minimise boxes of the caption strip
-    Round,     // the round navigation buttons around "Generate Photo"
-    Tool,      // the big tool buttons of the "Operation" tab: glyph above caption
-    Link,      // a text link
-    Page,      // the small page buttons of the thumbnail pages
+    Push,     // a rounded push button with its caption
+    Tab,      // a tab of the tab row (checked = current)
+    Box,      // a push-like check box (templates, "Free Assemble")
+    Check,    // a small square check box (13 × 13)
+    Caption,  // close and minimise boxes of the caption strip
+    Round,    // the round navigation buttons around "Generate Photo"
+    Tool,     // the big tool buttons of the "Operation" tab: glyph above caption
+    Link,     // a text link
+    Page,     // the small page buttons of the thumbnail pages
 };
 enum class Glyph {
-    None, Close, Minimise, Left, Right, Up, Down, Generate, First, Previous, Next, Last,
-    OpenPhoto, OpenFrame, Shoot, Print, Delete, Clear, OpenProject, SaveProject, About,
+    None,
+    Close,
+    Minimise,
+    Left,
+    Right,
+    Up,
+    Down,
+    Generate,
+    First,
+    Previous,
+    Next,
+    Last,
+    OpenPhoto,
+    OpenFrame,
+    Shoot,
+    Print,
+    Delete,
+    Clear,
+    OpenProject,
+    SaveProject,
+    About,
 };
 enum ButtonState { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 4, kDisabled = 8 };
 
