@@ -417,7 +417,12 @@ bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, 
     if (std::FILE* stream = OpenRegularFile(path)) {
         Picture fresh;
         std::string error;
-        const bool ok = codecs::DecodeJpegFile(stream, fresh, hints, error) && fresh.IsValid();
+        bool ok = false;
+        try {
+            ok = codecs::DecodeJpegFile(stream, fresh, hints, error) && fresh.IsValid();
+        } catch (const std::bad_alloc&) {
+            ok = false;  // the ordinary way below reports it, or finds a way
+        }
         std::fclose(stream);
         if (ok) {
             fresh.type_ = kTypeJpeg;

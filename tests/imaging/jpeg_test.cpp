@@ -170,7 +170,7 @@ TEST(JpegRead, ReducedScaleIsTheLibrarysOwn) {
     }
 }
 
-TEST(JpegRead, KeepsExifOrientation) {
+TEST(JpegRead, TurnsUprightByExifOrientation) {
     TempDir dir;
     std::string path = dir.file("turned.jpg");
     ASSERT_TRUE(Magick({"-size", "40x20", "gradient:", path}));
@@ -181,8 +181,8 @@ TEST(JpegRead, KeepsExifOrientation) {
     jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
     Picture p;
     ASSERT_TRUE(p.Decode(jpeg, kTypeJpeg)) << p.LastError();
-    EXPECT_EQ(p.Width(), 40u);
-    EXPECT_EQ(p.Height(), 20u);
+    EXPECT_EQ(p.Width(), 20u);
+    EXPECT_EQ(p.Height(), 40u);
 }
 
 size_t FindMarker(const std::vector<uint8_t>& data, uint8_t marker, int occurrence) {

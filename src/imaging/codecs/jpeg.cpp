@@ -12,6 +12,7 @@
 // clang-format on
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
 
@@ -93,6 +94,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_source_mgr src;
+    int orientation = 1;  // from the EXIF block, applied once the rows are decoded
 };
 
 // With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
@@ -186,7 +188,11 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
     } else {
         UseMemorySource(cinfo, d.src, data);
     }
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(cinfo, TRUE);
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && d.orientation == 1)
+            d.orientation = ExifOrientation(Bytes(m->data, m->data_length));
     if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
@@ -212,7 +218,8 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
             std::strcpy(d.err.message, "JPEG: unsupported colour space");
             std::longjmp(d.err.jump, 1);
     }
-    ChooseScale(cinfo, hints);
+    // The caller's minimum is for the upright picture: a picture stored on its side needs it turned.
+    ChooseScale(cinfo, SwapsSides(d.orientation) ? DecodeHints{hints.minHeight, hints.minWidth} : hints);
 
     if (!out.Create(cinfo->output_width, cinfo->output_height, bpp)) {
         std::snprintf(d.err.message, sizeof d.err.message, "%s", out.LastError().c_str());
@@ -246,6 +253,12 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
     return true;
+}
+
+bool Upright(const Decoder& d, Picture& out, std::string& error) {
+    if (ApplyOrientation(out, d.orientation, error)) return true;
+    out.Destroy();
+    return false;
 }
 
 // Destination that grows the caller's vector, so the file is written without an extra copy.
@@ -362,7 +375,7 @@ bool DecodeJpeg(Bytes data, Picture& out, const DecodeHints& hints, std::string&
     Decoder d{};
     d.cinfo.err = &d.err.pub;
     InstallErrorManager(d.err);
-    return RunDecoder(d, data, nullptr, data.size(), out, hints, error);
+    return RunDecoder(d, data, nullptr, data.size(), out, hints, error) && Upright(d, out, error);
 }
 
 bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std::string& error) {
@@ -376,7 +389,7 @@ bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std
     Decoder d{};
     d.cinfo.err = &d.err.pub;
     InstallErrorManager(d.err);
-    return RunDecoder(d, {}, file, size_t(st.st_size), out, hints, error);
+    return RunDecoder(d, {}, file, size_t(st.st_size), out, hints, error) && Upright(d, out, error);
 }
 
 bool EncodeJpeg(const Picture& in, std::vector<uint8_t>& out, std::string& error) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
 
@@ -416,7 +417,18 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
         return false;
     }
     std::vector<uint32_t> raster(size_t(l.width) * l.height);
-    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_BOTLEFT, 1)) {
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageBegin(&img, tif, 1, text)) {
+        error = text[0] ? text : (m.error[0] ? m.error : "TIFF: unsupported picture");
+        return false;
+    }
+    // The rows as stored, first row at the top, like the direct kinds: the library would apply
+    // only the mirroring part of an orientation; the whole of it is applied afterwards.
+    img.req_orientation = ORIENTATION_BOTLEFT;
+    img.orientation = ORIENTATION_TOPLEFT;
+    const int got = TIFFRGBAImageGet(&img, raster.data(), l.width, l.height);
+    TIFFRGBAImageEnd(&img);
+    if (!got) {
         error = m.error[0] ? m.error : "TIFF: can't read the picture data";
         return false;
     }
@@ -485,7 +497,9 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         error = m.error[0] ? m.error : "TIFF: can't open the file";
         return false;
     }
-    if (!Decode(h.tif, data, out, m, error)) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(h.tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!Decode(h.tif, data, out, m, error) || !ApplyOrientation(out, orientation, error)) {
         out.Destroy();
         return false;
     }
