@@ -232,7 +232,13 @@ bool FillPicture(const opj_image_t& image, Picture& out, std::string& error) {
 
 // Refuses headers whose picture or component planes would be too large, before the tiles are
 // decoded: a few bytes can claim a huge picture.
-bool CheckHeader(const opj_image_t& image, std::string& error) {
+// A code stream can leave whole tiles and code blocks empty, so there is no strict bound on what a
+// byte gives; no real picture comes near this many samples a byte (a flat grey one would).
+constexpr uint64_t kMaxSamplesPerByte = uint64_t(1) << 14;
+// The decoder keeps each sample as a 32-bit value, tile and picture.
+constexpr uint64_t kSamplesAlwaysAllowed = uint64_t(1) << 20;
+
+bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) {
     if (image.x1 <= image.x0 || image.y1 <= image.y0 || image.numcomps == 0 || !image.comps) {
         error = "JPEG 2000: empty picture";
         return false;
@@ -254,6 +260,10 @@ bool CheckHeader(const opj_image_t& image, std::string& error) {
     }
     if (samples > 4 * (kMaxPictureBits / 24)) {
         error = "CXIMAGE_MAX_MEMORY exceeded";
+        return false;
+    }
+    if (samples > std::max(kSamplesAlwaysAllowed, uint64_t(dataSize) * kMaxSamplesPerByte)) {
+        error = "JPEG 2000: the file is too short for its picture";
         return false;
     }
     return true;
@@ -292,7 +302,7 @@ bool Decode(Bytes data, OPJ_CODEC_FORMAT format, Picture& out, std::string& erro
         error = LibraryError("JPEG 2000: bad header", messages);
         return false;
     }
-    if (!CheckHeader(*image, error)) return false;
+    if (!CheckHeader(*image, data.size(), error)) return false;
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {
         error = LibraryError("JPEG 2000: cannot decode the picture", messages);

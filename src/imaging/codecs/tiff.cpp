@@ -454,6 +454,31 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     return true;
 }
 
+// The most bytes of picture one byte of compressed data can give.
+uint64_t MostBytesPerByte(uint16_t compression, uint64_t scanline) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:  // two bytes repeat one byte 128 times
+            return 64;
+        case COMPRESSION_LZW:  // a code of at least 9 bits stands for at most 4096 bytes
+            return 4096 * 8 / 9 + 1;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG:  // at least a bit for every 8 × 8 block of samples
+            return 8 * 64 * 4;
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4:  // at least a bit a row
+            return 8 * scanline;
+        default:  // rarer schemes: a generous bound that still stops the absurd
+            return uint64_t(1) << 16;
+    }
+}
+
 bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error) {
     Layout l;
     ReadLayout(tif, l);
@@ -466,14 +491,14 @@ bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error
         error = "CXIMAGE_MAX_MEMORY exceeded";
         return false;
     }
-    // Uncompressed data must all be present; this keeps a tiny damaged file from claiming a huge picture.
-    if (l.compression == COMPRESSION_NONE) {
-        const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.spp : 1;
-        const uint64_t line = uint64_t(TIFFScanlineSize64(tif));
-        if (line == 0 || line > data.size() || line * planes > data.size() / l.height) {
-            error = m.error[0] ? m.error : "TIFF: the file is too short for its picture";
-            return false;
-        }
+    // The file must be able to hold its picture, even at the best ratio of its compression: this
+    // keeps a tiny damaged file from claiming a huge picture before anything is allocated.
+    const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.spp : 1;
+    const uint64_t line = uint64_t(TIFFScanlineSize64(tif));
+    const uint64_t most = uint64_t(data.size()) * MostBytesPerByte(l.compression, line);
+    if (line == 0 || line * planes > most / l.height) {
+        error = m.error[0] ? m.error : "TIFF: the file is too short for its picture";
+        return false;
     }
     Kind kind = DirectKind(tif, l);
     if (kind != Kind::kUnsupported) return ReadDirect(tif, kind, l, out, m, error);
