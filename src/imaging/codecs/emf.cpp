@@ -47,13 +47,32 @@ int PixelEdge(double v, int limit) { return int(std::clamp(std::ceil(v - 0.5), 0
 // file (thousands of page-sized shapes) ends in bounded time.
 constexpr uint64_t kWorkBudget = uint64_t(1) << 27;
 
+// The fixed part of each record type we draw, in bytes from the record's start (type and size
+// included): every field a case below reads lies inside it. Shorter records are skipped; types not
+// listed read nothing past the record header.
+struct RecordSize {
+    uint32_t type, bytes;
+};
+constexpr RecordSize kMinimumSizes[] = {
+    {2, 28},  {3, 28},  {4, 28},   {5, 28},   {6, 28},  {7, 32},  {8, 32},  {9, 16},  {10, 16}, {11, 16},
+    {12, 16}, {17, 12}, {19, 12},  {27, 16},  {30, 24}, {34, 12}, {35, 32}, {36, 36}, {37, 12}, {38, 28},
+    {39, 24}, {40, 12}, {42, 24},  {43, 24},  {44, 32}, {45, 40}, {46, 40}, {47, 40}, {49, 12}, {54, 16},
+    {57, 12}, {75, 16}, {76, 100}, {77, 108}, {81, 80}, {82, 12}, {85, 28}, {86, 28}, {87, 28}, {88, 28},
+    {89, 28}, {90, 32}, {91, 32},  {93, 12},  {94, 12}, {95, 44},
+};
+
+uint32_t MinimumSize(uint32_t type) {
+    for (const RecordSize& r : kMinimumSizes)
+        if (r.type == type) return r.bytes;
+    return 8;
+}
+
 class EmfRenderer {
 public:
     explicit EmfRenderer(Bytes d) : d_(d) {}
     bool Run(Picture& out, std::string& error);
 
 private:
-    bool Has(size_t n) const { return n <= size_; }
     int32_t I(size_t off) const { return int32_t(Le32(d_, at_ + off)); }
     uint32_t U(size_t off) const { return Le32(d_, at_ + off); }
     float F(size_t off) const {
@@ -82,7 +101,7 @@ private:
     Bytes d_;
     size_t at_ = 0, size_ = 0;
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> bgr_;  // top row first
+    Picture* page_ = nullptr;  // drawn into directly: no second copy of a large page
     double refX_ = 0, refY_ = 0, scaleX_ = 1, scaleY_ = 1, pxPerMmX_ = 1, pxPerMmY_ = 1;
     Dc dc_;
     std::vector<Dc> saved_;
@@ -134,7 +153,7 @@ bool EmfRenderer::ReadPoints(size_t off, uint32_t count, bool small, Figure& pts
 void EmfRenderer::Plot(int x, int y, uint32_t c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     if (dc_.clipped && (x < dc_.clip[0] || y < dc_.clip[1] || x >= dc_.clip[2] || y >= dc_.clip[3])) return;
-    uint8_t* p = bgr_.data() + (size_t(y) * w_ + x) * 3;
+    uint8_t* p = page_->Row(uint32_t(h_ - 1 - y)) + size_t(x) * 3;
     p[0] = uint8_t(c >> 16);
     p[1] = uint8_t(c >> 8);
     p[2] = uint8_t(c);
@@ -281,7 +300,7 @@ Figure EmfRenderer::Arc(int kind) const {
 
 void EmfRenderer::PolyRecord(uint32_t type, bool small) {
     Figure pts;
-    if (!Has(28) || !ReadPoints(28, U(24), small, pts)) return;
+    if (!ReadPoints(28, U(24), small, pts)) return;
     bool to = type == 5 || type == 6;  // ...TO records start at the current position
     if (type == 2 || type == 5) {      // Bézier: flattened into short lines
         Figure flat;
@@ -309,7 +328,6 @@ void EmfRenderer::PolyRecord(uint32_t type, bool small) {
 }
 
 void EmfRenderer::PolyPolyRecord(bool polygon, bool small) {
-    if (!Has(32)) return;
     uint32_t polys = U(24), total = U(28);
     if (polys > (size_ - 32) / 4) return;
     Figure all;
@@ -402,7 +420,9 @@ void EmfRenderer::Record(uint32_t type) {
         if (ih >= objects_.size()) objects_.resize(ih + 1);
         return &objects_[ih];
     };
-    if ((type >= 2 && type <= 6 && Has(28)) || (type >= 85 && type <= 89 && Has(28))) {
+    // One check for every record: it must hold all the fixed fields its case reads.
+    if (size_ < MinimumSize(type)) return;
+    if ((type >= 2 && type <= 6) || (type >= 85 && type <= 89)) {
         PolyRecord(type >= 85 ? type - 83 : type, type >= 85);
         return;
     }
@@ -410,10 +430,6 @@ void EmfRenderer::Record(uint32_t type) {
         PolyPolyRecord(type == 8 || type == 91, type >= 90);
         return;
     }
-    size_t need = type == 33 || (type >= 59 && type <= 61) || type == 68 ? 8 : 12;
-    if (type <= 12 || type == 27 || type == 54) need = 16;
-    if (type == 36) need = 36;
-    if (!Has(need)) return;
     switch (type) {
         case 9:  // window and viewport extents and origins
         case 10:
@@ -445,19 +461,17 @@ void EmfRenderer::Record(uint32_t type) {
             dc_.pos = p;
             break;
         }
-        case 30:
-            if (Has(24)) {
-                Pt a = Map({double(I(8)), double(I(12))}), b = Map({double(I(16)), double(I(20))});
-                double c[4] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                               std::max(a.y, b.y)};
-                if (dc_.clipped) {
-                    c[0] = std::max(c[0], dc_.clip[0]), c[1] = std::max(c[1], dc_.clip[1]);
-                    c[2] = std::min(c[2], dc_.clip[2]), c[3] = std::min(c[3], dc_.clip[3]);
-                }
-                std::copy(c, c + 4, dc_.clip);
-                dc_.clipped = true;
+        case 30: {
+            Pt a = Map({double(I(8)), double(I(12))}), b = Map({double(I(16)), double(I(20))});
+            double c[4] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            if (dc_.clipped) {
+                c[0] = std::max(c[0], dc_.clip[0]), c[1] = std::max(c[1], dc_.clip[1]);
+                c[2] = std::min(c[2], dc_.clip[2]), c[3] = std::min(c[3], dc_.clip[3]);
             }
+            std::copy(c, c + 4, dc_.clip);
+            dc_.clipped = true;
             break;
+        }
         case 33:
             saved_.push_back(dc_);
             break;
@@ -471,8 +485,7 @@ void EmfRenderer::Record(uint32_t type) {
             break;
         }
         case 35:
-            if (Has(32))
-                for (int i = 0; i < 6; ++i) dc_.m[i] = F(8 + 4 * i);
+            for (int i = 0; i < 6; ++i) dc_.m[i] = F(8 + 4 * i);
             break;
         case 36: {  // identity (1), before (2) or after (3) the current transform, replace (4)
             double x[6], m[6], r[6] = {1, 0, 0, 1, 0, 0};
@@ -502,16 +515,15 @@ void EmfRenderer::Record(uint32_t type) {
             break;
         }
         case 38:
-            if (Object* o = Has(28) ? object(U(8)) : nullptr)
+            if (Object* o = object(U(8)))
                 *o = Object{1, Tool{(U(12) & 0xF) != 5, double(std::abs(I(16))), U(24) & 0xFFFFFF}};
             break;
         case 95:
-            if (Object* o = Has(44) ? object(U(8)) : nullptr)
+            if (Object* o = object(U(8)))
                 *o = Object{1, Tool{(U(28) & 0xF) != 5 && U(36) != 1, double(U(32)), U(40) & 0xFFFFFF}};
             break;
         case 39:
-            if (Object* o = Has(24) ? object(U(8)) : nullptr)
-                *o = Object{2, Tool{U(12) != 1, 0, U(16) & 0xFFFFFF}};
+            if (Object* o = object(U(8))) *o = Object{2, Tool{U(12) != 1, 0, U(16) & 0xFFFFFF}};
             break;
         case 93:
         case 94:  // pattern brushes are shown as a plain mid grey
@@ -532,8 +544,7 @@ void EmfRenderer::Record(uint32_t type) {
         case 47: {
             static const int kKind[] = {0, 5, 4, 1, 2, 3};
             int kind = kKind[type - 42];
-            if (Has(kind == 0 || kind == 5 ? 24 : kind == 4 ? 32 : 40))
-                Shape(Arc(kind), type != 45, type != 45);
+            Shape(Arc(kind), type != 45, type != 45);
             break;
         }
         case 57:
@@ -564,7 +575,6 @@ void EmfRenderer::Record(uint32_t type) {
             break;
         case 76:
         case 77: {
-            if (!Has(type == 76 ? 100 : 108)) break;
             double x = I(24), y = I(28), cx = I(32), cy = I(36);
             Figure dest{{x, y}, {x + cx, y + cy}};
             if (U(88) != 0) {
@@ -582,9 +592,8 @@ void EmfRenderer::Record(uint32_t type) {
             break;
         }
         case 81:
-            if (Has(80))
-                Bitmap({{double(I(24)), double(I(28))}, {double(I(24)) + I(72), double(I(28)) + I(76)}},
-                       U(48), U(52), U(56), U(60), I(32), I(36), I(40), I(44));
+            Bitmap({{double(I(24)), double(I(28))}, {double(I(24)) + I(72), double(I(28)) + I(76)}}, U(48),
+                   U(52), U(56), U(60), I(32), I(36), I(40), I(44));
             break;
         default:
             break;
@@ -619,12 +628,18 @@ bool EmfRenderer::Run(Picture& out, std::string& error) {
     w_ = int(width), h_ = int(height);
     scaleX_ = width / refW, scaleY_ = height / refH;
     objects_.resize(std::min<size_t>(Le16(d_, 56), 65536));
-    bgr_.assign(size_t(w_) * h_ * 3, 255);
+    if (!out.Create(uint32_t(w_), uint32_t(h_), 24)) {
+        error = out.LastError();
+        return false;
+    }
+    std::memset(out.Bits(), 255, out.ImageSize());
+    page_ = &out;
 
     for (size_t at = headerSize; at < d_.size();) {
         if (d_.size() - at < 8) break;  // padding after the last record
         uint32_t type = Le32(d_, at), size = Le32(d_, at + 4);
         if (size < 8 || size % 4 || size > d_.size() - at) {
+            out.Destroy();
             error = "EMF: truncated or damaged record";
             return false;
         }
@@ -633,12 +648,6 @@ bool EmfRenderer::Run(Picture& out, std::string& error) {
         Record(type);
         at += size;
     }
-    if (!out.Create(uint32_t(w_), uint32_t(h_), 24)) {
-        error = out.LastError();
-        return false;
-    }
-    for (int y = 0; y < h_; ++y)
-        std::memcpy(out.Row(uint32_t(h_ - 1 - y)), bgr_.data() + size_t(y) * w_ * 3, size_t(w_) * 3);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace vt::codecs {
 
@@ -34,8 +35,61 @@ struct WmfLayout {
     uint32_t words = 9, maxRecord = 0;  // the real file size and largest record, in 16-bit words
 };
 
-// Checks the headers and that every record lies inside the data, so that the library never
-// reads past the end of a damaged file.
+// The parameter words each record needs, as the format defines them: libwmf reads them without
+// looking at the record's size. Bitmap records need at least their fixed fields (the smallest
+// bitmap header is checked by the library against the record). Functions not listed read none.
+struct RecordWords {
+    uint16_t function, words;
+};
+constexpr RecordWords kMinimumWords[] = {
+    {0x0037, 2},  {0x00F7, 2}, {0x0102, 1},  {0x0103, 1}, {0x0104, 1}, {0x0105, 1}, {0x0106, 1}, {0x0107, 1},
+    {0x0108, 1},  {0x0127, 1}, {0x012A, 1},  {0x012B, 1}, {0x012C, 1}, {0x012D, 1}, {0x012E, 1}, {0x0139, 1},
+    {0x0142, 8},  {0x0149, 2}, {0x01F0, 1},  {0x01F9, 1}, {0x0201, 2}, {0x0209, 2}, {0x020A, 2}, {0x020B, 2},
+    {0x020C, 2},  {0x020D, 2}, {0x020E, 2},  {0x020F, 2}, {0x0211, 2}, {0x0213, 2}, {0x0214, 2}, {0x0220, 2},
+    {0x0228, 2},  {0x0231, 2}, {0x0234, 1},  {0x02FA, 5}, {0x02FB, 9}, {0x02FC, 4}, {0x0324, 1}, {0x0325, 1},
+    {0x0410, 4},  {0x0412, 4}, {0x0415, 4},  {0x0416, 4}, {0x0418, 4}, {0x0419, 4}, {0x041B, 4}, {0x041F, 4},
+    {0x0429, 4},  {0x0436, 2}, {0x0521, 1},  {0x0538, 1}, {0x0548, 5}, {0x061C, 6}, {0x061D, 6}, {0x0626, 2},
+    {0x06FF, 11}, {0x0817, 8}, {0x081A, 8},  {0x0830, 8}, {0x0922, 8}, {0x0940, 8}, {0x0A32, 4}, {0x0B23, 10},
+    {0x0B41, 10}, {0x0D33, 9}, {0x0F43, 11},
+};
+
+// Whether a record of `words` parameter words holds what its function reads; p reads parameter i.
+template <typename Param>
+bool HoldsItsParameters(uint16_t function, uint64_t words, Param p) {
+    uint64_t need = 0;
+    for (const RecordWords& r : kMinimumWords)
+        if (r.function == function) need = r.words;
+    if (words < need) return false;
+    switch (function) {
+        case 0x0324:  // polygon, polyline: count, then x, y pairs
+        case 0x0325:
+            return words >= 1 + 2 * uint64_t(p(0));
+        case 0x0538: {  // poly-polygon: count of polygons, their point counts, then the points
+            const uint64_t polygons = p(0);
+            if (words < 1 + polygons) return false;
+            uint64_t points = 0;
+            for (uint64_t i = 0; i < polygons; ++i) points += p(size_t(1 + i));
+            return words >= 1 + polygons + 2 * points;
+        }
+        case 0x0521:  // text: length, the bytes, then y and x
+            return words >= 1 + (uint64_t(p(0)) + 1) / 2 + 2;
+        case 0x0A32: {  // text with options: y, x, length, options, optional box, the bytes
+            const bool box = p(3) & 0x0006;
+            return words >= 4 + (box ? 4 : 0) + (uint64_t(p(2)) + 1) / 2;
+        }
+        case 0x0037:  // palette entries: start, count, then two words each
+        case 0x00F7:
+        case 0x0436:
+            return words >= 2 + 2 * uint64_t(p(1));
+        case 0x0626:  // escape: function, byte count, the bytes
+            return words >= 2 + (uint64_t(p(1)) + 1) / 2;
+        default:
+            return true;
+    }
+}
+
+// Checks the headers and that every record lies inside the data and holds the parameters its
+// function reads, so that the library never reads past the end of a damaged file.
 bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
     size_t at = 0;
     if (d.size() >= 22 && Le32(d, 0) == kPlaceableKey) {
@@ -73,6 +127,12 @@ bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
             error = "WMF: truncated or damaged record";
             return false;
         }
+        const size_t params = at + 6;
+        if (!HoldsItsParameters(function, (bytes - 6) / 2,
+                                [&](size_t i) { return Le16(d, params + 2 * i); })) {
+            error = "WMF: truncated or damaged record";
+            return false;
+        }
         layout.maxRecord = std::max(layout.maxRecord, uint32_t(bytes / 2));
         layout.words = uint32_t((at + bytes - layout.header) / 2);
         if (function == 0) return true;
@@ -85,20 +145,38 @@ bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
     return true;
 }
 
+// The rendered page as PNG bytes, gathered from libwmf's output callback.
+struct PngSink {
+    std::vector<uint8_t> bytes;
+    bool outOfMemory = false;
+};
+
 int CollectPng(void* context, char* buffer, int length) {
-    auto* png = static_cast<std::vector<uint8_t>*>(context);
-    if (length > 0) png->insert(png->end(), buffer, buffer + length);
+    auto* sink = static_cast<PngSink*>(context);
+    if (length <= 0 || sink->outOfMemory) return 0;
+    // Called from C: no exception may leave here.
+    try {
+        sink->bytes.insert(sink->bytes.end(), buffer, buffer + length);
+    } catch (...) {
+        sink->outOfMemory = true;
+        return 0;
+    }
     return length;
 }
+
+// libwmf and the gd and font code under it keep global state and are not known to be
+// thread-safe; thumbnail pages decode on two threads.
+std::mutex gLibwmfMutex;
 
 void CloseWmf(wmfAPI* api) {
     wmf_mem_close(api);
     wmf_api_destroy(api);
 }
 
-bool RenderWmf(Bytes data, Picture& out, std::string& error) {
-    WmfLayout layout;
-    if (!WalkWmf(data, layout, error)) return false;
+// Draws the checked file with libwmf into PNG bytes. The library is released before the caller
+// decodes them, so its page and our picture are never in memory together.
+bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& error) {
+    std::lock_guard<std::mutex> lock(gLibwmfMutex);
     // The library wants a writable buffer (the file may be mapped read-only), and sizes its buffers
     // by the header's file size and largest record: those get the values the walk found.
     std::vector<uint8_t> copy(data.begin(), data.end());
@@ -142,7 +220,6 @@ bool RenderWmf(Bytes data, Picture& out, std::string& error) {
         height = h;
     }
     metafile::FitSize(width, height);
-    std::vector<uint8_t> png;
     wmf_gd_t* device = WMF_GD_GetData(api.get());
     device->type = wmf_gd_png;
     device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
@@ -151,14 +228,26 @@ bool RenderWmf(Bytes data, Picture& out, std::string& error) {
     device->bbox = bbox;
     device->width = unsigned(width);
     device->height = unsigned(height);
-    if (wmf_play(api.get(), 0, &bbox) != wmf_E_None || png.empty()) {
+    const bool played = wmf_play(api.get(), 0, &bbox) == wmf_E_None;
+    if (png.outOfMemory) {
+        error = "CxImage::Create can't allocate memory";
+        return false;
+    }
+    if (!played || png.bytes.empty()) {
         error = "WMF: cannot render the file";
         return false;
     }
+    return true;
+}
 
+bool RenderWmf(Bytes data, Picture& out, std::string& error) {
+    WmfLayout layout;
+    if (!WalkWmf(data, layout, error)) return false;
+    PngSink png;
+    if (!PlayWmf(data, layout, png, error)) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    if (!png_image_begin_read_from_memory(&image, png.bytes.data(), png.bytes.size())) {
         error = "WMF: cannot render the file";
         return false;
     }
