@@ -35,7 +35,7 @@ int WriteFn(GifFileType* gif, const GifByteType* src, int count) {
     if (count <= 0) return 0;
     try {
         out->insert(out->end(), src, src + count);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through giflib
         return 0;
     }
     return count;

@@ -273,7 +273,7 @@ constexpr size_t kDestinationChunk = 64 * 1024;
 bool GrowDestination(VectorDestination* dest, size_t newSize) {
     try {
         dest->out->resize(newSize);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through libjpeg
         return false;
     }
     return true;

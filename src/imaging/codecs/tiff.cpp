@@ -108,7 +108,7 @@ tmsize_t WriterWrite(thandle_t h, void* src, tmsize_t count) {
     size_t end = w->start + size_t(w->pos) + size_t(count);
     try {
         if (w->out->size() < end) w->out->resize(end);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through libtiff
         return -1;
     }
     std::memcpy(w->out->data() + w->start + w->pos, src, size_t(count));
