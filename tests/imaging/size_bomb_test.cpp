@@ -135,6 +135,50 @@ Bytes J2k(uint32_t side) {
     return {};
 }
 
+// A camera raw file in the DNG layout (a TIFF with a colour filter array), 4 KiB in all, whose
+// uncompressed 16-bit sensor data is said to be side × side.
+Bytes Dng(uint32_t side) {
+    Bytes b = {'I', 'I', 42, 0};
+    Le32(b, 8);
+    struct Entry {
+        uint32_t tag, type, count;
+        Bytes value;
+    };
+    auto u16 = [](uint32_t v) { return Bytes{uint8_t(v), uint8_t(v >> 8)}; };
+    auto u32 = [](uint32_t v) {
+        return Bytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    const uint32_t dataAt = 1024;
+    const std::vector<Entry> entries = {
+        {254, 4, 1, u32(0)},
+        {256, 4, 1, u32(side)},
+        {257, 4, 1, u32(side)},
+        {258, 3, 1, u16(16)},
+        {259, 3, 1, u16(1)},
+        {262, 3, 1, u16(32803)},
+        {271, 2, 4, {'A', 'B', 'C', 0}},
+        {273, 4, 1, u32(dataAt)},
+        {277, 3, 1, u16(1)},
+        {278, 4, 1, u32(side)},
+        {279, 4, 1, u32(4096 - dataAt)},
+        {33421, 3, 2, {2, 0, 2, 0}},
+        {33422, 1, 4, {0, 1, 1, 2}},
+        {50706, 1, 4, {1, 4, 0, 0}},
+    };
+    Le16(b, uint32_t(entries.size()));
+    for (const Entry& e : entries) {
+        Le16(b, e.tag);
+        Le16(b, e.type);
+        Le32(b, e.count);
+        Bytes v = e.value;
+        v.resize(4, 0);
+        b.insert(b.end(), v.begin(), v.end());
+    }
+    Le32(b, 0);
+    b.resize(4096, 0x11);
+    return b;
+}
+
 // Peak memory of the process so far, in bytes.
 uint64_t PeakResident() {
     rusage usage{};
@@ -223,6 +267,8 @@ TEST(SizeBombs, ClaimsBeyondTheDataAreTurnedAwayBeforeAllocation) {
          "TIFF: the file is too short for its picture", 0, 0},
         {"Group 4 TIFF claiming 60000 x 30000", Tiff(60000, 30000, 4, 1), kTypeTiff,
          "TIFF: the file is too short for its picture", 0, 0},
+        {"DNG of 4 KiB claiming 8000 x 8000 sensor pixels", Dng(8000), kTypeRaw,
+         "RAW: the file is too short for its picture", 0, 0},
         {"JPEG 2000 code stream claiming 8000 x 8000", J2k(8000), kTypeJpc,
          "JPEG 2000: the file is too short for its picture", 0, 0},
     };
