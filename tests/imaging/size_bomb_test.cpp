@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,21 +93,26 @@ Bytes Mng(uint32_t width, uint32_t height) {
     return b;
 }
 
-// A grey TIFF in one strip of ten bytes, with the given compression.
-Bytes Tiff(uint32_t width, uint32_t height, uint32_t compression, uint32_t bits) {
+// A grey TIFF in one strip (or, given a tile side, one tile) of ten bytes, with the given compression.
+Bytes Tiff(uint32_t width, uint32_t height, uint32_t compression, uint32_t bits, uint32_t tile = 0) {
     Bytes b = {'I', 'I', 42, 0};
     Le32(b, 8);
-    const uint32_t entries[][3] = {{256, 4, width},       {257, 4, height}, {258, 3, bits},
-                                   {259, 3, compression}, {262, 3, 1},      {273, 4, 0},
-                                   {277, 3, 1},           {278, 4, height}, {279, 4, 10}};
-    const uint32_t count = sizeof entries / sizeof entries[0];
+    std::vector<std::array<uint32_t, 3>> entries = {{256, 4, width},       {257, 4, height}, {258, 3, bits},
+                                                    {259, 3, compression}, {262, 3, 1},      {277, 3, 1}};
+    if (tile == 0) {
+        entries.insert(entries.begin() + 5, {273, 4, 0});
+        entries.insert(entries.end(), {{278, 4, height}, {279, 4, 10}});
+    } else {
+        entries.insert(entries.end(), {{322, 4, tile}, {323, 4, tile}, {324, 4, 0}, {325, 4, 10}});
+    }
+    const uint32_t count = uint32_t(entries.size());
     const uint32_t dataAt = 8 + 2 + count * 12 + 4;
     Le16(b, count);
     for (const auto& e : entries) {
         Le16(b, e[0]);
         Le16(b, e[1]);
         Le32(b, 1);
-        const uint32_t v = e[0] == 273 ? dataAt : e[2];
+        const uint32_t v = e[0] == 273 || e[0] == 324 ? dataAt : e[2];
         if (e[1] == 3) {
             Le16(b, v);
             Le16(b, 0);
@@ -267,6 +273,8 @@ TEST(SizeBombs, ClaimsBeyondTheDataAreTurnedAwayBeforeAllocation) {
          "TIFF: the file is too short for its picture", 0, 0},
         {"Group 4 TIFF claiming 60000 x 30000", Tiff(60000, 30000, 4, 1), kTypeTiff,
          "TIFF: the file is too short for its picture", 0, 0},
+        {"Deflate TIFF of 16 x 16 in one tile of 16384 x 16384", Tiff(16, 16, 8, 8, 16384), kTypeTiff,
+         "TIFF: strips or tiles too large", 0, 0},
         {"DNG of 4 KiB claiming 8000 x 8000 sensor pixels", Dng(8000), kTypeRaw,
          "RAW: the file is too short for its picture", 0, 0},
         {"JPEG 2000 code stream claiming 8000 x 8000", J2k(8000), kTypeJpc,

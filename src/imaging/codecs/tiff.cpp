@@ -36,13 +36,23 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // A single allocation larger than this inside libtiff means a broken file, not a picture.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t(1) << 30;
 
+// No compression gives more than this many bytes a byte (see MostBytesPerByte): no single block
+// of the library needs to be larger for a file of a given size. Small files still get some room.
+constexpr uint64_t kMostBytesPerByte = uint64_t(1) << 16;
+constexpr uint64_t kLibraryAllocationAlwaysAllowed = uint64_t(16) << 20;
+
+// dataSize: the file's size when reading, 0 when writing.
 struct Options {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    explicit Options(Messages& m) {
+    Options(Messages& m, uint64_t dataSize) {
         if (!opts) return;
         TIFFOpenOptionsSetErrorHandlerExtR(opts, RecordError, &m);
         TIFFOpenOptionsSetWarningHandlerExtR(opts, IgnoreWarning, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibraryAllocation);
+        const uint64_t limit = dataSize == 0
+                                   ? uint64_t(kMaxLibraryAllocation)
+                                   : std::clamp(dataSize * kMostBytesPerByte, kLibraryAllocationAlwaysAllowed,
+                                                uint64_t(kMaxLibraryAllocation));
+        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(limit));
     }
     ~Options() {
         if (opts) TIFFOpenOptionsFree(opts);
@@ -314,7 +324,8 @@ void StoreRow(Kind kind, const Layout& l, const uint8_t* src, Picture& out, uint
 // Reads the picture in bands of whole rows (a strip, or a row of tiles), gathering tiles and
 // separate sample planes into contiguous scanlines for StoreRow. Strips are decoded whole, so
 // compressed data is never decoded twice.
-bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m, std::string& error) {
+bool ReadBands(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& out, Messages& m,
+               std::string& error) {
     auto fail = [&](const char* text) {
         error = m.error[0] ? m.error : text;
         return false;
@@ -343,7 +354,9 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m,
     const uint64_t chunkRow = tiled ? uint64_t(TIFFTileRowSize64(tif)) : uint64_t(l.width) * sampleBytes;
     if ((tiled || separate) && (chunkSize == 0 || chunkRow == 0))
         return fail("TIFF: inconsistent strip size");
-    if (stride * bandRows > uint64_t(kMaxLibraryAllocation) || chunkSize > uint64_t(kMaxLibraryAllocation))
+    // A tile may be far larger than the picture: its buffer is bounded by what the data can fill too.
+    if (stride * bandRows > uint64_t(kMaxLibraryAllocation) || chunkSize > uint64_t(kMaxLibraryAllocation) ||
+        chunkSize > most)
         return fail("TIFF: strips or tiles too large");
 
     std::vector<uint8_t> band(size_t(stride) * bandRows + 8), chunk(size_t(chunkSize) + 8);
@@ -383,7 +396,8 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m,
     return true;
 }
 
-bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m, std::string& error) {
+bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& out, Messages& m,
+                std::string& error) {
     uint32_t bpp = 8;
     if (kind == Kind::kBilevel) bpp = 1;
     if (kind == Kind::kPalette) bpp = l.bps == 1 ? 1 : (l.bps <= 4 ? 4 : 8);
@@ -401,7 +415,7 @@ bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m
     if (kind == Kind::kPalette) ReadColorMap(tif, l.bps, out);
     if (l.alpha) out.AlphaCreate();
 
-    return ReadBands(tif, kind, l, out, m, error);
+    return ReadBands(tif, kind, l, most, out, m, error);
 }
 
 // libtiff's RGBA interface covers the unusual kinds (YCbCr without JPEG, Lab, old JPEG, odd bit
@@ -501,7 +515,7 @@ bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error
         return false;
     }
     Kind kind = DirectKind(tif, l);
-    if (kind != Kind::kUnsupported) return ReadDirect(tif, kind, l, out, m, error);
+    if (kind != Kind::kUnsupported) return ReadDirect(tif, kind, l, most, out, m, error);
     return ReadRgba(tif, l, out, m, error);
 }
 
@@ -513,7 +527,7 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         return false;
     }
     Messages m;
-    Options options(m);
+    Options options(m, data.size());
     MemoryReader reader{data.data(), data.size()};
     Handle h;
     h.tif = TIFFClientOpenExt("memory", "r", &reader, ReaderRead, ReaderWrite, ReaderSeek, NoClose,
@@ -640,7 +654,7 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
 
 bool EncodeTiff(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
     Messages m;
-    Options options(m);
+    Options options(m, 0);
     VectorWriter writer{&out, out.size()};
     bool ok = false;
     {
