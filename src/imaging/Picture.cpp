@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "imaging/FileRead.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt {
@@ -25,16 +26,15 @@ struct ExtensionEntry {
 };
 
 constexpr ExtensionEntry kExtensions[] = {
-    {"bmp", kTypeBmp}, {"gif", kTypeGif}, {"jpg", kTypeJpeg}, {"jpe", kTypeJpeg}, {"jfi", kTypeJpeg},
-    {"png", kTypePng}, {"ico", kTypeIcon}, {"cur", kTypeIcon}, {"tif", kTypeTiff}, {"tga", kTypeTga},
-    {"pcx", kTypePcx}, {"wbm", kTypeWbmp}, {"wmf", kTypeMetafile}, {"emf", kTypeMetafile},
-    {"jp2", kTypeJp2}, {"j2k", kTypeJp2}, {"jpc", kTypeJpc}, {"j2c", kTypeJpc}, {"pgx", kTypePgx},
-    {"pnm", kTypePnm}, {"pgm", kTypePnm}, {"ppm", kTypePnm}, {"ras", kTypeRas}, {"mng", kTypeMng},
-    {"jng", kTypeMng}, {"ska", kTypeSka},
-    {"nef", kTypeRaw}, {"crw", kTypeRaw}, {"cr2", kTypeRaw}, {"dng", kTypeRaw}, {"arw", kTypeRaw},
-    {"erf", kTypeRaw}, {"3fr", kTypeRaw}, {"dcr", kTypeRaw}, {"raw", kTypeRaw}, {"x3f", kTypeRaw},
-    {"mef", kTypeRaw}, {"raf", kTypeRaw}, {"mrw", kTypeRaw}, {"pef", kTypeRaw}, {"sr2", kTypeRaw},
-    {"orf", kTypeRaw},
+    {"bmp", kTypeBmp}, {"gif", kTypeGif},  {"jpg", kTypeJpeg},     {"jpe", kTypeJpeg},     {"jfi", kTypeJpeg},
+    {"png", kTypePng}, {"ico", kTypeIcon}, {"cur", kTypeIcon},     {"tif", kTypeTiff},     {"tga", kTypeTga},
+    {"pcx", kTypePcx}, {"wbm", kTypeWbmp}, {"wmf", kTypeMetafile}, {"emf", kTypeMetafile}, {"jp2", kTypeJp2},
+    {"j2k", kTypeJp2}, {"jpc", kTypeJpc},  {"j2c", kTypeJpc},      {"pgx", kTypePgx},      {"pnm", kTypePnm},
+    {"pgm", kTypePnm}, {"ppm", kTypePnm},  {"ras", kTypeRas},      {"mng", kTypeMng},      {"jng", kTypeMng},
+    {"ska", kTypeSka}, {"nef", kTypeRaw},  {"crw", kTypeRaw},      {"cr2", kTypeRaw},      {"dng", kTypeRaw},
+    {"arw", kTypeRaw}, {"erf", kTypeRaw},  {"3fr", kTypeRaw},      {"dcr", kTypeRaw},      {"raw", kTypeRaw},
+    {"x3f", kTypeRaw}, {"mef", kTypeRaw},  {"raf", kTypeRaw},      {"mrw", kTypeRaw},      {"pef", kTypeRaw},
+    {"sr2", kTypeRaw}, {"orf", kTypeRaw},
 };
 
 using DecodeFn = bool (*)(codecs::Bytes, Picture&, const DecodeHints&, std::string&);
@@ -83,45 +83,16 @@ uint32_t RoundBpp(uint32_t bpp) {
     return 24;
 }
 
-// A read-only view of a whole file; mapped, so a large photo is not copied before decoding.
-class FileBytes {
-public:
-    explicit FileBytes(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        size_ = size_t(st.st_size);
-        if (size_ > 0) {
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-            if (p == MAP_FAILED) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-            data_ = static_cast<const uint8_t*>(p);
-        }
-        ok_ = true;
-    }
-    ~FileBytes() {
-        if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    bool ok() const { return ok_; }
-    codecs::Bytes bytes() const { return {data_, size_}; }
-
-private:
-    int fd_ = -1;
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    bool ok_ = false;
-};
+// A stdio stream on a regular file; null for anything else (a FIFO would block the caller).
+std::FILE* OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* stream = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) stream = ::fdopen(fd, "rb");
+    if (!stream) ::close(fd);
+    return stream;
+}
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -151,6 +122,44 @@ const bool kPictureMemoryTuned = [] {
 }();
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
+                   AfterOpenHook afterOpen, void* user) {
+    out.clear();
+    // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    // Only regular files: a FIFO or a device could block or never end.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        if (fd >= 0) ::close(fd);
+        error = "can't open the file: " + path;
+        return false;
+    }
+    if (afterOpen) afterOpen(user);
+    try {
+        out.resize(size_t(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        error = "CxImage::Create can't allocate memory";
+        return false;
+    }
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            error = "can't read the file: " + path;
+            return false;
+        }
+        if (n == 0) break;  // the file was shortened since it was measured
+        done += size_t(n);
+    }
+    ::close(fd);
+    out.resize(done);
+    return true;
+}
 
 int PictureTypeFromExtension(const std::string& path) {
     // Only the file name counts: a dot in a folder name ("~/.local", "shots.2024/") is no extension.
@@ -272,10 +281,14 @@ uint8_t Picture::PixelIndex(uint32_t x, uint32_t y) const {
     if (x >= width_ || y >= height_) return 0;
     const uint8_t* row = Row(y);
     switch (bpp_) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-        case 8: return row[x];
-        default: return 0;
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+        case 8:
+            return row[x];
+        default:
+            return 0;
     }
 }
 
@@ -293,7 +306,9 @@ void Picture::SetPixelIndex(uint32_t x, uint32_t y, uint8_t index) {
             b = (x & 1) ? uint8_t((b & 0xF0) | (index & 0x0F)) : uint8_t((b & 0x0F) | (index << 4));
             break;
         }
-        default: row[x] = index; break;
+        default:
+            row[x] = index;
+            break;
     }
 }
 
@@ -386,22 +401,28 @@ bool Picture::Decode(std::span<const uint8_t> data, int type, const DecodeHints&
 }
 
 bool Picture::Load(const std::string& path, int type) {
-    FileBytes file(path);
-    if (!file.ok()) {
-        SetLastError("can't open the file: " + path);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        SetLastError(error);
         return false;
     }
-    return Decode(file.bytes(), type);
+    return Decode(bytes, type);
 }
 
 bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, uint32_t minHeight) {
     const DecodeHints hints{minWidth, minHeight};
     // A JPEG photo is streamed from the file: only the eighth of it that is decoded is ever in
     // memory. Anything else, or a JPEG that fails here, takes the ordinary way below.
-    if (std::FILE* stream = std::fopen(path.c_str(), "rbe")) {
+    if (std::FILE* stream = OpenRegularFile(path)) {
         Picture fresh;
         std::string error;
-        const bool ok = codecs::DecodeJpegFile(stream, fresh, hints, error) && fresh.IsValid();
+        bool ok = false;
+        try {
+            ok = codecs::DecodeJpegFile(stream, fresh, hints, error) && fresh.IsValid();
+        } catch (const std::bad_alloc&) {
+            ok = false;  // the ordinary way below reports it, or finds a way
+        }
         std::fclose(stream);
         if (ok) {
             fresh.type_ = kTypeJpeg;
@@ -410,12 +431,13 @@ bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, 
             return true;
         }
     }
-    FileBytes file(path);
-    if (!file.ok()) {
-        SetLastError("can't open the file: " + path);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        SetLastError(error);
         return false;
     }
-    return Decode(file.bytes(), type, hints);
+    return Decode(bytes, type, hints);
 }
 
 bool Picture::LoadScaled(const std::string& path, int type, uint32_t width, uint32_t height) {

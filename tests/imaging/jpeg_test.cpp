@@ -170,7 +170,7 @@ TEST(JpegRead, ReducedScaleIsTheLibrarysOwn) {
     }
 }
 
-TEST(JpegRead, KeepsExifOrientation) {
+TEST(JpegRead, TurnsUprightByExifOrientation) {
     TempDir dir;
     std::string path = dir.file("turned.jpg");
     ASSERT_TRUE(Magick({"-size", "40x20", "gradient:", path}));
@@ -181,8 +181,8 @@ TEST(JpegRead, KeepsExifOrientation) {
     jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
     Picture p;
     ASSERT_TRUE(p.Decode(jpeg, kTypeJpeg)) << p.LastError();
-    EXPECT_EQ(p.Width(), 40u);
-    EXPECT_EQ(p.Height(), 20u);
+    EXPECT_EQ(p.Width(), 20u);
+    EXPECT_EQ(p.Height(), 40u);
 }
 
 size_t FindMarker(const std::vector<uint8_t>& data, uint8_t marker, int occurrence) {
@@ -191,17 +191,40 @@ size_t FindMarker(const std::vector<uint8_t>& data, uint8_t marker, int occurren
     return std::string::npos;
 }
 
-TEST(JpegRead, DamagedFilesFailCleanly) {
+// The streamed reader (LoadReduced's) over a real file holding these bytes.
+bool DecodeThroughFile(const std::vector<uint8_t>& bytes, Picture& out, const DecodeHints& hints,
+                       std::string& error) {
+    TempDir dir;
+    const std::string path = dir.file("stream.jpg");
+    test::WriteFileBytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool ok = codecs::DecodeJpegFile(file, out, hints, error);
+    std::fclose(file);
+    return ok;
+}
+
+// Rows counted from the top, as RGBA bytes.
+std::vector<uint8_t> TopRows(const Picture& p, uint32_t first, uint32_t count) {
+    std::vector<uint8_t> all = PictureRgba(p);
+    const size_t row = size_t(p.Width()) * 4;
+    return std::vector<uint8_t>(all.begin() + first * row, all.begin() + (first + count) * row);
+}
+
+TEST(JpegRead, DamagedPhotosShowWhatTheFileHolds) {
     TempDir dir;
     std::string baseline = dir.file("b.jpg"), progressive = dir.file("p.jpg");
     ASSERT_TRUE(Magick({"-size", "96x64", "-seed", "9", "plasma:", "-sampling-factor", "2x2", baseline}));
     ASSERT_TRUE(Magick({"-size", "96x64", "-seed", "9", "plasma:", "-interlace", "JPEG", progressive}));
     const std::vector<uint8_t> b = test::ReadFileBytes(baseline), p = test::ReadFileBytes(progressive);
     const size_t sos = FindMarker(b, 0xDA, 1), thirdScan = FindMarker(p, 0xDA, 3),
-                 sof = FindMarker(b, 0xC0, 1);
+                 sof = FindMarker(b, 0xC0, 1), dht = FindMarker(b, 0xC4, 1);
     ASSERT_NE(sos, std::string::npos);
     ASSERT_NE(thirdScan, std::string::npos);
     ASSERT_NE(sof, std::string::npos);
+    ASSERT_NE(dht, std::string::npos);
+    Picture whole;
+    ASSERT_TRUE(whole.Decode(b, kTypeJpeg)) << whole.LastError();
 
     auto cut = [](std::vector<uint8_t> d, size_t n) {
         d.resize(n);
@@ -213,40 +236,83 @@ TEST(JpegRead, DamagedFilesFailCleanly) {
                 d[sof + 8] = uint8_t(w);
         return d;
     };
+    const size_t late = sos + (b.size() - sos) * 3 / 4;
     std::vector<uint8_t> markerInData = b;
-    markerInData[sos + (b.size() - sos) / 2] = 0xFF;
-    markerInData[sos + (b.size() - sos) / 2 + 1] = 0xD9;
+    markerInData[late] = 0xFF;
+    markerInData[late + 1] = 0xD9;
+    std::vector<uint8_t> garbage = b;
+    for (size_t i = 0; i < 24; ++i) garbage[late + i] = uint8_t(0x5A ^ (i * 29));
+    std::vector<uint8_t> restartInData = b;  // "must resync": a restart marker nobody announced
+    restartInData[late] = 0xFF;
+    restartInData[late + 1] = 0xD3;
 
+    enum Expect { kFails, kWhole, kTopKept, kLoads };
     struct Case {
         const char* name;
         std::vector<uint8_t> data;
-        bool loads;
+        Expect expect;
     } cases[] = {
-        {"complete", b, true},
-        {"only the end marker missing", cut(b, b.size() - 2), true},
-        {"progressive, only the end marker missing", cut(p, p.size() - 2), true},
-        {"cut in half", cut(b, b.size() / 2), false},
-        {"cut after the scan header", cut(b, sos + 14), false},
-        {"cut to the signature", cut(b, 3), false},
-        {"end marker inside the data", markerInData, false},
-        {"progressive, cut between scans", cut(p, thirdScan), false},
-        {"progressive, cut in half", cut(p, p.size() / 2), false},
-        {"claims 30000 x 30000", size(30000, 30000), false},
-        {"claims 65000 x 65000", size(65000, 65000), false},
-        {"zero width", size(0, 64), false},
+        {"complete", b, kWhole},
+        {"only the end marker missing", cut(b, b.size() - 2), kWhole},
+        {"cut after the scan header", cut(b, sos + 14), kLoads},
+        {"cut a little into the scan", cut(b, sos + 14 + 40), kLoads},
+        {"cut in half", cut(b, b.size() / 2), kTopKept},
+        {"end marker inside the data", markerInData, kTopKept},
+        {"garbage inside the data", garbage, kTopKept},
+        {"restart marker inside the data", restartInData, kTopKept},
+        {"progressive, only the end marker missing", cut(p, p.size() - 2), kLoads},
+        {"progressive, cut between scans", cut(p, thirdScan), kLoads},
+        {"progressive, cut in half", cut(p, p.size() / 2), kLoads},
+        {"cut to the signature", cut(b, 3), kFails},
+        {"cut inside the frame header", cut(b, sof + 6), kFails},
+        {"cut inside the tables", cut(b, dht + 10), kFails},
+        {"cut before the scan", cut(b, sos), kFails},
+        {"claims 30000 x 30000", size(30000, 30000), kFails},
+        {"claims 65000 x 65000", size(65000, 65000), kFails},
+        {"zero width", size(0, 64), kFails},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Picture pic;
-        std::string error;
-        bool ok = codecs::DecodeJpeg(c.data, pic, {}, error);
-        EXPECT_EQ(ok, c.loads) << error;
-        if (ok) {
-            EXPECT_EQ(pic.Width(), 96u);
-        } else {
-            EXPECT_FALSE(error.empty());
+        for (bool streamed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ", in memory"));
+            Picture pic;
+            std::string error;
+            const bool ok = streamed ? DecodeThroughFile(c.data, pic, {}, error)
+                                     : codecs::DecodeJpeg(c.data, pic, {}, error);
+            ASSERT_EQ(ok, c.expect != kFails) << error;
+            if (!ok) {
+                EXPECT_FALSE(error.empty());
+                EXPECT_FALSE(pic.IsValid());
+                continue;
+            }
+            ASSERT_EQ(pic.Width(), 96u);
+            ASSERT_EQ(pic.Height(), 64u);
+            if (c.expect == kWhole) {
+                EXPECT_EQ(PictureRgba(pic), PictureRgba(whole));
+            }
+            if (c.expect == kTopKept) {
+                // The first row of blocks was all in the file; the bottom row was not.
+                EXPECT_EQ(TopRows(pic, 0, 8), TopRows(whole, 0, 8));
+                EXPECT_NE(TopRows(pic, 63, 1), TopRows(whole, 63, 1));
+            }
         }
     }
+}
+
+TEST(JpegRead, MissingRowsAreGrey) {
+    TempDir dir;
+    const std::string path = dir.file("cut.jpg");
+    ASSERT_TRUE(Magick({"-size", "64x64", "xc:#c03010", "-sampling-factor", "1x1", path}));
+    std::vector<uint8_t> data = test::ReadFileBytes(path);
+    data.resize(FindMarker(data, 0xDA, 1) + 14);
+    test::WriteFileBytes(path, data);
+    Picture full, reduced;
+    ASSERT_TRUE(full.Load(path, kTypeJpeg)) << full.LastError();
+    ASSERT_TRUE(reduced.LoadReduced(path, kTypeJpeg, 16, 16)) << reduced.LastError();
+    EXPECT_EQ(reduced.Width(), 16u);
+    for (const Picture* p : {&full, &reduced})
+        for (uint32_t y : {0u, p->Height() - 1})
+            for (uint32_t x : {0u, p->Width() - 1})
+                EXPECT_EQ(p->PixelColor(x, y), (Rgba{128, 128, 128, 255}));
 }
 
 }  // namespace

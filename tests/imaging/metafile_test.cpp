@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/Picture.h"
@@ -301,6 +304,96 @@ TEST(MetafileRead, DamagedFilesFailCleanly) {
         EXPECT_FALSE(codecs::DecodeMetafile(c.bytes, picture, {}, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+TEST(MetafileRead, EmfRecordsShorterThanTheirFieldsAreSkipped) {
+    // A clip to the rectangle (10, 5)-(50, 25), then a region-clip record of only 12 bytes: its
+    // mode field would lie in the next record, whose type (5) reads as "copy": clipping off.
+    Emf emf;
+    SelectSolid(emf, kRed);
+    emf.Record(30, {10, 5, 50, 25});
+    emf.Record(75, {0});
+    emf.Record(5, {0, 0, 0, 0, 0});
+    emf.Record(43, {0, 0, 96, 48});
+    Picture picture;
+    ASSERT_TRUE(picture.Decode(emf.Bytes(), kTypeMetafile)) << picture.LastError();
+    EXPECT_EQ(At(picture, 20, 10), kRedRgb);
+    EXPECT_EQ(At(picture, 2, 2), kWhite);
+    EXPECT_EQ(At(picture, 60, 30), kWhite);
+
+    // The same short record as the very last bytes of the file: nothing may be read past them
+    // (the sanitizer build catches a read past the end).
+    Emf last;
+    last.Record(75, {0});
+    std::vector<uint8_t> bytes = last.Bytes();
+    bytes.resize(bytes.size() - 20);  // without the end-of-file record
+    Picture shortLast;
+    EXPECT_TRUE(shortLast.Decode(bytes, kTypeMetafile)) << shortLast.LastError();
+}
+
+TEST(MetafileRead, WmfRecordsShorterThanTheirParametersAreRefused) {
+    // The record last before the end-of-file record, whose words it would otherwise take.
+    auto lastRecord = [](int function, std::initializer_list<int> words) {
+        Wmf wmf = RedRectangleWmf();
+        wmf.Record(function, words);
+        return wmf.Bytes(true);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"whole rectangle", lastRecord(0x041B, {40, 80, 30, 60}), true},
+        {"rectangle of two words", lastRecord(0x041B, {40, 80}), false},
+        {"pen of one word", lastRecord(0x02FA, {0}), false},
+        {"arc of seven words", lastRecord(0x0817, {1, 2, 3, 4, 5, 6, 7}), false},
+        {"polygon of 100 points holding one", lastRecord(0x0324, {100, 1, 2}), false},
+        {"polygon of one point", lastRecord(0x0324, {1, 1, 2}), true},
+        {"poly-polygon counting more points than it holds", lastRecord(0x0538, {2, 3, 40, 1, 1}), false},
+        {"text longer than its record", lastRecord(0x0521, {50, 0x4141, 10, 10}), false},
+        {"text of two letters", lastRecord(0x0521, {2, 0x4141, 10, 10}), true},
+        {"text with a box it lacks", lastRecord(0x0A32, {10, 10, 2, 0x0004, 0x4141}), false},
+        {"palette of 16 entries holding one", lastRecord(0x00F7, {0x300, 16, 0, 0}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        std::string error;
+        EXPECT_EQ(codecs::DecodeMetafile(c.bytes, picture, {}, error), c.loads) << error;
+        if (!c.loads) {
+            EXPECT_EQ(error, "WMF: truncated or damaged record");
+        }
+    }
+}
+
+TEST(MetafileRead, TwoThreadsDrawTheRightPictures) {
+    const std::vector<uint8_t> wmf = RedRectangleWmf().Bytes(true);
+    Emf emfDrawing;
+    SelectSolid(emfDrawing, kRed);
+    emfDrawing.Record(43, {10, 5, 50, 25});
+    const std::vector<uint8_t> emf = emfDrawing.Bytes();
+    Picture wmfWanted, emfWanted;
+    ASSERT_TRUE(wmfWanted.Decode(wmf, kTypeMetafile));
+    ASSERT_TRUE(emfWanted.Decode(emf, kTypeMetafile));
+    std::atomic<int> wrong{0};
+    auto work = [&](int seed) {
+        for (int i = 0; i < 40; ++i) {
+            const bool useWmf = (i + seed) % 3 != 0;
+            Picture p;
+            if (!p.Decode(useWmf ? wmf : emf, kTypeMetafile)) {
+                ++wrong;
+                continue;
+            }
+            const Picture& wanted = useWmf ? wmfWanted : emfWanted;
+            if (p.Width() != wanted.Width() || p.Height() != wanted.Height() ||
+                !std::equal(p.Bits(), p.Bits() + p.ImageSize(), wanted.Bits()))
+                ++wrong;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(MetafileWrite, IsRefused) {

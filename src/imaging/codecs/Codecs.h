@@ -40,6 +40,13 @@ VT_DECLARE_CODEC(Raw)
 
 #undef VT_DECLARE_CODEC
 
+// Picture::Create's size limit, for readers that must refuse with its message before they check
+// the picture against the data.
+inline bool ExceedsPictureLimit(uint32_t width, uint32_t height, uint32_t bpp) {
+    const uint64_t area = uint64_t(width) * height;
+    return area >= kMaxPictureBits || area * bpp >= kMaxPictureBits;
+}
+
 // JPEG read from an open file as a stream: a photo shown at a reduced scale is decoded without
 // the whole file ever being in memory.
 bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std::string& error);

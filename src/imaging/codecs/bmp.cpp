@@ -46,6 +46,8 @@ private:
     uint8_t table_[128] = {};
 };
 
+constexpr uint64_t kRleAlwaysAllowed = uint64_t(1) << 16;
+
 void SetNibble(uint8_t* row, size_t x, uint8_t v) {
     uint8_t& b = row[x >> 1];
     b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0x0F)) : uint8_t((b & 0x0F) | (v << 4));
@@ -206,6 +208,13 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
     const uint64_t lastRow = (uint64_t(h.width) * h.bits + 7) / 8;
     if (!rle && dib.size() - start < stride * (height - 1) + lastRow)
         return Fail(error, name, "file truncated");
+    // Two bytes of run-length code give at most 255 pixels; pixels skipped by end-of-line, delta
+    // and end-of-picture codes cost nothing, so small pictures are allowed whatever the data.
+    if (rle && uint64_t(h.width) * height > std::max((dib.size() - start + 2) / 2 * 255, kRleAlwaysAllowed)) {
+        if (!ExceedsPictureLimit(h.width, height, 8)) return Fail(error, name, "file truncated");
+        error = "CXIMAGE_MAX_MEMORY exceeded";
+        return false;
+    }
 
     uint32_t bits = h.bits <= 8 ? (h.bits == 2 ? 4 : h.bits) : 24;
     if (!out.Create(h.width, height, bits)) {

@@ -35,7 +35,7 @@ int WriteFn(GifFileType* gif, const GifByteType* src, int count) {
     if (count <= 0) return 0;
     try {
         out->insert(out->end(), src, src + count);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through giflib
         return 0;
     }
     return count;
@@ -51,6 +51,9 @@ struct Reader {
 // One LZW code (at least 3 bits) never stands for more than 4096 pixels, which bounds how
 // many pixels the bytes left in the file can hold.
 constexpr uint64_t kMaxPixelsPerByte = 4096 * 8 / 3 + 1;
+// Logical screens up to this many pixels are kept whatever the data (a small frame on a large
+// background is an ordinary GIF); larger ones must be paintable by the data.
+constexpr uint64_t kScreenAlwaysShown = uint64_t(1) << 22;
 
 // Reads extensions up to the first image, keeping the transparency of its graphic control block.
 bool SkipToImage(GifFileType* gif, int& transparent, std::string& error) {
@@ -99,17 +102,25 @@ bool DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, Picture& out
         error = "GIF: the picture has no size";
         return false;
     }
-    if (uint64_t(frame.Width) * uint64_t(frame.Height) >
-        uint64_t(reader.size - reader.pos) * kMaxPixelsPerByte) {
+    const uint64_t deliverable = uint64_t(reader.size - reader.pos) * kMaxPixelsPerByte;
+    if (uint64_t(frame.Width) * uint64_t(frame.Height) > deliverable) {
         error = GifError(D_GIF_ERR_EOF_TOO_SOON);
         return false;
     }
     // The frame sits on the logical screen; a frame reaching past it widens the picture
     // rather than losing pixels.
-    const uint32_t width =
+    uint32_t width =
         std::max<uint32_t>(uint32_t(std::max(gif->SWidth, 0)), uint32_t(frame.Left + frame.Width));
-    const uint32_t height =
+    uint32_t height =
         std::max<uint32_t>(uint32_t(std::max(gif->SHeight, 0)), uint32_t(frame.Top + frame.Height));
+    uint32_t left = uint32_t(frame.Left), top = uint32_t(frame.Top);
+    // A screen far larger than anything the file could paint is no picture of its own: only the
+    // frame is shown, so that a few bytes cannot make us fill hundreds of megabytes of background.
+    if (uint64_t(width) * height > std::max(deliverable, kScreenAlwaysShown)) {
+        width = uint32_t(frame.Width);
+        height = uint32_t(frame.Height);
+        left = top = 0;
+    }
 
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     const int colors = map ? std::clamp(map->ColorCount, 0, 256) : 256;
@@ -130,9 +141,12 @@ bool DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, Picture& out
     auto checked = [limit](int index) { return uint8_t(index >= 0 && uint32_t(index) < limit ? index : 0); };
 
     const uint8_t background = checked(gif->SBackGroundColor);
-    if (background != 0 && (width != uint32_t(frame.Width) || height != uint32_t(frame.Height)))
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x) out.SetPixelIndex(x, y, background);
+    if (background != 0 && (width != uint32_t(frame.Width) || height != uint32_t(frame.Height))) {
+        // Every pixel of a byte gets the same index, padding included.
+        const uint8_t fill =
+            out.Bpp() == 8 ? background : (out.Bpp() == 4 ? uint8_t(background * 0x11) : uint8_t(0xFF));
+        std::memset(out.Bits(), fill, out.ImageSize());
+    }
 
     std::vector<GifPixelType> line(size_t(frame.Width));
     static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
@@ -144,13 +158,13 @@ bool DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, Picture& out
                 error = GifError(gif->Error);
                 return false;
             }
-            const uint32_t y = height - 1 - uint32_t(frame.Top + row);
+            const uint32_t y = height - 1 - (top + uint32_t(row));
             if (out.Bpp() == 8) {
-                uint8_t* dst = out.Row(y) + frame.Left;
+                uint8_t* dst = out.Row(y) + left;
                 for (int x = 0; x < frame.Width; ++x) dst[x] = checked(line[size_t(x)]);
             } else {
                 for (int x = 0; x < frame.Width; ++x)
-                    out.SetPixelIndex(uint32_t(frame.Left + x), y, checked(line[size_t(x)]));
+                    out.SetPixelIndex(left + uint32_t(x), y, checked(line[size_t(x)]));
             }
         }
     }

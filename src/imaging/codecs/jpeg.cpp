@@ -12,6 +12,7 @@
 // clang-format on
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
 
@@ -33,37 +34,10 @@ struct ErrorManager {
 
 void ErrorExit(j_common_ptr cinfo) { FailWithMessage(cinfo); }
 
-// Every coefficient of every component reached full precision: nothing of the picture is missing.
-bool ProgressionComplete(j_decompress_ptr cinfo) {
-    if (!cinfo->coef_bits) return false;
-    for (int c = 0; c < cinfo->num_components; ++c)
-        for (int k = 0; k < DCTSIZE2; ++k)
-            if (cinfo->coef_bits[c][k] != 0) return false;
-    return true;
-}
-
-// Warnings are silent, except those that mean picture data is missing or damaged: a file that
-// would show as partly grey counts as unreadable. A file that only lacks its end marker is fine.
-void EmitMessage(j_common_ptr cinfo, int level) {
-    if (level >= 0) return;
-    switch (cinfo->err->msg_code) {
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-#if defined(D_ARITH_CODING_SUPPORTED)
-        case JWRN_ARITH_BAD_CODE:
-#endif
-        case JWRN_MUST_RESYNC:
-            FailWithMessage(cinfo);
-        case JWRN_JPEG_EOF: {
-            if (!cinfo->is_decompressor) return;
-            auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-            if (d->arith_code || (d->progressive_mode && !ProgressionComplete(d))) FailWithMessage(cinfo);
-            return;
-        }
-        default:
-            return;
-    }
-}
+// Warnings are silent. The ones about damaged or missing data ("Corrupt JPEG data", "Premature
+// end of JPEG file", "must resync") still leave a picture: the rows the file holds, and the
+// library's grey where data is missing, as other photo programs show such a file.
+void EmitMessage(j_common_ptr, int) {}
 
 void OutputMessage(j_common_ptr) {}
 
@@ -120,13 +94,16 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_source_mgr src;
+    int orientation = 1;  // from the EXIF block, applied once the rows are decoded
 };
 
 // With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
 // cannot hold the picture its header claims; refusing it early keeps a tiny damaged file from
-// making us allocate and decode a huge picture.
+// making us allocate and decode a huge picture. Arithmetic coding can spend less than a bit on
+// an empty block: it is allowed 64 blocks a bit, far beyond what real pictures compress to.
+constexpr uint64_t kArithmeticBlocksPerBit = 64;
+
 bool PlausibleSize(const jpeg_decompress_struct& cinfo, size_t fileSize) {
-    if (cinfo.arith_code) return true;
     int maxH = 1, maxV = 1;
     for (int c = 0; c < cinfo.num_components; ++c) {
         maxH = std::max(maxH, cinfo.comp_info[c].h_samp_factor);
@@ -141,7 +118,7 @@ bool PlausibleSize(const jpeg_decompress_struct& cinfo, size_t fileSize) {
                      (uint64_t(maxV) * 8);
         blocks += w * h;
     }
-    return uint64_t(fileSize) * 8 >= blocks;
+    return uint64_t(fileSize) * 8 * (cinfo.arith_code ? kArithmeticBlocksPerBit : 1) >= blocks;
 }
 
 // Picks the smallest of the library's reduced scales (1/8, 1/4, 1/2) that still gives at least
@@ -182,14 +159,26 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, uint32_t width, bool invert
     }
 }
 
+// Rows the decoder did not reach (from the top, counting `done` rows delivered) become the grey
+// the library shows for missing data.
+void FillGrey(Picture& out, uint32_t done) {
+    if (done >= out.Height()) return;
+    std::memset(out.Bits(), 128, size_t(out.Height() - done) * out.RowBytes());
+}
+
 // Everything that may jump back lives here, with only plain locals, so that no destructor is
 // skipped and no local is clobbered by the jump.
-bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out, const DecodeHints& hints,
-                std::string& error) {
+bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out,
+                const DecodeHints& hints, std::string& error) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump)) {
-        error = d.err.message;
+        // Rows already delivered are kept, as for a file that simply ends early; only a file
+        // that gave no row at all is unreadable.
+        const bool someRows = out.IsValid() && d.cinfo.output_scanline > 0;
+        if (someRows) FillGrey(out, d.cinfo.output_scanline);
         jpeg_destroy_decompress(&d.cinfo);
+        if (someRows) return true;
+        error = d.err.message;
         out.Destroy();
         return false;
     }
@@ -199,7 +188,11 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
     } else {
         UseMemorySource(cinfo, d.src, data);
     }
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(cinfo, TRUE);
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && d.orientation == 1)
+            d.orientation = ExifOrientation(Bytes(m->data, m->data_length));
     if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
@@ -225,7 +218,8 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
             std::strcpy(d.err.message, "JPEG: unsupported colour space");
             std::longjmp(d.err.jump, 1);
     }
-    ChooseScale(cinfo, hints);
+    // The caller's minimum is for the upright picture: a picture stored on its side needs it turned.
+    ChooseScale(cinfo, SwapsSides(d.orientation) ? DecodeHints{hints.minHeight, hints.minWidth} : hints);
 
     if (!out.Create(cinfo->output_width, cinfo->output_height, bpp)) {
         std::snprintf(d.err.message, sizeof d.err.message, "%s", out.LastError().c_str());
@@ -255,9 +249,16 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         for (uint32_t i = 0; i < n; ++i) rows[i] = out.Row(height - 1 - (cinfo->output_scanline + i));
         if (jpeg_read_scanlines(cinfo, rows, n) == 0) break;
     }
+    FillGrey(out, cinfo->output_scanline);
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
     return true;
+}
+
+bool Upright(const Decoder& d, Picture& out, std::string& error) {
+    if (ApplyOrientation(out, d.orientation, error)) return true;
+    out.Destroy();
+    return false;
 }
 
 // Destination that grows the caller's vector, so the file is written without an extra copy.
@@ -272,7 +273,7 @@ constexpr size_t kDestinationChunk = 64 * 1024;
 bool GrowDestination(VectorDestination* dest, size_t newSize) {
     try {
         dest->out->resize(newSize);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through libjpeg
         return false;
     }
     return true;
@@ -374,7 +375,7 @@ bool DecodeJpeg(Bytes data, Picture& out, const DecodeHints& hints, std::string&
     Decoder d{};
     d.cinfo.err = &d.err.pub;
     InstallErrorManager(d.err);
-    return RunDecoder(d, data, nullptr, data.size(), out, hints, error);
+    return RunDecoder(d, data, nullptr, data.size(), out, hints, error) && Upright(d, out, error);
 }
 
 bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std::string& error) {
@@ -388,7 +389,7 @@ bool DecodeJpegFile(std::FILE* file, Picture& out, const DecodeHints& hints, std
     Decoder d{};
     d.cinfo.err = &d.err.pub;
     InstallErrorManager(d.err);
-    return RunDecoder(d, {}, file, size_t(st.st_size), out, hints, error);
+    return RunDecoder(d, {}, file, size_t(st.st_size), out, hints, error) && Upright(d, out, error);
 }
 
 bool EncodeJpeg(const Picture& in, std::vector<uint8_t>& out, std::string& error) {

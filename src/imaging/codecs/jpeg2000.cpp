@@ -15,17 +15,28 @@ constexpr uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                        0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr uint8_t kCodestreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
 
+// The picture model's texts for memory that could not be had, loading and saving.
+constexpr const char* kLoadOutOfMemory = "CxImage::Create can't allocate memory";
+constexpr const char* kSaveOutOfMemory = "Encode: out of memory";
+
 // The library reports through callbacks; only the last error is worth showing to the user.
 struct Messages {
     std::string lastError;
+    bool outOfMemory = false;
 };
 
 void IgnoreMessage(const char*, void*) {}
 
+// Called from C: no exception may leave here or any other callback of this file.
 void KeepError(const char* msg, void* data) {
-    std::string text = msg ? msg : "";
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    static_cast<Messages*>(data)->lastError = text;
+    auto* messages = static_cast<Messages*>(data);
+    try {
+        std::string text = msg ? msg : "";
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        messages->lastError = text;
+    } catch (...) {
+        messages->outOfMemory = true;
+    }
 }
 
 void SilenceCodec(opj_codec_t* codec, Messages& messages) {
@@ -85,11 +96,24 @@ OPJ_BOOL SourceSeek(OPJ_OFF_T offset, void* user) {
 struct MemorySink {
     std::vector<uint8_t> bytes;
     size_t pos = 0;
+    bool outOfMemory = false;
 };
+
+// Makes room up to `end`; false, without throwing, when the memory cannot be had.
+bool Reach(MemorySink& sink, size_t end) {
+    if (end <= sink.bytes.size()) return true;
+    try {
+        sink.bytes.resize(end);
+    } catch (...) {
+        sink.outOfMemory = true;
+        return false;
+    }
+    return true;
+}
 
 OPJ_SIZE_T SinkWrite(void* buffer, OPJ_SIZE_T count, void* user) {
     auto* sink = static_cast<MemorySink*>(user);
-    if (sink->pos + count > sink->bytes.size()) sink->bytes.resize(sink->pos + count);
+    if (!Reach(*sink, sink->pos + count)) return OPJ_SIZE_T(-1);
     std::memcpy(sink->bytes.data() + sink->pos, buffer, count);
     sink->pos += count;
     return count;
@@ -98,20 +122,21 @@ OPJ_SIZE_T SinkWrite(void* buffer, OPJ_SIZE_T count, void* user) {
 OPJ_OFF_T SinkSkip(OPJ_OFF_T count, void* user) {
     auto* sink = static_cast<MemorySink*>(user);
     if (count < 0 && OPJ_UINT64(-count) > sink->pos) return -1;
-    sink->pos = size_t(OPJ_OFF_T(sink->pos) + count);
-    if (sink->pos > sink->bytes.size()) sink->bytes.resize(sink->pos);
+    const size_t pos = size_t(OPJ_OFF_T(sink->pos) + count);
+    if (!Reach(*sink, pos)) return -1;
+    sink->pos = pos;
     return count;
 }
 
 OPJ_BOOL SinkSeek(OPJ_OFF_T offset, void* user) {
     auto* sink = static_cast<MemorySink*>(user);
-    if (offset < 0) return OPJ_FALSE;
+    if (offset < 0 || !Reach(*sink, size_t(offset))) return OPJ_FALSE;
     sink->pos = size_t(offset);
-    if (sink->pos > sink->bytes.size()) sink->bytes.resize(sink->pos);
     return OPJ_TRUE;
 }
 
 std::string LibraryError(const char* what, const Messages& messages) {
+    if (messages.outOfMemory) return kLoadOutOfMemory;
     return messages.lastError.empty() ? std::string(what) : std::string(what) + ": " + messages.lastError;
 }
 
@@ -232,7 +257,13 @@ bool FillPicture(const opj_image_t& image, Picture& out, std::string& error) {
 
 // Refuses headers whose picture or component planes would be too large, before the tiles are
 // decoded: a few bytes can claim a huge picture.
-bool CheckHeader(const opj_image_t& image, std::string& error) {
+// A code stream can leave whole tiles and code blocks empty, so there is no strict bound on what a
+// byte gives; no real picture comes near this many samples a byte (a flat grey one would).
+constexpr uint64_t kMaxSamplesPerByte = uint64_t(1) << 14;
+// The decoder keeps each sample as a 32-bit value, tile and picture.
+constexpr uint64_t kSamplesAlwaysAllowed = uint64_t(1) << 20;
+
+bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) {
     if (image.x1 <= image.x0 || image.y1 <= image.y0 || image.numcomps == 0 || !image.comps) {
         error = "JPEG 2000: empty picture";
         return false;
@@ -254,6 +285,10 @@ bool CheckHeader(const opj_image_t& image, std::string& error) {
     }
     if (samples > 4 * (kMaxPictureBits / 24)) {
         error = "CXIMAGE_MAX_MEMORY exceeded";
+        return false;
+    }
+    if (samples > std::max(kSamplesAlwaysAllowed, uint64_t(dataSize) * kMaxSamplesPerByte)) {
+        error = "JPEG 2000: the file is too short for its picture";
         return false;
     }
     return true;
@@ -292,7 +327,7 @@ bool Decode(Bytes data, OPJ_CODEC_FORMAT format, Picture& out, std::string& erro
         error = LibraryError("JPEG 2000: bad header", messages);
         return false;
     }
-    if (!CheckHeader(*image, error)) return false;
+    if (!CheckHeader(*image, data.size(), error)) return false;
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {
         error = LibraryError("JPEG 2000: cannot decode the picture", messages);
@@ -388,7 +423,9 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
     opj_stream_set_seek_function(stream.get(), SinkSeek);
     if (!opj_start_compress(codec.get(), image.get(), stream.get()) ||
         !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
-        error = LibraryError("JPEG 2000: cannot encode the picture", messages);
+        error = sink.outOfMemory || messages.outOfMemory
+                    ? kSaveOutOfMemory
+                    : LibraryError("JPEG 2000: cannot encode the picture", messages);
         return false;
     }
     stream.reset();

@@ -23,6 +23,17 @@ constexpr uint8_t kJngSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0
 // inside the stream can claim any size); refusing huge blocks turns that into a clean error.
 constexpr size_t kMaxBlock = size_t(1) << 30;
 
+// What the data can paint: deflate gives at most 1032 bytes a byte, eight 1-bit pixels each. An
+// image object of the library holds up to 8 bytes a pixel (16-bit RGBA).
+constexpr uint64_t kPixelsPerByte = 1032 * 8;
+constexpr uint64_t kObjectBytesPerByte = kPixelsPerByte * 8;
+// Canvases and blocks this small are allowed whatever the data.
+constexpr uint64_t kCanvasAlwaysAllowed = uint64_t(1) << 20;
+constexpr uint64_t kBlockAlwaysAllowed = uint64_t(4) << 20;
+
+// The picture model's text for memory that could not be had.
+constexpr const char* kOutOfMemory = "CxImage::Create can't allocate memory";
+
 // How often a paused display is resumed while waiting for the first frame to be shown.
 constexpr int kMaxResumes = 64;
 
@@ -32,6 +43,7 @@ struct Reader {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb, alpha, spare;
     std::string error;
+    bool outOfMemory = false;  // set where no string can be made
     uint32_t ticks = 0;
     bool shown = false;
 };
@@ -42,11 +54,19 @@ Reader& ReaderOf(mng_handle h) { return *static_cast<Reader*>(mng_get_userdata(h
 // recorded so that what it forgot is freed afterwards. The callbacks carry no user data, and a
 // decode runs on one thread.
 thread_local std::unordered_set<void*>* tBlocks = nullptr;
+thread_local size_t tBlockLimit = 0;
 
 mng_ptr MNG_DECL Allocate(mng_size_t size) {
-    if (size > kMaxBlock || !tBlocks) return nullptr;
+    if (size > tBlockLimit || !tBlocks) return nullptr;
     void* p = std::calloc(1, size ? size : 1);  // the library relies on zeroed memory
-    if (p) tBlocks->insert(p);
+    if (!p) return nullptr;
+    try {
+        tBlocks->insert(p);
+    } catch (...) {
+        // No exception may cross the library's frames: the block is refused instead.
+        std::free(p);
+        return nullptr;
+    }
     return p;
 }
 
@@ -57,7 +77,11 @@ void MNG_DECL Release(mng_ptr p, mng_size_t) {
 
 struct BlockScope {
     std::unordered_set<void*> blocks;
-    BlockScope() { tBlocks = &blocks; }
+    explicit BlockScope(size_t dataSize) {
+        tBlocks = &blocks;
+        tBlockLimit = size_t(std::min<uint64_t>(
+            kMaxBlock, std::max(kBlockAlwaysAllowed, uint64_t(dataSize) * kObjectBytesPerByte)));
+    }
     ~BlockScope() {
         for (void* p : blocks) std::free(p);
         tBlocks = nullptr;
@@ -87,11 +111,21 @@ mng_bool MNG_DECL ProcessHeader(mng_handle h, mng_uint32 width, mng_uint32 heigh
         r.error = "CXIMAGE_MAX_MEMORY exceeded";
         return MNG_FALSE;
     }
+    if (area > std::max(kCanvasAlwaysAllowed, uint64_t(r.data.size()) * kPixelsPerByte)) {
+        r.error = "MNG: the file is too short for its picture";
+        return MNG_FALSE;
+    }
+    // The library is C: an exception must not unwind through it.
+    try {
+        r.rgb.assign(size_t(area) * 3, 0);
+        r.alpha.assign(size_t(area), 0);
+        r.spare.assign(size_t(width) * 3, 0);
+    } catch (...) {
+        r.outOfMemory = true;
+        return MNG_FALSE;
+    }
     r.width = width;
     r.height = height;
-    r.rgb.assign(size_t(area) * 3, 0);
-    r.alpha.assign(size_t(area), 0);
-    r.spare.assign(size_t(width) * 3, 0);
     return mng_set_canvasstyle(h, MNG_CANVAS_RGB8_A8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
 }
 
@@ -122,8 +156,12 @@ mng_bool MNG_DECL SetTimer(mng_handle h, mng_uint32 msecs) {
 mng_bool MNG_DECL OnError(mng_handle h, mng_int32 code, mng_int8, mng_chunkid, mng_uint32, mng_int32,
                           mng_int32, mng_pchar text) {
     Reader& r = ReaderOf(h);
-    if (r.error.empty())
-        r.error = text && *text ? std::string("MNG: ") + text : "MNG: error " + std::to_string(code);
+    try {
+        if (r.error.empty())
+            r.error = text && *text ? std::string("MNG: ") + text : "MNG: error " + std::to_string(code);
+    } catch (...) {
+        r.outOfMemory = true;
+    }
     return MNG_FALSE;
 }
 
@@ -164,7 +202,7 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     }
     Reader reader;
     reader.data = data;
-    BlockScope scope;
+    BlockScope scope(data.size());
     mng_handle h = mng_initialize(&reader, Allocate, Release, MNG_NULL);
     if (!h) {
         error = "MNG: cannot start the decoder";
@@ -190,7 +228,9 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     mng_cleanup(&h);
 
     if (!IsOkOrPaused(rc) || !reader.shown || reader.width == 0) {
-        if (!reader.error.empty())
+        if (reader.outOfMemory)
+            error = kOutOfMemory;
+        else if (!reader.error.empty())
             error = reader.error;
         else if (rc == MNG_OUTOFMEMORY)
             error = "MNG: out of memory";

@@ -43,7 +43,7 @@ void WriteFn(png_structp png, png_bytep src, size_t count) {
     bool ok = true;
     try {
         state->out->insert(state->out->end(), src, src + count);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through libpng
         ok = false;
     }
     if (!ok) png_error(png, "Insufficient memory");

@@ -23,6 +23,7 @@ void QuietMemoryError(void*, const char*, const char*) {}
 std::string RawError(int code) { return std::string("RAW: ") + libraw_strerror(code); }
 
 constexpr size_t kMinRawFileSize = 4096;
+constexpr uint64_t kMaxRawPixelsPerByte = 64;
 
 bool IsTiffLayout(Bytes data) {
     return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
@@ -77,6 +78,13 @@ bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
     if (area >= kMaxPictureBits || area * 24 >= kMaxPictureBits ||
         uint64_t(raw->sizes.raw_width) * raw->sizes.raw_height * 16 >= 2 * kMaxPictureBits) {
         error = "CXIMAGE_MAX_MEMORY exceeded";
+        return false;
+    }
+    // Even the best raw compressions spend more than an eighth of a bit on a sensor pixel: a file
+    // far smaller than its sensor claims is damaged, and its buffers are not allocated.
+    if (uint64_t(raw->sizes.raw_width) * raw->sizes.raw_height >
+        uint64_t(data.size()) * kMaxRawPixelsPerByte) {
+        error = "RAW: the file is too short for its picture";
         return false;
     }
     if ((rc = libraw_unpack(raw.get())) != LIBRAW_SUCCESS ||

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
 
@@ -35,13 +36,23 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // A single allocation larger than this inside libtiff means a broken file, not a picture.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t(1) << 30;
 
+// No compression gives more than this many bytes a byte (see MostBytesPerByte): no single block
+// of the library needs to be larger for a file of a given size. Small files still get some room.
+constexpr uint64_t kMostBytesPerByte = uint64_t(1) << 16;
+constexpr uint64_t kLibraryAllocationAlwaysAllowed = uint64_t(16) << 20;
+
+// dataSize: the file's size when reading, 0 when writing.
 struct Options {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    explicit Options(Messages& m) {
+    Options(Messages& m, uint64_t dataSize) {
         if (!opts) return;
         TIFFOpenOptionsSetErrorHandlerExtR(opts, RecordError, &m);
         TIFFOpenOptionsSetWarningHandlerExtR(opts, IgnoreWarning, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibraryAllocation);
+        const uint64_t limit = dataSize == 0
+                                   ? uint64_t(kMaxLibraryAllocation)
+                                   : std::clamp(dataSize * kMostBytesPerByte, kLibraryAllocationAlwaysAllowed,
+                                                uint64_t(kMaxLibraryAllocation));
+        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(limit));
     }
     ~Options() {
         if (opts) TIFFOpenOptionsFree(opts);
@@ -107,7 +118,7 @@ tmsize_t WriterWrite(thandle_t h, void* src, tmsize_t count) {
     size_t end = w->start + size_t(w->pos) + size_t(count);
     try {
         if (w->out->size() < end) w->out->resize(end);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // called from C: nothing may unwind through libtiff
         return -1;
     }
     std::memcpy(w->out->data() + w->start + w->pos, src, size_t(count));
@@ -313,7 +324,8 @@ void StoreRow(Kind kind, const Layout& l, const uint8_t* src, Picture& out, uint
 // Reads the picture in bands of whole rows (a strip, or a row of tiles), gathering tiles and
 // separate sample planes into contiguous scanlines for StoreRow. Strips are decoded whole, so
 // compressed data is never decoded twice.
-bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m, std::string& error) {
+bool ReadBands(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& out, Messages& m,
+               std::string& error) {
     auto fail = [&](const char* text) {
         error = m.error[0] ? m.error : text;
         return false;
@@ -342,7 +354,9 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m,
     const uint64_t chunkRow = tiled ? uint64_t(TIFFTileRowSize64(tif)) : uint64_t(l.width) * sampleBytes;
     if ((tiled || separate) && (chunkSize == 0 || chunkRow == 0))
         return fail("TIFF: inconsistent strip size");
-    if (stride * bandRows > uint64_t(kMaxLibraryAllocation) || chunkSize > uint64_t(kMaxLibraryAllocation))
+    // A tile may be far larger than the picture: its buffer is bounded by what the data can fill too.
+    if (stride * bandRows > uint64_t(kMaxLibraryAllocation) || chunkSize > uint64_t(kMaxLibraryAllocation) ||
+        chunkSize > most)
         return fail("TIFF: strips or tiles too large");
 
     std::vector<uint8_t> band(size_t(stride) * bandRows + 8), chunk(size_t(chunkSize) + 8);
@@ -382,7 +396,8 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m,
     return true;
 }
 
-bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m, std::string& error) {
+bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& out, Messages& m,
+                std::string& error) {
     uint32_t bpp = 8;
     if (kind == Kind::kBilevel) bpp = 1;
     if (kind == Kind::kPalette) bpp = l.bps == 1 ? 1 : (l.bps <= 4 ? 4 : 8);
@@ -400,7 +415,7 @@ bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, Picture& out, Messages& m
     if (kind == Kind::kPalette) ReadColorMap(tif, l.bps, out);
     if (l.alpha) out.AlphaCreate();
 
-    return ReadBands(tif, kind, l, out, m, error);
+    return ReadBands(tif, kind, l, most, out, m, error);
 }
 
 // libtiff's RGBA interface covers the unusual kinds (YCbCr without JPEG, Lab, old JPEG, odd bit
@@ -416,7 +431,18 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
         return false;
     }
     std::vector<uint32_t> raster(size_t(l.width) * l.height);
-    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_BOTLEFT, 1)) {
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageBegin(&img, tif, 1, text)) {
+        error = text[0] ? text : (m.error[0] ? m.error : "TIFF: unsupported picture");
+        return false;
+    }
+    // The rows as stored, first row at the top, like the direct kinds: the library would apply
+    // only the mirroring part of an orientation; the whole of it is applied afterwards.
+    img.req_orientation = ORIENTATION_BOTLEFT;
+    img.orientation = ORIENTATION_TOPLEFT;
+    const int got = TIFFRGBAImageGet(&img, raster.data(), l.width, l.height);
+    TIFFRGBAImageEnd(&img);
+    if (!got) {
         error = m.error[0] ? m.error : "TIFF: can't read the picture data";
         return false;
     }
@@ -442,6 +468,31 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     return true;
 }
 
+// The most bytes of picture one byte of compressed data can give.
+uint64_t MostBytesPerByte(uint16_t compression, uint64_t scanline) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:  // two bytes repeat one byte 128 times
+            return 64;
+        case COMPRESSION_LZW:  // a code of at least 9 bits stands for at most 4096 bytes
+            return 4096 * 8 / 9 + 1;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG:  // at least a bit for every 8 × 8 block of samples
+            return 8 * 64 * 4;
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4:  // at least a bit a row
+            return 8 * scanline;
+        default:  // rarer schemes: a generous bound that still stops the absurd
+            return uint64_t(1) << 16;
+    }
+}
+
 bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error) {
     Layout l;
     ReadLayout(tif, l);
@@ -454,17 +505,17 @@ bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error
         error = "CXIMAGE_MAX_MEMORY exceeded";
         return false;
     }
-    // Uncompressed data must all be present; this keeps a tiny damaged file from claiming a huge picture.
-    if (l.compression == COMPRESSION_NONE) {
-        const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.spp : 1;
-        const uint64_t line = uint64_t(TIFFScanlineSize64(tif));
-        if (line == 0 || line > data.size() || line * planes > data.size() / l.height) {
-            error = m.error[0] ? m.error : "TIFF: the file is too short for its picture";
-            return false;
-        }
+    // The file must be able to hold its picture, even at the best ratio of its compression: this
+    // keeps a tiny damaged file from claiming a huge picture before anything is allocated.
+    const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.spp : 1;
+    const uint64_t line = uint64_t(TIFFScanlineSize64(tif));
+    const uint64_t most = uint64_t(data.size()) * MostBytesPerByte(l.compression, line);
+    if (line == 0 || line * planes > most / l.height) {
+        error = m.error[0] ? m.error : "TIFF: the file is too short for its picture";
+        return false;
     }
     Kind kind = DirectKind(tif, l);
-    if (kind != Kind::kUnsupported) return ReadDirect(tif, kind, l, out, m, error);
+    if (kind != Kind::kUnsupported) return ReadDirect(tif, kind, l, most, out, m, error);
     return ReadRgba(tif, l, out, m, error);
 }
 
@@ -476,7 +527,7 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         return false;
     }
     Messages m;
-    Options options(m);
+    Options options(m, data.size());
     MemoryReader reader{data.data(), data.size()};
     Handle h;
     h.tif = TIFFClientOpenExt("memory", "r", &reader, ReaderRead, ReaderWrite, ReaderSeek, NoClose,
@@ -485,7 +536,9 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         error = m.error[0] ? m.error : "TIFF: can't open the file";
         return false;
     }
-    if (!Decode(h.tif, data, out, m, error)) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(h.tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!Decode(h.tif, data, out, m, error) || !ApplyOrientation(out, orientation, error)) {
         out.Destroy();
         return false;
     }
@@ -601,7 +654,7 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
 
 bool EncodeTiff(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
     Messages m;
-    Options options(m);
+    Options options(m, 0);
     VectorWriter writer{&out, out.size()};
     bool ok = false;
     {
