@@ -30,22 +30,23 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
     Picture frame;
     frame.Create(320, 240, 24);
     for (uint32_t y = 0; y < 240; ++y)
-        for (uint32_t x = 0; x < 320; ++x) frame.SetPixelColor(x, y, (x < 20 || x >= 300 || y < 20 || y >= 220) ? gold : white);
+        for (uint32_t x = 0; x < 320; ++x)
+            frame.SetPixelColor(x, y, (x < 20 || x >= 300 || y < 20 || y >= 220) ? gold : white);
     ASSERT_TRUE(frame.Save(dir.file("frame.png"), kTypePng));
 
-    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("framed.png"),
-                                "--rect", "100,50,100,80"}),
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"),
+                                dir.file("framed.png"), "--rect", "100,50,100,80"}),
               0);
     EXPECT_EQ(At(dir.file("framed.png"), 5, 5), gold);
-    EXPECT_EQ(At(dir.file("framed.png"), 150, 90), red);                      // inside the photo rectangle
-    EXPECT_EQ(At(dir.file("framed.png"), 60, 60), MakeRgb(255, 255, 253));    // the background holder
-    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("faint.png"),
-                                "--opacity", "0"}),
+    EXPECT_EQ(At(dir.file("framed.png"), 150, 90), red);                    // inside the photo rectangle
+    EXPECT_EQ(At(dir.file("framed.png"), 60, 60), MakeRgb(255, 255, 253));  // the background holder
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"),
+                                dir.file("faint.png"), "--opacity", "0"}),
               0);
     EXPECT_EQ(At(dir.file("faint.png"), 5, 5), red);
 
-    ASSERT_EQ(test::RunProgram({VT_TESSALY, "assemble", "--template", "3", dir.file("assembly.png"), dir.file("framed.png"),
-                                dir.file("faint.png")}),
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "assemble", "--template", "3", dir.file("assembly.png"),
+                                dir.file("framed.png"), dir.file("faint.png")}),
               0);
     Picture assembly;
     ASSERT_TRUE(assembly.Load(dir.file("assembly.png"), kTypePng));
@@ -56,8 +57,8 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
     EXPECT_EQ(At(dir.file("assembly.png"), 200, 200), MakeRgb(0, 0, 0));  // never-used slots stay black
 
     const std::string project = dir.file("two.varnPrj");
-    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "save", project, "--template", "3", dir.file("framed.png"),
-                                dir.file("faint.png")}),
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "save", project, "--template", "3",
+                                dir.file("framed.png"), dir.file("faint.png")}),
               0);
     std::string listing;
     ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "list", project}, &listing), 0);
@@ -65,7 +66,8 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
     EXPECT_NE(listing.find("7 5.bmp 307254\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("template: 2\nused slots: 0,1,\n"), std::string::npos) << listing;
     std::string unpacked;
-    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "unpack", project, dir.path() + "/out"}, &unpacked), 0);
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "unpack", project, dir.path() + "/out"}, &unpacked),
+              0);
     EXPECT_EQ(At(dir.path() + "/out/0.bmp", 5, 5), gold);
 
     struct Bad {
@@ -73,15 +75,32 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
         int code;
     } bad[] = {
         {{VT_TESSALY, "frame", dir.file("missing.bmp"), dir.file("frame.png"), dir.file("x.png")}, 1},
-        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--opacity", "300"}, 2},
-        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--rect", "1,2,0,4"}, 2},
+        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--opacity",
+          "300"},
+         2},
+        {{VT_TESSALY, "frame", dir.file("photo.bmp"), dir.file("frame.png"), dir.file("x.png"), "--rect",
+          "1,2,0,4"},
+         2},
         {{VT_TESSALY, "assemble", "--template", "13", dir.file("x.png"), dir.file("framed.png")}, 2},
-        {{VT_TESSALY, "project", "save", dir.file("x.varnPrj"), "--template", "free", dir.file("framed.png")}, 2},
+        {{VT_TESSALY, "project", "save", dir.file("x.varnPrj"), "--template", "free", dir.file("framed.png")},
+         2},
         {{VT_TESSALY, "project", "list", dir.file("photo.bmp")}, 1},
         {{VT_TESSALY, "project", "list", dir.file("missing.varnPrj")}, 1},
         {{VT_TESSALY, "convert", dir.file("framed.png"), dir.file("x.unknown")}, 1},
     };
     for (const Bad& b : bad) EXPECT_EQ(test::RunProgram(b.args), b.code) << b.args[1] << " " << b.args[2];
+}
+
+// A photo stored sideways with its orientation recorded is reported as it stands.
+TEST(TessalyCommands, InfoReportsTheUprightSize) {
+    test::TempDir dir;
+    const std::string sideways = dir.file("portrait.tif");
+    ASSERT_EQ(test::RunProgram({test::kMagick, "-size", "40x20", "xc:red", "-orient", "RightTop", sideways}),
+              0);
+    std::string out;
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "info", sideways}, &out), 0);
+    EXPECT_NE(out.find("width: 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("height: 40\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The whole program started the way the desktop starts it, inside this process: the command line,
 // start-up, the main window's first show.
 
+#include "main/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
-#include "main/Program.h"
 #include "main/ProjectFile.h"
 
 namespace vt {

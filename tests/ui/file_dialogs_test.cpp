@@ -37,17 +37,20 @@ void WhenModal(std::function<void(T*)> step, QObject* owner = nullptr) {
 }
 
 // Types a name into the save dialog and accepts it; the overwrite question, if asked, gets answer.
-QString SaveAs(const QString& folder, const QString& typed, QMessageBox::StandardButton answer, QString* asked) {
+QString SaveAs(const QString& folder, const QString& typed, QMessageBox::StandardButton answer,
+               QString* asked) {
     WhenModal<QFileDialog>([=](QFileDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         edit->setText(typed);
-        WhenModal<QMessageBox>([=](QMessageBox* box) {
-            *asked = box->text();
-            // Refused: the dialog stays open, and the user gives up.
-            if (answer == QMessageBox::No) WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-            box->button(answer)->click();
-        }, dialog);
+        WhenModal<QMessageBox>(
+            [=](QMessageBox* box) {
+                *asked = box->text();
+                // Refused: the dialog stays open, and the user gives up.
+                if (answer == QMessageBox::No) WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+                box->button(answer)->click();
+            },
+            dialog);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     return AskSaveFileName(nullptr, "Save Project", folder, kProjectFilter, "VarnPrj");
