@@ -9,7 +9,7 @@
 #include "canvas/Composition.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 namespace {
 
@@ -107,7 +107,8 @@ BENCHMARK(BM_SaveProject16)->Unit(benchmark::kMillisecond);
 void BM_OpenProject16(benchmark::State& state) {
     const std::string work = PrivateTempFolder();
     std::string message;
-    SaveProject(SixteenSlots(), work + "Varn_Tessaly.ini", work + "Tessaly/", work + "bench.varnPrj", message);
+    SaveProject(SixteenSlots(), work + "Varn_Tessaly.ini", work + "Tessaly/", work + "bench.varnPrj",
+                message);
     for (auto _ : state) {
         AppSettings settings;
         Composition c;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/PosixFile.h"
+
 namespace vt {
 
 bool EnsureFolder(std::string path) {
@@ -84,30 +86,15 @@ bool FileExists(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    UniqueFd fd = OpenRegularFile(path, &st);
+    if (!fd) return false;
+    // Read on past the measured size: a file that grows meanwhile is read whole.
+    content.reserve(size_t(st.st_size));
+    if (!ReadToEnd(fd.get(), content)) {
+        content.clear();
         return false;
     }
-    // Read straight into a string of the file's size; a file that grows meanwhile is read on.
-    content.resize(size_t(st.st_size));
-    size_t done = 0;
-    for (;;) {
-        if (done == content.size()) content.resize(content.size() + 65536);
-        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            content.clear();
-            return false;
-        }
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    content.resize(done);
-    ::close(fd);
     return true;
 }
 
@@ -139,18 +126,6 @@ mode_t ProcessUmask() {
 
 mode_t NewFileMode() { return 0666 & ~ProcessUmask(); }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
     // Write where a link points, so a linked settings file stays linked.
     std::string target = path;
@@ -160,13 +135,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
         target = resolved;
 
     std::string temp = target + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd) return false;
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content.data(), content.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content.data(), content.size());
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;

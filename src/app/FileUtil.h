@@ -44,7 +44,4 @@ mode_t NewFileMode();
 
 bool ReadWholeFile(const std::string& path, std::string& content);
 
-// Writes all of data to an open file, going on after interrupted and partial writes.
-bool WriteAll(int fd, const void* data, size_t size);
-
 }  // namespace vt

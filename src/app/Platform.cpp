@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "app/FileUtil.h"
+#include "base/PosixFile.h"
 
 namespace vt {
 
 namespace {
-
-std::string WithSlash(std::string p) {
-    if (p.empty() || p.back() != '/') p += '/';
-    return p;
-}
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");

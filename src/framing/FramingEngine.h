@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/Geometry.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -44,14 +45,6 @@ enum StretchMethod { kStretchSmooth = 0, kStretchPlain = 1, kStretchFast = 2 };
 // counts for the fast one. Any other method, or a method that refuses, gives no bitmap.
 DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method,
                            bool keepAspect = false);
-
-// Window rectangles: y grows downwards, right and bottom are exclusive.
-struct ScreenRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
 
 struct FramedPhoto {
     Picture composedImage;         // background, photo and frame: 320 × 240, 24 bits

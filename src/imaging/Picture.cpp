@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 
+#include "base/PosixFile.h"
 #include "imaging/FileRead.h"
 #include "imaging/codecs/Codecs.h"
 
@@ -84,54 +85,33 @@ uint32_t RoundBpp(uint32_t bpp) {
 }
 
 // A stdio stream on a regular file; null for anything else (a FIFO would block the caller).
-std::FILE* OpenRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* stream = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) stream = ::fdopen(fd, "rb");
-    if (!stream) ::close(fd);
+std::FILE* OpenRegularStream(const std::string& path) {
+    UniqueFd fd = OpenRegularFile(path);
+    if (!fd) return nullptr;
+    std::FILE* stream = ::fdopen(fd.get(), "rb");
+    if (stream) fd.release();
     return stream;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        done += size_t(n);
-    }
-    return ::close(fd) == 0;
+    UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    return fd && WriteAll(fd.get(), data.data(), data.size()) && fd.Close();
 }
 
-// Pictures of a few hundred kilobytes are made and dropped all the time (every framed picture,
-// slot and thumbnail). By default the allocator maps each one freshly and gives it back at once,
-// and the page faults of touching it again cost more than the pixel work itself. Keep such
-// blocks in the heap; really large pictures are still mapped and returned.
-const bool kPictureMemoryTuned = [] {
+}  // namespace
+
+void TunePictureMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
-    return true;
-}();
-
-}  // namespace
+}
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
                    AfterOpenHook afterOpen, void* user) {
     out.clear();
-    // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    // Only regular files: a FIFO or a device could block or never end.
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        if (fd >= 0) ::close(fd);
+    UniqueFd fd = OpenRegularFile(path, &st);
+    if (!fd || st.st_size < 0) {
         error = "can't open the file: " + path;
         return false;
     }
@@ -139,25 +119,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
     try {
         out.resize(size_t(st.st_size));
     } catch (const std::bad_alloc&) {
-        ::close(fd);
         error = "CxImage::Create can't allocate memory";
         return false;
     }
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            out.clear();
-            error = "can't read the file: " + path;
-            return false;
-        }
-        if (n == 0) break;  // the file was shortened since it was measured
-        done += size_t(n);
+    // A file shortened since it was measured just gives fewer bytes.
+    const ssize_t n = ReadFull(fd.get(), out.data(), out.size());
+    if (n < 0) {
+        out.clear();
+        error = "can't read the file: " + path;
+        return false;
     }
-    ::close(fd);
-    out.resize(done);
+    out.resize(size_t(n));
     return true;
 }
 
@@ -414,7 +386,7 @@ bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, 
     const DecodeHints hints{minWidth, minHeight};
     // A JPEG photo is streamed from the file: only the eighth of it that is decoded is ever in
     // memory. Anything else, or a JPEG that fails here, takes the ordinary way below.
-    if (std::FILE* stream = OpenRegularFile(path)) {
+    if (std::FILE* stream = OpenRegularStream(path)) {
         Picture fresh;
         std::string error;
         bool ok = false;

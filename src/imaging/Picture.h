@@ -78,7 +78,9 @@ public:
     uint32_t Height() const { return height_; }
     uint32_t Bpp() const { return bpp_; }
     uint32_t RowBytes() const { return rowBytes_; }
-    static uint32_t RowBytesFor(uint32_t width, uint32_t bpp) { return uint32_t(((uint64_t(width) * bpp + 31) / 32) * 4); }
+    static uint32_t RowBytesFor(uint32_t width, uint32_t bpp) {
+        return uint32_t(((uint64_t(width) * bpp + 31) / 32) * 4);
+    }
 
     // Row y counts from the bottom row.
     uint8_t* Row(uint32_t y) { return pixels_.data() + size_t(y) * rowBytes_; }
@@ -103,7 +105,10 @@ public:
     // Alpha plane: one byte per pixel, rows bottom first, width bytes per row (no padding).
     bool HasAlpha() const { return !alpha_.empty(); }
     void AlphaCreate();  // all opaque
-    void AlphaDelete() { alpha_.clear(); alpha_.shrink_to_fit(); }
+    void AlphaDelete() {
+        alpha_.clear();
+        alpha_.shrink_to_fit();
+    }
     uint8_t* AlphaRow(uint32_t y) { return alpha_.data() + size_t(y) * width_; }
     const uint8_t* AlphaRow(uint32_t y) const { return alpha_.data() + size_t(y) * width_; }
     uint8_t AlphaGet(uint32_t x, uint32_t y) const {
@@ -167,6 +172,13 @@ private:
     float jpegQuality_ = 90.0f;
     std::string lastError_;
 };
+
+// Pictures of a few hundred kilobytes are made and dropped all the time (every framed picture,
+// slot and thumbnail). By default the allocator maps each one freshly and gives it back at once,
+// and the page faults of touching it again cost more than the pixel work itself. This keeps such
+// blocks in the heap (really large pictures are still mapped and returned). A program calls it
+// once, first thing.
+void TunePictureMemory();
 
 // How pictures travel between windows: shared and never changed once made.
 using DeviceBitmap = std::shared_ptr<const Picture>;

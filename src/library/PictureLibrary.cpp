@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/FileUtil.h"
+#include "base/PosixFile.h"
 #include "framing/FramingEngine.h"
 #include "imaging/Stretch.h"
 
@@ -161,35 +162,11 @@ namespace {
 // Copies one file; the target is created only if it does not exist yet, so nothing is overwritten
 // even when another program makes the same name meanwhile.
 bool CopyNew(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (!WriteAll(out, buf, size_t(n))) {
-            ok = false;
-            break;
-        }
-    }
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
+    UniqueFd in = OpenRegularFile(from);
+    if (!in) return false;
+    UniqueFd out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (!out) return false;
+    const bool ok = CopyToEnd(in.get(), out.get()) && out.Close();
     if (!ok) ::unlink(to.c_str());
     return ok;
 }

@@ -11,10 +11,11 @@
 #include "app/ZembraApp.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
-#include "main/ProjectFile.h"
 #include "main/SlotViews.h"
+#include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
+#include "project/ProjectFile.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -48,7 +49,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // first text to be drawn would otherwise wait for).
     std::future<void> library = std::async(std::launch::async, [this] {
         state_.LoadLibrary();
-        res::TemplatePicture(0);
+        TemplatePicture(0);
     });
     // The icon is drawn in seven sizes; the window needs it only once it is on screen.
     QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
@@ -158,7 +159,7 @@ void DlgZembra::SyncLayoutControls() {
     for (int k = 0; k < kTemplateCount; ++k) templateBoxes_[size_t(k)]->setChecked(k == id);
     templateBoxes_.back()->setChecked(free);
     templatePicture_->setVisible(!free);
-    templatePicture_->setPicture(free ? DeviceBitmap() : res::TemplatePicture(id));
+    templatePicture_->setPicture(free ? DeviceBitmap() : TemplatePicture(id));
     freeCanvas_->setVisible(free);
     if (free) {
         freeCanvas_->raise();

@@ -8,7 +8,7 @@
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "ui/Resources.h"
 
 namespace vt {
@@ -47,6 +47,7 @@ private:
 
 int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
     ProcessUmask();  // read before any thread could start a child process
+    TunePictureMemory();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("varn-tessaly");
     QApplication::setApplicationDisplayName(kProductName);

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "framing/FramingEngine.h"
+#include "base/Geometry.h"
 #include "imaging/Picture.h"
 
 namespace vt {

@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 
-#include "framing/Layouts.h"
 #include "ui/PictureImage.h"
 #include "ui/Skin.h"
 
@@ -60,49 +59,7 @@ DeviceBitmap ThumbDecoration(bool pressed) {
     return FromImage(image);
 }
 
-DeviceBitmap TemplateImage(int templateId) {
-    const auto& c = Colors();
-    QImage image(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient bg(0, 0, 0, kAreaHeight);
-    bg.setColorAt(0, Colors().area.lighter(101));
-    bg.setColorAt(1, Colors().area.darker(102));
-    p.fillRect(image.rect(), bg);
-    QFont number = skin::Font(skin::FontRole::Page);
-    number.setWeight(QFont::DemiBold);
-    p.setFont(number);
-    int n = 0;
-    for (const ScreenRect& s : TemplateSlots(templateId)) {
-        ++n;
-        const QRectF r(s.left - kAreaLeft, s.top - kAreaTop, s.Width(), s.Height());
-        // Shadow first: once a slot is filled, only the shadow in the gap is left of the card.
-        p.setPen(Qt::NoPen);
-        QColor shadow = c.shadow;
-        shadow.setAlpha(22);
-        p.setBrush(shadow);
-        p.drawRoundedRect(r.adjusted(-0.5, 0.5, 0.5, 1.5), 4.5, 4.5);
-        const QRectF card = r.adjusted(0.5, 0.5, -0.5, -0.5);
-        QLinearGradient fill(card.topLeft(), card.bottomLeft());
-        fill.setColorAt(0, c.panel);
-        fill.setColorAt(1, c.cardBottom);
-        p.setBrush(fill);
-        p.setPen(QPen(c.cardBorder, 1));
-        p.drawRoundedRect(card, 4, 4);
-        const qreal side = std::round(std::min(r.width(), r.height()) * 0.36);
-        const QRectF mark(std::round(r.center().x() - side * 0.6), std::round(r.center().y() - side / 2),
-                          side * 1.2, side);
-        skin::PaintPhotoMark(p, mark, c.cardMark);
-        p.setPen(c.cardNumber);
-        p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
-    }
-    p.end();
-    return FromImage(image);
-}
-
 DeviceBitmap MakePicture(int id) {
-    if (id >= kTemplate12 && id <= kTemplate12 + 11)
-        return TemplateImage(id == kTemplate12 ? 11 : id - kTemplate1);
     switch (id) {
         case kBackgroundHolder:
             return Solid(320, 240, QColor(255, 255, 253));  // the engine's white behind a photo
@@ -131,7 +88,7 @@ bool IsPictureId(int id) {
         case kThumbDecorationPressed:
             return true;
         default:
-            return id >= kTemplate12 && id <= kTemplate12 + 11;
+            return false;
     }
 }
 
@@ -340,12 +297,6 @@ const DeviceBitmap& ResourcePicture(int id) {
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, MakePicture(id)).first;
     return it->second;
-}
-
-const DeviceBitmap& TemplatePicture(int templateId) {
-    static const DeviceBitmap none;
-    if (templateId < 0 || templateId >= kTemplateCount) return none;
-    return ResourcePicture(templateId == 11 ? kTemplate12 : kTemplate1 + templateId);
 }
 
 QSize ResourceSize(int id) {

@@ -18,31 +18,43 @@ enum Id : int {
     kCanvasBackground = 509,        // 10 × 10, stretched over the free canvas
     kThumbDecorationPressed = 578,  // 92 × 67
     kThumbDecorationNormal = 579,   // 92 × 67
-    kTemplate12 = 526,              // 361 × 278; templates 1..11 are 527..537
-    kTemplate1 = 527,
 
     // The main window's nine skin pieces.
-    kMainBottomLeft = 513, kMainBottomRight = 516, kMainTopLeft = 514, kMainTopRight = 517,
-    kMainTop = 518, kMainBottom = 511, kMainLeft = 512, kMainRight = 515, kMainCentre = 538,
+    kMainBottomLeft = 513,
+    kMainBottomRight = 516,
+    kMainTopLeft = 514,
+    kMainTopRight = 517,
+    kMainTop = 518,
+    kMainBottom = 511,
+    kMainLeft = 512,
+    kMainRight = 515,
+    kMainCentre = 538,
 
     // The message box's nine skin pieces (it shares 511, 512, 513, 515 and 516 with the main window).
-    kBoxTop = 519, kBoxTopLeft = 573, kBoxTopRight = 574, kBoxCentre = 575,
+    kBoxTop = 519,
+    kBoxTopLeft = 573,
+    kBoxTopRight = 574,
+    kBoxCentre = 575,
 
     // Message box buttons (normal, pressed, hover) and close box (normal, pressed).
-    kBoxButtonNormal = 559, kBoxButtonPressed = 560, kBoxButtonHover = 561,
-    kBoxCloseNormal = 261, kBoxClosePressed = 262,
+    kBoxButtonNormal = 559,
+    kBoxButtonPressed = 560,
+    kBoxButtonHover = 561,
+    kBoxCloseNormal = 261,
+    kBoxClosePressed = 262,
     // Message box icons: error, warning, question, information.
-    kIconError = 257, kIconWarning = 258, kIconQuestion = 259, kIconInformation = 260,
+    kIconError = 257,
+    kIconWarning = 258,
+    kIconQuestion = 259,
+    kIconInformation = 260,
 
     kPickCursor = 583,
     kProgramIcon = 128,
 };
 
-// The picture of a bitmap resource above (the ids of the first group and the templates), made
-// once and shared; any thread may ask. An empty picture for any other id.
+// The picture of a bitmap resource of the first group above, made once and shared; any thread
+// may ask. An empty picture for any other id.
 const DeviceBitmap& ResourcePicture(int id);
-// The template picture of template 0..11 (526..537 by the rule of the layouts); empty otherwise.
-const DeviceBitmap& TemplatePicture(int templateId);
 
 // A skin piece or icon painted for a screen of the given pixel ratio, at its natural logical size
 // (corners, icons) or at the size asked (edges and centres may be asked at any size).

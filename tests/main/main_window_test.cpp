@@ -7,7 +7,7 @@
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "ui/SkinControls.h"
 
 namespace vt {

@@ -15,7 +15,7 @@
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 namespace vt {
 namespace {

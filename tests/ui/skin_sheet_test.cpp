@@ -47,7 +47,7 @@ QImage PixmapImage(const QPixmap& pm) { return pm.toImage(); }
 
 TEST(SkinSheet, EveryControlAndPicture) {
     Sheet sheet;
-    sheet.resize(1480, 1580);
+    sheet.resize(1480, 880);
     auto* title = new SkinLabel(1296, "Varn Tessaly", &sheet);
     title->setGeometry(20, 10, 280, 18);
     title->setColor(Qt::white);
@@ -186,13 +186,6 @@ TEST(SkinSheet, EveryControlAndPicture) {
                    res::kBoxClosePressed}) {
         sheet.images.push_back({QPoint(bx, y), PixmapImage(res::ResourcePixmap(id, 1.0))});
         bx += 80;
-    }
-    y += 270;
-
-    // The twelve templates at their own size.
-    for (int t = 0; t < 12; ++t) {
-        const QPoint at(20 + (t % 4) * 365, y + (t / 4) * 282);
-        sheet.images.push_back({at, Image(res::TemplatePicture(t))});
     }
 
     sheet.show();

@@ -9,7 +9,7 @@
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 namespace vt {
 namespace {

@@ -18,8 +18,8 @@
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
-#include "main/ProjectFile.h"
 #include "output/SavePicture.h"
+#include "project/ProjectFile.h"
 
 namespace {
 
@@ -270,6 +270,7 @@ int Project(Args args) {
 
 int main(int argc, char** argv) {
     vt::ProcessUmask();  // read before any thread could start a child process
+    vt::TunePictureMemory();
     Args args(argv + 1, argv + argc);
     if (args.empty()) return UsageError("no command given");
     const std::string command = args.front();

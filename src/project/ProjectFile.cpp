@@ -1,4 +1,4 @@
-#include "main/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/FileUtil.h"
+#include "base/PosixFile.h"
 #include "framing/Layouts.h"
 
 namespace vt {
@@ -25,47 +26,15 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-// Reads exactly size bytes unless the file ends first; returns how many were read.
-size_t ReadUpTo(int fd, void* data, size_t size) {
-    char* p = static_cast<char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    return done;
-}
-
 // Appends one whole file to the project; false when it is missing, empty, unreadable or too big
 // for the 32-bit length.
 bool AppendEntry(int out, const std::string& file) {
-    int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
     struct stat st {};
-    bool ok =
-        ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= 0xFFFFFFFFu;
-    if (ok) {
-        const uint32_t size = uint32_t(st.st_size);
-        const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
-                                   uint8_t(size >> 24)};
-        ok = WriteAll(out, length, 4);
-        char buf[1 << 16];
-        uint64_t left = size;
-        while (ok && left > 0) {
-            size_t n = ReadUpTo(in, buf, std::min<uint64_t>(sizeof buf, left));
-            ok = n > 0 && WriteAll(out, buf, n);
-            left -= n;
-        }
-    }
-    ::close(in);
-    return ok;
-}
-
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    UniqueFd in = OpenRegularFile(file, &st);
+    if (!in || st.st_size <= 0 || uint64_t(st.st_size) > 0xFFFFFFFFu) return false;
+    const uint32_t size = uint32_t(st.st_size);
+    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    return WriteAll(out, length, 4) && CopyBytes(in.get(), out, size);
 }
 
 // The slot bitmaps this program writes, read without the general reader's work: 32 bits, no
@@ -165,27 +134,25 @@ bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
     const std::vector<uint8_t> bytes = SlotBitmapFile(picture);
     if (bytes.empty()) return false;
     // A scratch file of our private work folder: the project itself is what is made durable.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    return (::close(fd) == 0) && ok;
+    UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    return fd && WriteAll(fd.get(), bytes.data(), bytes.size()) && fd.Close();
 }
 
 bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
     if (files.empty()) return true;
     std::string temp = projectPath + ".XXXXXX";
-    int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) return false;
+    UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!out) return false;
     bool ok = true;
     for (const std::string& file : files) {
-        if (!AppendEntry(out, file)) {
+        if (!AppendEntry(out.get(), file)) {
             ok = false;
             break;
         }
     }
-    ok = ok && ::fchmod(out, NewFileMode()) == 0;
-    ok = ok && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
+    ok = ok && ::fchmod(out.get(), NewFileMode()) == 0;
+    ok = ok && ::fsync(out.get()) == 0;
+    ok = out.Close() && ok;
     if (ok) ok = ::rename(temp.c_str(), projectPath.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
@@ -193,43 +160,28 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
 
 void UnpackProject(const std::string& projectPath, const std::string& workFolder,
                    std::vector<std::string>& projectFiles) {
-    int in = ::open(projectPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return;
-    }
+    UniqueFd in = OpenRegularFile(projectPath);
+    if (!in) return;
     const std::string folder = WithSlash(workFolder);
     EnsureFolder(folder);
     projectFiles.clear();
     for (size_t k = 1; k <= kMaxProjectEntries; ++k) {
         uint8_t length[4];
-        if (ReadUpTo(in, length, 4) != 4) break;
+        if (ReadFull(in.get(), length, 4) != 4) break;
         const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
                               uint32_t(length[3]) << 24;
         const std::string target =
             k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
-        int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (out < 0) break;
+        UniqueFd out = OpenFile(target, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        if (!out) break;
         // Copied in pieces: a length the file does not hold is never allocated.
-        bool ok = true;
-        char buf[1 << 16];
-        uint64_t left = size;
-        while (ok && left > 0) {
-            const size_t want = size_t(std::min<uint64_t>(sizeof buf, left));
-            const size_t n = ReadUpTo(in, buf, want);
-            ok = n == want && WriteAll(out, buf, n);
-            left -= n;
-        }
-        ok = (::close(out) == 0) && ok;
+        const bool ok = CopyBytes(in.get(), out.get(), size) && out.Close();
         if (!ok) {
             ::unlink(target.c_str());
             break;
         }
         projectFiles.push_back(target);
     }
-    ::close(in);
 }
 
 std::vector<int> ParseUsedSlots(const std::string& text) {

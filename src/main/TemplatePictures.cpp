@@ -1,0 +1,74 @@
+#include "main/TemplatePictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+#include "framing/Layouts.h"
+#include "ui/PictureImage.h"
+#include "ui/Skin.h"
+
+namespace vt {
+
+namespace {
+
+DeviceBitmap DrawTemplatePicture(int templateId) {
+    const auto& c = skin::Colors();
+    QImage image(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, kAreaHeight);
+    bg.setColorAt(0, c.area.lighter(101));
+    bg.setColorAt(1, c.area.darker(102));
+    p.fillRect(image.rect(), bg);
+    QFont number = skin::Font(skin::FontRole::Page);
+    number.setWeight(QFont::DemiBold);
+    p.setFont(number);
+    int n = 0;
+    for (const ScreenRect& s : TemplateSlots(templateId)) {
+        ++n;
+        const QRectF r(s.left - kAreaLeft, s.top - kAreaTop, s.Width(), s.Height());
+        // Shadow first: once a slot is filled, only the shadow in the gap is left of the card.
+        p.setPen(Qt::NoPen);
+        QColor shadow = c.shadow;
+        shadow.setAlpha(22);
+        p.setBrush(shadow);
+        p.drawRoundedRect(r.adjusted(-0.5, 0.5, 0.5, 1.5), 4.5, 4.5);
+        const QRectF card = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(card.topLeft(), card.bottomLeft());
+        fill.setColorAt(0, c.panel);
+        fill.setColorAt(1, c.cardBottom);
+        p.setBrush(fill);
+        p.setPen(QPen(c.cardBorder, 1));
+        p.drawRoundedRect(card, 4, 4);
+        const qreal side = std::round(std::min(r.width(), r.height()) * 0.36);
+        const QRectF mark(std::round(r.center().x() - side * 0.6), std::round(r.center().y() - side / 2),
+                          side * 1.2, side);
+        skin::PaintPhotoMark(p, mark, c.cardMark);
+        p.setPen(c.cardNumber);
+        p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    }
+    p.end();
+    Picture picture;
+    if (!FromQImage(image, picture)) return {};
+    picture.AlphaDelete();  // opaque, as every picture of the assembly area
+    return MakeDeviceBitmap(std::move(picture));
+}
+
+}  // namespace
+
+const DeviceBitmap& TemplatePicture(int templateId) {
+    static const DeviceBitmap none;
+    if (templateId < 0 || templateId >= kTemplateCount) return none;
+    // Start-up draws the first one on a second thread while the window is built, hence the lock.
+    static std::mutex lock;
+    static std::array<DeviceBitmap, kTemplateCount> drawn;
+    std::lock_guard<std::mutex> hold(lock);
+    DeviceBitmap& picture = drawn[size_t(templateId)];
+    if (!picture) picture = DrawTemplatePicture(templateId);
+    return picture;
+}
+
+}  // namespace vt
