@@ -8,6 +8,7 @@
 
 namespace vt {
 
+// The extension of project files, without its dot; compared without regard to case everywhere.
 inline constexpr const char* kProjectExtension = "varnPrj";
 inline constexpr const char* kProjectTypeName = "**";
 inline constexpr const char* kProjectMimeType = "application/x-varn-tessaly-project";

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <future>
 
+#include "app/FileTypeRegistration.h"
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
 #include "framing/Layouts.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg||";
 constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
-constexpr const char* kProjectExtension = ".VarnPrj";
 
 }  // namespace
 
@@ -257,7 +257,7 @@ void DlgZembra::OnSaveProject() {
     // A name typed without an extension gets the project's own, so the project can be found again;
     // the dialog adds it, so its overwrite question is about the file really written.
     const QString path = services_.saveFile(this, tr("Save Project"), CurrentFolder(),
-                                            QtFileFilter(kProjectFilter), QString(kProjectExtension).mid(1));
+                                            QtFileFilter(kProjectFilter), QString::fromLatin1(kProjectExtension));
     if (path.isEmpty()) return;
     std::string message;
     const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;

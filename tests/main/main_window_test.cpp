@@ -362,15 +362,15 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     const std::string project = dir.file("holiday");
     fileAnswers = {QString::fromStdString(project)};
     Click(1198);
-    EXPECT_EQ(saveSuffixes, std::vector<QString>{"VarnPrj"});
-    ASSERT_TRUE(FileExists(project + ".VarnPrj"));
+    EXPECT_EQ(saveSuffixes, std::vector<QString>{"varnPrj"});
+    ASSERT_TRUE(FileExists(project + ".varnPrj"));
     const DeviceBitmap second = w.composition().slotArray()[1].framedBitmap;
 
     Click(1267);  // clear all
     EXPECT_EQ(w.composition().slotArray()[1].used, 0);
     Click(1263);
     Click(1180);
-    fileAnswers = {QString::fromStdString(project + ".VarnPrj")};
+    fileAnswers = {QString::fromStdString(project + ".varnPrj")};
     Click(1259);
     Click(1197);
     EXPECT_EQ(w.composition().templateId(), 2);
@@ -383,7 +383,7 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     window.reset();
 
     // The same project named on the command line fills the slotList at start.
-    app.projectPath = project + ".VarnPrj";
+    app.projectPath = project + ".varnPrj";
     DlgZembra& again = Open();
     EXPECT_EQ(again.composition().templateId(), 2);
     EXPECT_EQ(again.composition().slotArray()[0].used, 1);
@@ -400,7 +400,7 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     });
     fileAnswers = {QString::fromStdString(dir.file("never"))};
     Click(1198);
-    EXPECT_FALSE(FileExists(dir.file("never.VarnPrj")));
+    EXPECT_FALSE(FileExists(dir.file("never.varnPrj")));
     EXPECT_EQ(fileAnswers.size(), 1u);
 }
 
