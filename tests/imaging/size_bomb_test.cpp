@@ -125,8 +125,9 @@ Bytes Tiff(uint32_t width, uint32_t height, uint32_t compression, uint32_t bits,
     return b;
 }
 
-// A real JPEG 2000 code stream of a small grey picture whose size field now claims side × side.
-Bytes J2k(uint32_t side) {
+// A real JPEG 2000 code stream of a small grey picture whose size field now claims side × side,
+// its one plane sampled every rowStep rows.
+Bytes J2k(uint32_t side, uint8_t rowStep = 1) {
     Picture p;
     p.Create(16, 16, 8);
     Bytes b;
@@ -136,6 +137,7 @@ Bytes J2k(uint32_t side) {
         for (size_t field : {6, 10, 22, 26}) {  // picture width, height, tile width, height
             for (int k = 0; k < 4; ++k) b[i + field + k] = uint8_t(side >> (24 - 8 * k));
         }
+        b[i + 42] = rowStep;
         return b;
     }
     return {};
@@ -278,6 +280,8 @@ TEST(SizeBombs, ClaimsBeyondTheDataAreTurnedAwayBeforeAllocation) {
         {"DNG of 4 KiB claiming 8000 x 8000 sensor pixels", Dng(8000), kTypeRaw,
          "RAW: the file is too short for its picture", 0, 0},
         {"JPEG 2000 code stream claiming 8000 x 8000", J2k(8000), kTypeJpc,
+         "JPEG 2000: the file is too short for its picture", 0, 0},
+        {"JPEG 2000 code stream claiming 8000 x 8000 from a plane of every 58th row", J2k(8000, 58), kTypeJpc,
          "JPEG 2000: the file is too short for its picture", 0, 0},
     };
     for (const Case& c : cases) {

@@ -287,7 +287,9 @@ bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) 
         error = "CXIMAGE_MAX_MEMORY exceeded";
         return false;
     }
-    if (samples > std::max(kSamplesAlwaysAllowed, uint64_t(dataSize) * kMaxSamplesPerByte)) {
+    // Subsampled planes are spread over the whole picture: its size counts as much as theirs.
+    const uint64_t bound = std::max(kSamplesAlwaysAllowed, uint64_t(dataSize) * kMaxSamplesPerByte);
+    if (samples > bound || width * height > bound) {
         error = "JPEG 2000: the file is too short for its picture";
         return false;
     }
