@@ -1,0 +1,61 @@
+#pragma once
+// What the print-photo window works on, without the window: the picture handed in, the
+// background that fills its see-through parts, the output picture at the size asked, and the pages
+// of background pictures to choose from.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "imaging/Picture.h"
+
+namespace vt {
+
+// The three pictures of one background button: normal, pressed (checked) and hover.
+struct BackgroundThumbnail {
+    DeviceBitmap normal, pressed, hover;
+};
+
+class PrintPhoto {
+public:
+    static constexpr int kPageSize = 6;
+    static constexpr int kDefaultWidth = 361, kDefaultHeight = 278;
+    enum class PageMove { First, Previous, Next, Last };
+
+    // backgroundFolder is listed once, now: its pictures, in the order the file system gives them.
+    PrintPhoto(const Picture& source, const std::string& backgroundFolder);
+
+    // The source over the background, pasted where the source has not its corner colour, then
+    // resampled to width × height (kept at the source's size when either is below 1).
+    void BuildOutputPicture(int width, int height);
+    const Picture& outputImage() const { return outputImage_; }
+    const Picture& sourceImage() const { return sourceImage_; }
+
+    // Background button place (0..5) of the page shown becomes the background; false when the
+    // place holds no picture. ClearBackground goes back to plain white.
+    bool ChooseBackground(int place);
+    void ClearBackground() { backgroundPath_.clear(); }
+    const std::string& backgroundPath() const { return backgroundPath_; }
+
+    // Moves the page; false when nothing changed. pagePaths() are its pictures (up to six).
+    bool ShowBackgroundPage(PageMove move);
+    std::vector<std::string> pagePaths() const;
+    std::string PageLabel() const;  // "%d / %d"
+    const std::vector<std::string>& backgroundFiles() const { return backgroundFiles_; }
+    int pageFirst() const { return pageFirst_; }
+
+private:
+    Picture sourceImage_;
+    Picture outputImage_;
+    std::vector<std::string> backgroundFiles_;
+    std::string backgroundPath_;
+    int pageFirst_ = 0;
+};
+
+// The button pictures of one background file: a 94 × 69 copy pasted at (3, 3) onto each of the two
+// 100 × 75 decorations (normal, pressed) with its centre colour see-through, and a 100 × 75 copy.
+// False when the file cannot be read (the button then shows no picture).
+bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
+                             const Picture& pressedDecoration, BackgroundThumbnail& thumbnail);
+
+}  // namespace vt
