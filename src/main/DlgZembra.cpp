@@ -256,8 +256,9 @@ void DlgZembra::OnSaveProject() {
     if (!services_.saveFile) return;
     // A name typed without an extension gets the project's own, so the project can be found again;
     // the dialog adds it, so its overwrite question is about the file really written.
-    const QString path = services_.saveFile(this, tr("Save Project"), CurrentFolder(),
-                                            QtFileFilter(kProjectFilter), QString::fromLatin1(kProjectExtension));
+    const QString path =
+        services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter),
+                           QString::fromLatin1(kProjectExtension));
     if (path.isEmpty()) return;
     std::string message;
     const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;
@@ -391,8 +392,8 @@ std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap&) {
     return std::nullopt;
 }
 
-void DlgZembra::PrintPhoto(const DeviceBitmap&) {
-    // The print-photo window is still to come.
+void DlgZembra::PrintPhoto(const DeviceBitmap& picture) {
+    if (services_.printPhoto && picture) services_.printPhoto(this, picture, state_.settings());
 }
 
 void DlgZembra::ShowMessage(const std::string& text, const std::string& caption) {

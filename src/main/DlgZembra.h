@@ -46,6 +46,8 @@ struct ZembraServices {
                           const QString& defaultSuffix)>
         saveFile;
     std::function<void(const QString& address)> openAddress;
+    // Opens the print-photo window over the window with the picture, modally.
+    std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
     static ZembraServices Desktop();
 };
 

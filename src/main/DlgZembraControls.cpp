@@ -17,6 +17,7 @@
 #include "main/SlotViews.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
+#include "output/DlgPrint.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -105,6 +106,11 @@ ZembraServices ZembraServices::Desktop() {
     s.openFiles = AskOpenFileNames;
     s.saveFile = AskSaveFileName;
     s.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    s.printPhoto = [](QWidget* parent, const DeviceBitmap& picture, const AppSettings& settings) {
+        DlgPrint window(picture, settings.backgroundFolder, settings.currentPath, OutputServices::Desktop(),
+                        parent);
+        window.exec();
+    };
     return s;
 }
 

@@ -22,15 +22,31 @@ QString QtFileFilter(const char* pairs) {
 
 namespace {
 
+// The extension of a filter's first pattern: "Png file(*.png) (*.png *.PNG)" gives "png".
+QString FilterSuffix(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf('('), close = filter.lastIndexOf(')');
+    if (open < 0 || close < open) return {};
+    const QString first = filter.mid(open + 1, close - open - 1).section(' ', 0, 0);
+    const qsizetype dot = first.lastIndexOf('.');
+    return dot < 0 ? QString() : first.mid(dot + 1).toLower();
+}
+
+// With suffixFromFilter the default suffix follows the filter selected.
 QStringList RunDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                       QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
-                      const QString& defaultSuffix) {
+                      const QString& defaultSuffix, bool suffixFromFilter = false) {
     QFileDialog dialog(parent, caption, folder, filter);
     // A desktop's own dialog may match filters by case and ask about a name without its suffix.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
-    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+    if (suffixFromFilter) {
+        dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& chosen) { dialog.setDefaultSuffix(FilterSuffix(chosen)); });
+    } else if (!defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(defaultSuffix);
+    }
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
@@ -53,6 +69,12 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& defaultSuffix) {
     return RunDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave,
                      defaultSuffix)
+        .value(0);
+}
+
+QString AskSavePictureName(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter) {
+    return RunDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave, {}, true)
         .value(0);
 }
 

@@ -22,5 +22,9 @@ QStringList AskOpenFileNames(QWidget* parent, const QString& caption, const QStr
 // an existing file of the resulting name is replaced only when the user says so. Empty on cancel.
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                         const QString& defaultSuffix);
+// A picture file to write: the first filter selected, and a name typed without extension gets the
+// extension of the filter selected when the dialog closes, before it asks about overwriting.
+QString AskSavePictureName(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter);
 
 }  // namespace vt

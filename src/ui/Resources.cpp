@@ -59,6 +59,21 @@ DeviceBitmap ThumbDecoration(bool pressed) {
     return FromImage(image);
 }
 
+// The chosen background's button: white with a three-pixel accent border around the picture.
+DeviceBitmap BackgroundButtonPressed() {
+    QImage image(100, 75, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colors().accent);
+    p.drawRect(0, 0, 100, 3);
+    p.drawRect(0, 72, 100, 3);
+    p.drawRect(0, 3, 3, 69);
+    p.drawRect(97, 3, 3, 69);
+    p.end();
+    return FromImage(image);
+}
+
 DeviceBitmap MakePicture(int id) {
     switch (id) {
         case kBackgroundHolder:
@@ -73,6 +88,10 @@ DeviceBitmap MakePicture(int id) {
             return ThumbDecoration(false);
         case kThumbDecorationPressed:
             return ThumbDecoration(true);
+        case kBackgroundButtonNormal:
+            return Solid(100, 75, Qt::white);
+        case kBackgroundButtonPressed:
+            return BackgroundButtonPressed();
         default:
             return {};
     }
@@ -86,6 +105,8 @@ bool IsPictureId(int id) {
         case kCanvasBackground:
         case kThumbDecorationNormal:
         case kThumbDecorationPressed:
+        case kBackgroundButtonNormal:
+        case kBackgroundButtonPressed:
             return true;
         default:
             return false;

@@ -18,6 +18,8 @@ enum Id : int {
     kCanvasBackground = 509,        // 10 × 10, stretched over the free canvas
     kThumbDecorationPressed = 578,  // 92 × 67
     kThumbDecorationNormal = 579,   // 92 × 67
+    kBackgroundButtonPressed = 569, // 100 × 75, white with a blue border
+    kBackgroundButtonNormal = 570,  // 100 × 75, white
 
     // The main window's nine skin pieces.
     kMainBottomLeft = 513,

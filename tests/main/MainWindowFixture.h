@@ -50,6 +50,7 @@ struct MainWindowFixture : ::testing::Test {
     std::vector<QString> addressesOpened;
     std::vector<QString> dialogCaptions;
     std::vector<QString> saveSuffixes;
+    std::vector<DeviceBitmap> printed;  // pictures the print-photo window was opened with
 
     void SetUp() override {
         const std::string root = dir.path() + "/";
@@ -101,6 +102,9 @@ struct MainWindowFixture : ::testing::Test {
             return importAnswer;
         };
         s.openAddress = [this](const QString& a) { addressesOpened.push_back(a); };
+        s.printPhoto = [this](QWidget*, const DeviceBitmap& picture, const AppSettings&) {
+            printed.push_back(picture);
+        };
         return s;
     }
 

@@ -21,6 +21,8 @@ TEST(ResourcePicture, FixedBitmapsHaveTheirSizesAndColours) {
         {res::kCanvasBackground, 10, 10, {}, true},
         {res::kThumbDecorationNormal, 92, 67, {}, false},
         {res::kThumbDecorationPressed, 92, 67, {}, false},
+        {res::kBackgroundButtonNormal, 100, 75, MakeRgb(255, 255, 255), true},
+        {res::kBackgroundButtonPressed, 100, 75, {}, false},
     };
     for (const auto& c : cases) {
         const DeviceBitmap& b = res::ResourcePicture(c.id);

@@ -1,0 +1,37 @@
+#pragma once
+// The print job: a picture printed at the size it has on the screen, across as many pages as its
+// width needs, each page with its "Page:%d of %d".
+
+#include <QString>
+#include <functional>
+
+#include "imaging/Picture.h"
+
+class QPrinter;
+class QWidget;
+
+namespace vt {
+
+inline constexpr const char* kNoResourceMessage =
+    "Not enough resource for the bitmap. Either reduce the bitmap dimension or\nswitch to lower screen "
+    "setting "
+    "(e.g. 256-color mode), and try again.";
+inline constexpr const char* kNoPrinterMessage =
+    "Can not find printer. Please check installed/default printers.";
+inline constexpr const char* kStartFailedMessage = "Printing error occured. Unable to find printer.";
+
+// What the job asks of the desktop; tests put their own answers in place of the dialogs.
+struct PrintServices {
+    // The standard print dialog for printer, the page range 1..pages preset; false on cancel.
+    std::function<bool(QWidget* owner, QPrinter& printer, int pages)> askPrint;
+    std::function<void(QWidget* owner, const QString& text)> message;
+    static PrintServices Desktop();
+};
+
+enum class PrintResult { Printed, NoPicture, NoResource, NoPrinter, Cancelled, StartFailed };
+
+// Prints picture on the default printer, or on the one chosen in the print dialog (the page
+// metrics are then those of the chosen printer), the pages of the range chosen there.
+PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const PrintServices& services);
+
+}  // namespace vt
