@@ -191,6 +191,34 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
     EXPECT_EQ(w.composition().slotArray()[0].rect, (ScreenRect{7, 7, 89, 68}));
 }
 
+// Every way out opens the print-photo window: the rendered assembly, and a slot's picture with or
+// without its frame from the slot menu, in the main window and on the free canvas.
+TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
+    MakeLibrary(1, 1);
+    DlgZembra& w = Open();
+    Click(1174);
+    Click(1135);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0]->Width(), 361u);
+    EXPECT_EQ(printed[0]->Height(), 278u);
+    EXPECT_EQ(printed[0], w.assemblyBitmap());
+    const ComData& slot = w.composition().slotArray()[0];
+    w.composition().PickSlot(0);
+    w.composition().RunSlotCommand(kCmdSaveWithFrame);
+    w.composition().RunSlotCommand(kCmdSaveWithoutFrame);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1], slot.framedBitmap);
+    EXPECT_EQ(printed[2], slot.unframedBitmap);
+
+    Click(1263);
+    Click(1258);  // free assembly
+    Click(1174);
+    w.composition().canvas().items()[0].selected = true;
+    w.composition().RunCanvasCommand(kCmdCanvasSaveWithFrame);
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_EQ(printed[3], w.composition().slotArray()[0].framedBitmap);
+}
+
 TEST_F(MainWindowFixture, DraggedByTheTop38Pixels) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();

@@ -76,6 +76,37 @@ TEST(FileDialogs, SaveAddsTheSuffixBeforeAskingAboutOverwriting) {
     EXPECT_EQ(SaveAs(folder, "old.prj", QMessageBox::No, &asked), folder + "/old.prj");
 }
 
+// The picture save dialog starts on the first filter; a bare name takes the extension of the filter
+// selected when the user accepts.
+TEST(FileDialogs, SavePictureAddsTheSelectedFiltersExtension) {
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    const QString filter =
+        QtFileFilter("Bitmap file(*.bmp)|*.bmp|Png file(*.png)|*.png|JPC file(*.)jpc|*.jpc|");
+    struct Case {
+        int filterIndex;  // -1: leave the first one selected
+        QString typed, expected;
+    } cases[] = {{-1, "bare", "bare.bmp"},
+                 {1, "bare", "bare.png"},
+                 {2, "code", "code.jpc"},
+                 {1, "own.gif", "own.gif"}};
+    for (const Case& c : cases) {
+        QString firstSelected;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            firstSelected = dialog->selectedNameFilter();
+            if (c.filterIndex >= 0) {
+                const QString chosen = dialog->nameFilters().value(c.filterIndex);
+                dialog->selectNameFilter(chosen);
+                emit dialog->filterSelected(chosen);
+            }
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(c.typed);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        EXPECT_EQ(AskSavePictureName(nullptr, "Save Picture", folder, filter), folder + "/" + c.expected);
+        EXPECT_TRUE(firstSelected.startsWith("Bitmap file")) << firstSelected.toStdString();
+    }
+}
+
 TEST(FileDialogs, OpenShowsProjectsWhateverTheCaseOfTheirExtension) {
     test::TempDir dir;
     const QStringList projects{"a.varnPrj", "b.VarnPrj", "c.VARNPRJ", "d.varnprj"};

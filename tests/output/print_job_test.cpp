@@ -1,0 +1,151 @@
+// Real print jobs through the CUPS queue "PDF" (cups-pdf) that the test command sets up: the pages
+// that land, their texts and the printed size of the picture.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "TestSupport.h"
+#include "output/PrintBitmap.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+
+DeviceBitmap Gradient(uint32_t w, uint32_t h) {
+    Picture p;
+    p.Create(w, h, 24);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, MakeRgb(uint8_t(x), uint8_t(y), 140));
+    return MakeDeviceBitmap(std::move(p));
+}
+
+// Where cups-pdf puts its files, as the test command says; empty when no queue was set up.
+std::string OutputFolder() {
+    const char* out = std::getenv("VT_CUPS_PDF_OUT");
+    return out ? out : "";
+}
+
+std::set<std::string> PdfsIn(const std::string& folder) {
+    std::set<std::string> files;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".pdf") files.insert(e.path().string());
+    return files;
+}
+
+// The PDF that appears in the folder after before was taken, waiting up to 20 s for it to be whole.
+std::string NewPdf(const std::string& folder, const std::set<std::string>& before) {
+    for (int i = 0; i < 200; ++i) {
+        for (const std::string& f : PdfsIn(folder)) {
+            if (before.count(f)) continue;
+            std::string info;
+            if (test::RunProgram({"/usr/bin/pdfinfo", f}, &info) == 0) return f;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// Page n rendered at 50 dots an inch. The page text cannot be read back as text: cups-pdf passes the
+// job through PostScript, which keeps the glyphs but not which characters they are.
+Picture RenderPage(const std::string& pdf, int page, const test::TempDir& dir) {
+    const std::string n = std::to_string(page), base = dir.file("page" + n);
+    Picture p;
+    if (test::RunProgram(
+            {"/usr/bin/pdftoppm", "-r", "50", "-f", n, "-l", n, "-singlefile", "-png", pdf, base}) == 0)
+        p.Load(base + ".png", kTypePng);
+    return p;
+}
+
+// The dark pixels of the region from (x0, y0) (fractions of the page, y from the top) to the corner.
+std::vector<bool> Ink(const Picture& page, double x0, double y0) {
+    std::vector<bool> ink;
+    const uint32_t w = page.Width(), h = page.Height();
+    for (uint32_t y = uint32_t(y0 * h); y < h; ++y)
+        for (uint32_t x = uint32_t(x0 * w); x < w; ++x) {
+            const Rgba c = page.PixelColor(x, h - 1 - y);
+            ink.push_back(c.r + c.g + c.b < 3 * 160);
+        }
+    return ink;
+}
+
+size_t Count(const std::vector<bool>& ink) { return size_t(std::count(ink.begin(), ink.end(), true)); }
+
+int PageCount(const std::string& pdf) {
+    std::string info;
+    test::RunProgram({"/usr/bin/pdfinfo", pdf}, &info);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+struct PrintJob : ::testing::Test {
+    void SetUp() override {
+        folder = OutputFolder();
+        if (folder.empty() || QPrinterInfo::defaultPrinter().printerName() != "PDF")
+            GTEST_SKIP()
+                << "no CUPS queue \"PDF\" as the default printer (the test command sets one up as root)";
+        services.askPrint = [this](QWidget*, QPrinter& printer, int pages) {
+            offered.push_back(pages);
+            printer.setFromTo(1, pages);
+            return true;
+        };
+        services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
+    }
+    std::string folder;
+    PrintServices services;
+    std::vector<int> offered;
+    std::vector<QString> messages;
+};
+
+TEST_F(PrintJob, OnePageAtTheScreenScale) {
+    const auto before = PdfsIn(folder);
+    ASSERT_EQ(PrintBitmap(nullptr, Gradient(361, 278), services), PrintResult::Printed);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(offered, std::vector<int>{1});
+    const std::string pdf = NewPdf(folder, before);
+    ASSERT_FALSE(pdf.empty()) << "no PDF landed in " << folder;
+    EXPECT_EQ(PageCount(pdf), 1);
+    // The page text at the bottom right of the printable area.
+    test::TempDir dir;
+    EXPECT_GT(Count(Ink(RenderPage(pdf, 1, dir), 0.88, 0.97)), 10u);
+    // 361 screen pixels at 96 per inch print 3.76 inches wide: the image stands at 96 pixels an inch.
+    std::string list;
+    test::RunProgram({"/usr/bin/pdfimages", "-list", pdf}, &list);
+    EXPECT_NE(list.find(" 361 "), std::string::npos) << list;
+    EXPECT_NE(list.find(" 96 "), std::string::npos) << list;
+}
+
+TEST_F(PrintJob, TwoPagesEachWithItsText) {
+    const auto before = PdfsIn(folder);
+    // Wider than the printable width of an A4 page at the screen scale (about 790 pixels).
+    ASSERT_EQ(PrintBitmap(nullptr, Gradient(1000, 200), services), PrintResult::Printed);
+    EXPECT_EQ(offered, std::vector<int>{2});
+    const std::string pdf = NewPdf(folder, before);
+    ASSERT_FALSE(pdf.empty()) << "no PDF landed in " << folder;
+    EXPECT_EQ(PageCount(pdf), 2);
+    // Each page carries its own text at the bottom right ("Page:1 of 2", "Page:2 of 2").
+    test::TempDir dir;
+    const Picture first = RenderPage(pdf, 1, dir), second = RenderPage(pdf, 2, dir);
+    const std::vector<bool> label1 = Ink(first, 0.88, 0.97), label2 = Ink(second, 0.88, 0.97);
+    EXPECT_GT(Count(label1), 10u);
+    EXPECT_GT(Count(label2), 10u);
+    EXPECT_NE(label1, label2);
+    // The first page is covered by its slice across its width; the second holds the narrow rest.
+    EXPECT_GT(Count(Ink(first, 0.8, 0.0)), Count(Ink(second, 0.8, 0.0)) + 100);
+    // A cancelled dialog prints nothing.
+    services.askPrint = [](QWidget*, QPrinter&, int) { return false; };
+    EXPECT_EQ(PrintBitmap(nullptr, Gradient(50, 50), services), PrintResult::Cancelled);
+    EXPECT_EQ(PrintBitmap(nullptr, nullptr, services), PrintResult::NoPicture);
+}
+
+}  // namespace
+}  // namespace vt
