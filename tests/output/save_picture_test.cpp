@@ -24,6 +24,55 @@ size_t FilesIn(const std::string& folder) {
     return n;
 }
 
+// The quality a JPEG file was written at, from the first entry of its first quantisation table
+// (16 at quality 50; at 99 every entry is 1, at 90 the first is 3).
+int FirstQuantiser(const std::string& path) {
+    const std::vector<uint8_t> b = test::ReadFileBytes(path);
+    for (size_t i = 0; i + 5 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDB) return b[i + 5];
+    return -1;
+}
+
+TEST(SavePicture, EveryExtensionOfTheFilterAndTheNamedOnes) {
+    test::TempDir dir;
+    const Picture picture = Colourful();
+    Picture grey;
+    grey.Create(40, 30, 8);  // a grey ramp palette: a grey-scale picture
+    struct Case {
+        const char* name;
+        int type;
+        uint32_t bpp;   // of the file read back; 0: any
+        int quantiser;  // -1: not a JPEG
+    } cases[] = {
+        {"a.bmp", kTypeBmp, 24, -1},  {"a.jpg", kTypeJpeg, 24, 1}, {"a.JPG", kTypeJpeg, 24, 1},
+        {"a.jpeg", kTypeJpeg, 24, 3}, {"a.jp2", kTypeJp2, 24, -1}, {"a.jpc", kTypeJpc, 24, -1},
+        {"a.png", kTypePng, 24, -1},  {"a.ico", kTypeIcon, 0, -1}, {"a.tif", kTypeTiff, 24, -1},
+        {"a.mng", kTypeMng, 0, -1},   {"a.pcx", kTypePcx, 0, -1},  {"a.tga", kTypeTga, 24, -1},
+        {"a.wbmp", kTypeWbmp, 1, -1}, {"a.gif", kTypeGif, 8, -1},
+    };
+    std::string error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SavePictureToPath(picture, dir.file(c.name), error)) << error;
+        Picture back;
+        ASSERT_TRUE(back.Load(dir.file(c.name), c.type)) << back.LastError();
+        EXPECT_EQ(back.Width(), 40u);
+        EXPECT_EQ(back.Height(), 30u);
+        if (c.bpp) {
+            EXPECT_EQ(back.Bpp(), c.bpp);
+        }
+        if (c.quantiser >= 0) {
+            EXPECT_EQ(FirstQuantiser(dir.file(c.name)), c.quantiser);
+        }
+    }
+    // The source stays in full colour; a grey-scale picture named .jpg stays grey.
+    EXPECT_EQ(picture.Bpp(), 24u);
+    ASSERT_TRUE(SavePictureToPath(grey, dir.file("g.jpg"), error)) << error;
+    Picture back;
+    ASSERT_TRUE(back.Load(dir.file("g.jpg"), kTypeJpeg));
+    EXPECT_EQ(back.Bpp(), 8u);
+}
+
 TEST(SavePicture, FailedSavesLeaveNoFileAndKeepTheOldOne) {
     test::TempDir dir;
     const Picture picture = Colourful();
