@@ -6,19 +6,12 @@
 #include <functional>
 
 #include "imaging/Picture.h"
+#include "output/PrintPlan.h"
 
 class QPrinter;
 class QWidget;
 
 namespace vt {
-
-inline constexpr const char* kNoResourceMessage =
-    "Not enough resource for the bitmap. Either reduce the bitmap dimension or\nswitch to lower screen "
-    "setting "
-    "(e.g. 256-color mode), and try again.";
-inline constexpr const char* kNoPrinterMessage =
-    "Can not find printer. Please check installed/default printers.";
-inline constexpr const char* kStartFailedMessage = "Printing error occured. Unable to find printer.";
 
 // What the job asks of the desktop; tests put their own answers in place of the dialogs.
 struct PrintServices {

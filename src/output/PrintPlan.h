@@ -7,6 +7,15 @@
 
 namespace vt {
 
+// What the user is told when a print job cannot run.
+inline constexpr const char* kNoResourceMessage =
+    "Not enough resource for the bitmap. Either reduce the bitmap dimension or\nswitch to lower screen "
+    "setting "
+    "(e.g. 256-color mode), and try again.";
+inline constexpr const char* kNoPrinterMessage =
+    "Can not find printer. Please check installed/default printers.";
+inline constexpr const char* kStartFailedMessage = "Printing error occured. Unable to find printer.";
+
 struct PrintMetrics {
     int widthMm = 0, heightMm = 0;  // the printable area
     int printerDpiX = 0, printerDpiY = 0;

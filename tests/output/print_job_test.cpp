@@ -147,5 +147,58 @@ TEST_F(PrintJob, TwoPagesEachWithItsText) {
     EXPECT_EQ(PrintBitmap(nullptr, nullptr, services), PrintResult::NoPicture);
 }
 
+// The command line prints through the same page plan, as a PDF document of its own.
+TEST_F(PrintJob, CommandLinePrintsEveryPageOnce) {
+    test::TempDir dir;
+    Picture narrow, wide;
+    FromDeviceBitmap(Gradient(361, 278), narrow);
+    FromDeviceBitmap(Gradient(1000, 200), wide);
+    ASSERT_TRUE(narrow.Save(dir.file("narrow.png"), kTypePng));
+    ASSERT_TRUE(wide.Save(dir.file("wide.png"), kTypePng));
+    struct Case {
+        const char* file;
+        int pages;
+    } cases[] = {{"narrow.png", 1}, {"wide.png", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto before = PdfsIn(folder);
+        std::string said;
+        ASSERT_EQ(test::RunProgram({VT_TESSALY, "print", dir.file(c.file), "--printer", "PDF"}, &said), 0)
+            << said;
+        const std::string pdf = NewPdf(folder, before);
+        ASSERT_FALSE(pdf.empty()) << "no PDF landed in " << folder;
+        EXPECT_EQ(PageCount(pdf), c.pages);
+        // Its text stays text: each page says which it is.
+        for (int page = 1; page <= c.pages; ++page) {
+            std::string text;
+            const std::string n = std::to_string(page);
+            test::RunProgram({"/usr/bin/pdftotext", "-f", n, "-l", n, pdf, "-"}, &text);
+            EXPECT_NE(text.find(PageLabel(page - 1, c.pages)), std::string::npos) << text;
+        }
+        std::string list;
+        test::RunProgram({"/usr/bin/pdfimages", "-list", pdf}, &list);
+        EXPECT_NE(list.find(" 96 "), std::string::npos) << list;
+    }
+}
+
+TEST(PrintCommand, NoPrinterAndNoPictureAreOneLineErrors) {
+    test::TempDir dir;
+    test::WriteFileText(dir.file("notes.png"), "not a picture");
+    Picture p;
+    p.Create(10, 10, 24);
+    ASSERT_TRUE(p.Save(dir.file("small.png"), kTypePng));
+    // What the command says on its error stream.
+    auto run = [](std::vector<std::string> words, std::string& said) {
+        words.insert(words.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", VT_TESSALY});
+        return test::RunProgram(words, &said);
+    };
+    std::string said;
+    EXPECT_EQ(run({"print", dir.file("small.png"), "--printer", "No Such Queue"}, said), 1);
+    EXPECT_EQ(said, "tessaly: Can not find printer. Please check installed/default printers.\n");
+    said.clear();
+    EXPECT_EQ(run({"print", dir.file("notes.png")}, said), 1);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 }  // namespace
 }  // namespace vt

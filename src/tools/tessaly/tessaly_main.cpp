@@ -18,6 +18,9 @@
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
+#include "output/PrintPdf.h"
+#include "output/PrintPlan.h"
+#include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
 #include "project/ProjectFile.h"
 
@@ -40,6 +43,9 @@ constexpr const char* kUsage =
     "                                   save framed pictures in the slots of a layout as a project\n"
     "  project list FILE                the entries of a project, its layout and used slots\n"
     "  project unpack FILE DIR          write the files packed in a project into DIR\n"
+    "  print FILE [--printer NAME] [--screen-dpi N]\n"
+    "                                   print FILE at its screen size (N dots an inch, 96 unless\n"
+    "                                   given) across pages, on the default printer unless named\n"
     "  --help                           this text\n"
     "  --version                        the program's version\n";
 
@@ -80,6 +86,46 @@ int Info(const Args& args) {
         std::printf("key: colour %u,%u,%u\n", k.r, k.g, k.b);
     }
     std::printf("alpha: %s\n", picture.HasAlpha() ? "yes" : "no");
+    return 0;
+}
+
+int Print(const Args& args) {
+    std::string file, printer;
+    long screenDpi = 96;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--printer" && i + 1 < args.size()) {
+            printer = args[++i];
+        } else if (args[i] == "--screen-dpi" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], 1, 10000, screenDpi))
+                return UsageError("--screen-dpi takes 1 to 10000");
+        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+            file = args[i];
+        } else {
+            return UsageError("print takes one file, --printer NAME and --screen-dpi N");
+        }
+    }
+    if (file.empty()) return UsageError("print takes one file");
+    vt::Picture picture;
+    if (!picture.Load(file, vt::PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
+    vt::PrinterQueue queue;
+    if (!vt::FindPrinterQueue(printer, queue)) {
+        std::fprintf(stderr, "tessaly: %s\n", vt::kNoPrinterMessage);
+        return 1;
+    }
+    queue.metrics.screenDpiX = queue.metrics.screenDpiY = int(screenDpi);
+    const vt::PrintPlan plan = vt::PlanPrint(int(picture.Width()), int(picture.Height()), queue.metrics);
+    std::vector<uint8_t> pdf;
+    std::string error;
+    if (!vt::WritePrintPdf(picture, plan, queue.metrics, queue.paper, pdf)) {
+        std::fprintf(stderr, "tessaly: %s\n", vt::kStartFailedMessage);
+        return 1;
+    }
+    const int job = vt::SubmitPdf(queue.name, queue.media, vt::kProductName, pdf, error);
+    if (job <= 0) {
+        std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kStartFailedMessage, error.c_str());
+        return 1;
+    }
+    std::printf("%s-%d: %zu page(s)\n", queue.name.c_str(), job, plan.pages.size());
     return 0;
 }
 
@@ -289,5 +335,6 @@ int main(int argc, char** argv) {
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
     if (command == "project") return Project(args);
+    if (command == "print") return Print(args);
     return UsageError("unknown command \"" + command + "\"");
 }
