@@ -34,6 +34,24 @@ PrintMetrics MetricsOf(QPrinter& printer, const QWidget* owner) {
 
 }  // namespace
 
+void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan, int first,
+                int end) {
+    const int count = int(plan.pages.size());
+    for (int i = first; i < end && i < count; ++i) {
+        if (i > first) device.newPage();
+        const PageSlice& page = plan.pages[size_t(i)];
+        // Past the picture's right edge the page stays blank: only the columns it has are drawn.
+        const int columns = std::min(page.srcWidth, image.width() - page.srcX);
+        if (columns > 0) {
+            const int width = page.srcWidth > 0 ? int(double(page.destWidth) * columns / page.srcWidth) : 0;
+            painter.drawImage(QRect(0, 0, width, page.destHeight), image,
+                              QRect(page.srcX, 0, columns, image.height()));
+        }
+        painter.drawText(QRect(plan.labelX, plan.labelY, plan.pageWidth, plan.pageHeight),
+                         Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(PageLabel(i, count)));
+    }
+}
+
 PrintServices PrintServices::Desktop() {
     PrintServices s;
     s.askPrint = [](QWidget* owner, QPrinter& printer, int pages) {
@@ -90,19 +108,7 @@ PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const Print
         tell(kStartFailedMessage);
         return PrintResult::StartFailed;
     }
-    for (int i = from - 1; i < to; ++i) {
-        if (i > from - 1) printer.newPage();
-        const PageSlice& page = plan.pages[size_t(i)];
-        // Past the picture's right edge the page stays blank: only the columns it has are drawn.
-        const int columns = std::min(page.srcWidth, image.width() - page.srcX);
-        if (columns > 0) {
-            const int width = page.srcWidth > 0 ? int(double(page.destWidth) * columns / page.srcWidth) : 0;
-            painter.drawImage(QRect(0, 0, width, page.destHeight), image,
-                              QRect(page.srcX, 0, columns, image.height()));
-        }
-        painter.drawText(QRect(plan.labelX, plan.labelY, plan.pageWidth, plan.pageHeight),
-                         Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(PageLabel(i, count)));
-    }
+    PaintPages(painter, printer, image, plan, from - 1, to);
     painter.end();
     return PrintResult::Printed;
 }

@@ -8,6 +8,9 @@
 #include "imaging/Picture.h"
 #include "output/PrintPlan.h"
 
+class QImage;
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -22,6 +25,11 @@ struct PrintServices {
 };
 
 enum class PrintResult { Printed, NoPicture, NoResource, NoPrinter, Cancelled, StartFailed };
+
+// Paints pages first..end - 1 of the plan on a device the painter is open on, in device pixels from
+// its printable area's top-left corner.
+void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan, int first,
+                int end);
 
 // Prints picture on the default printer, or on the one chosen in the print dialog (the page
 // metrics are then those of the chosen printer), the pages of the range chosen there.
