@@ -7,6 +7,7 @@
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
+#include "output/DlgPrint.h"
 #include "project/ProjectFile.h"
 #include "ui/SkinControls.h"
 
@@ -517,6 +518,20 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     Screenshot("main-window-filled.png");
     Click(1262);
     Screenshot("main-window-setting.png");
+
+    // The assembly in the print-photo window over a background of the shipped library.
+    Click(1259);
+    Click(1135);
+    ASSERT_EQ(printed.size(), 1u);
+    OutputServices none;
+    DlgPrint print(printed[0], library + "Background", dir.path() + "/", none);
+    print.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&print));
+    ASSERT_GE(print.photo().backgroundFiles().size(), 3u);
+    auto* background = print.control(DlgPrint::kIdFirstBackground + 2);
+    QTest::mouseClick(background, Qt::LeftButton, {}, background->rect().center());
+    EXPECT_FALSE(print.photo().backgroundPath().empty());
+    print.grab().save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-assembly.png"));
 }
 
 }  // namespace
