@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 
 namespace vt {
 namespace {
@@ -15,18 +16,8 @@ namespace {
 using test::kMagick;
 using test::RunProgram;
 
-
 using test::MakeSource;
 using test::Pattern;
-
-void ExpectSameAsMagick(const std::string& path, const Picture& picture, int tolerance = 0) {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, width, height, rgba)) << path;
-    ASSERT_EQ(picture.Width(), width) << path;
-    ASSERT_EQ(picture.Height(), height) << path;
-    EXPECT_LE(test::MaxChannelDifference(test::PictureRgba(picture), rgba), tolerance) << path;
-}
 
 void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
@@ -111,7 +102,7 @@ TEST(BmpReader, LoadsWhatMagickWrites) {
         EXPECT_EQ(p.Type(), kTypeBmp);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        ExpectSameAsMagick(path, p, c.tolerance);
+        test::ExpectSameAsMagick(path, p, c.tolerance);
     }
 }
 
@@ -130,7 +121,7 @@ TEST(BmpWriter, MagickReadsWhatWeWrite) {
         std::vector<uint8_t> file = test::ReadFileBytes(path);
         ASSERT_GT(file.size(), 30u);
         EXPECT_EQ(file[28], c.bitsInFile);
-        ExpectSameAsMagick(path, source);
+        test::ExpectSameAsMagick(path, source);
 
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeBmp)) << back.LastError();
@@ -154,7 +145,7 @@ TEST(BmpReader, SubKindsMagickDoesNotWrite) {
     EXPECT_EQ(topDown.PixelColor(0, 1), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(topDown.PixelColor(1, 0), (Rgba{255, 255, 255, 255}));
     test::WriteFileBytes(dir.file("topdown.bmp"), file);
-    ExpectSameAsMagick(dir.file("topdown.bmp"), topDown);
+    test::ExpectSameAsMagick(dir.file("topdown.bmp"), topDown);
 
     // Two bits per pixel become a 4-bit picture.
     Picture twoBits;
@@ -322,7 +313,7 @@ TEST(IconReader, LoadsWhatMagickWrites) {
         if (c.alpha) {
             EXPECT_TRUE(p.HasAlpha());
         }
-        ExpectSameAsMagick(path, p);
+        test::ExpectSameAsMagick(path, p);
     }
 }
 
@@ -347,7 +338,7 @@ TEST(IconWriter, MaskComesFromAlphaOrKey) {
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeIcon)) << back.LastError();
         EXPECT_EQ(back.Bpp(), c.bpp);
-        ExpectSameAsMagick(path, back);
+        test::ExpectSameAsMagick(path, back);
         bool anySeeThrough = false;
         for (uint32_t y = 0; y < source.Height(); ++y)
             for (uint32_t x = 0; x < source.Width(); ++x) {

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -209,16 +210,6 @@ TEST(PngRead, IndexPastThePaletteIsHarmless) {
     }
 }
 
-Picture MakePalette(uint32_t bpp, uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, bpp);
-    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5)));
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
-    return p;
-}
-
 Picture MakeTrueColour(uint32_t w, uint32_t h) {
     Picture p;
     p.Create(w, h, 24);
@@ -243,14 +234,14 @@ TEST(PngWrite, ImageMagickAndWeReadBackTheSamePixels) {
     grayKey.SetKeyIndex(11);
     Picture grayAlpha = gray;
     AddFadingAlpha(grayAlpha);
-    Picture palette8Key = MakePalette(8, 23, 17);
+    Picture palette8Key = test::MakePalette(8, 23, 17);
     palette8Key.SetKeyIndex(10);
     Picture rgbKey = MakeTrueColour(23, 17);
     rgbKey.SetKeyColor(rgbKey.PixelColor(5, 5));
     rgbKey.SetKeyIndex(0);
     Picture rgba = MakeTrueColour(23, 17);
     AddFadingAlpha(rgba);
-    Picture palette4Alpha = MakePalette(4, 23, 17);
+    Picture palette4Alpha = test::MakePalette(4, 23, 17);
     AddFadingAlpha(palette4Alpha);
 
     struct Case {
@@ -258,9 +249,9 @@ TEST(PngWrite, ImageMagickAndWeReadBackTheSamePixels) {
         Picture picture;
         uint32_t bppBack;
     } cases[] = {
-        {"palette 1-bit", MakePalette(1, 23, 17), 1},
-        {"palette 4-bit", MakePalette(4, 23, 17), 4},
-        {"palette 8-bit", MakePalette(8, 23, 17), 8},
+        {"palette 1-bit", test::MakePalette(1, 23, 17), 1},
+        {"palette 4-bit", test::MakePalette(4, 23, 17), 4},
+        {"palette 8-bit", test::MakePalette(8, 23, 17), 8},
         {"palette 8-bit with key", palette8Key, 8},
         {"grey", gray, 8},
         {"grey with key", grayKey, 8},

@@ -10,22 +10,21 @@
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
 #include "project/ProjectFile.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::Shade;
+
 namespace fs = std::filesystem;
 
-DeviceBitmap Solid(Rgba c, uint32_t w = 320, uint32_t h = 240) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));  // a corner to show the row order
+// A solid slot picture with one corner marked, to show the row order.
+DeviceBitmap Marked(Rgba c, uint32_t w = 320, uint32_t h = 240) {
+    Picture p = test::Solid(w, h, c);
+    p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));
     return MakeDeviceBitmap(p);
 }
-
-Rgba Shade(int n) { return MakeRgb(uint8_t(20 + 10 * n), uint8_t(200 - 10 * n), uint8_t(5 * n)); }
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -60,7 +59,7 @@ struct ProjectFixture : ::testing::Test {
         Composition c;
         c.ChooseTemplate(templateId);
         for (int slot : usedSlots)
-            c.RestoreSlot(slot, Solid(Shade(slot)), Solid(MakeRgb(255, 255, 255)), Solid(Shade(slot + 1)));
+            c.RestoreSlot(slot, Marked(Shade(slot)), Marked(MakeRgb(255, 255, 255)), Marked(Shade(slot + 1)));
         return c;
     }
 
