@@ -11,13 +11,6 @@
 
 namespace {
 
-double Kernel(double x) {
-    x = std::abs(x);
-    if (x <= 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
-    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
-    return 0;
-}
-
 // The plain way: separable, doubles, weights and clamped indices computed once per column and
 // row; what the optimised resample replaces.
 struct PlainTaps {
@@ -32,7 +25,7 @@ PlainTaps MakePlainTaps(int source, int target) {
         int base = int(std::floor(s));
         for (int i = base - 1; i <= base + 2; ++i) {
             t.index.push_back(std::clamp(i, 0, source - 1));
-            t.weight.push_back(Kernel(s - i));
+            t.weight.push_back(vt::test::CatmullRomWeight(s - i));
         }
     }
     return t;

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "support/Pictures.h"
 
@@ -30,16 +31,14 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
     return crc;
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
+using codecs::Put32BE;
 
 void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body) {
-    Put32(png, uint32_t(body.size()));
+    Put32BE(png, uint32_t(body.size()));
     size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), body.begin(), body.end());
-    Put32(png, Crc32(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
+    Put32BE(png, Crc32(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
 }
 
 struct PngParts {
@@ -52,8 +51,8 @@ struct PngParts {
 std::vector<uint8_t> BuildPng(const PngParts& s) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;
-    Put32(ihdr, s.width);
-    Put32(ihdr, s.height);
+    Put32BE(ihdr, s.width);
+    Put32BE(ihdr, s.height);
     ihdr.insert(ihdr.end(), {s.depth, s.colorType, 0, 0, 0});
     Chunk(png, "IHDR", ihdr);
     if (!s.plte.empty()) Chunk(png, "PLTE", s.plte);
@@ -68,7 +67,7 @@ std::vector<uint8_t> BuildPng(const PngParts& s) {
     z.insert(z.end(), s.rows.begin(), s.rows.end());
     uint32_t a = 1, b = 0;
     for (uint8_t v : s.rows) a = (a + v) % 65521, b = (b + a) % 65521;
-    Put32(z, b << 16 | a);
+    Put32BE(z, b << 16 | a);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
     return png;

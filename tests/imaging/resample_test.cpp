@@ -12,13 +12,6 @@
 namespace vt {
 namespace {
 
-double Kernel(double x) {
-    x = std::abs(x);
-    if (x <= 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
-    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
-    return 0;
-}
-
 // Straightforward two-dimensional Catmull-Rom sampling in doubles; b, g, r, a of every
 // destination pixel, rows bottom first.
 std::vector<std::array<double, 4>> ReferenceResample(const Picture& src, uint32_t dw, uint32_t dh) {
@@ -33,7 +26,7 @@ std::vector<std::array<double, 4>> ReferenceResample(const Picture& src, uint32_
             std::array<double, 4> sum{};
             for (int j = iy - 1; j <= iy + 2; ++j) {
                 for (int i = ix - 1; i <= ix + 2; ++i) {
-                    double w = Kernel(sx - i) * Kernel(sy - j);
+                    double w = test::CatmullRomWeight(sx - i) * test::CatmullRomWeight(sy - j);
                     Rgba c = src.PixelColor(uint32_t(std::clamp(i, 0, sw - 1)),
                                             uint32_t(std::clamp(j, 0, sh - 1)));
                     sum[0] += w * c.b;

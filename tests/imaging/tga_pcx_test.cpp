@@ -7,11 +7,14 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "support/MagickChecks.h"
 
 namespace vt {
 namespace {
+
+using codecs::Put16LE;
 
 using test::kMagick;
 using test::RunProgram;
@@ -95,19 +98,17 @@ std::vector<uint8_t> Indices(const Picture& p) {
 // Colours top row first, as red, green, blue, alpha.
 std::vector<uint8_t> Colors(const Picture& p) { return test::PictureRgba(p); }
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-
 std::vector<uint8_t> TgaFile(uint8_t mapType, uint8_t imageType, uint16_t mapFirst, uint16_t mapLength,
                              uint8_t mapBits, uint16_t width, uint16_t height, uint8_t bits,
                              uint8_t descriptor, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> f{0, mapType, imageType};
-    Put16(f, mapFirst);
-    Put16(f, mapLength);
+    Put16LE(f, mapFirst);
+    Put16LE(f, mapLength);
     f.push_back(mapBits);
-    Put16(f, 0);
-    Put16(f, 0);
-    Put16(f, width);
-    Put16(f, height);
+    Put16LE(f, 0);
+    Put16LE(f, 0);
+    Put16LE(f, width);
+    Put16LE(f, height);
     f.push_back(bits);
     f.push_back(descriptor);
     f.insert(f.end(), body.begin(), body.end());

@@ -9,6 +9,7 @@
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
+#include "imaging/codecs/ByteReader.h"
 #include "project/ProjectFile.h"
 #include "support/Pictures.h"
 
@@ -26,16 +27,12 @@ DeviceBitmap Marked(Rgba c, uint32_t w = 320, uint32_t h = 240) {
     return MakeDeviceBitmap(p);
 }
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 // Splits a project the way its layout says: a 32-bit length, then that many bytes, to the end.
 std::vector<std::vector<uint8_t>> Entries(const std::vector<uint8_t>& file) {
     std::vector<std::vector<uint8_t>> entries;
     size_t at = 0;
     while (at + 4 <= file.size()) {
-        const uint32_t size = U32(file, at);
+        const uint32_t size = codecs::Get32LE(file, at);
         EXPECT_LE(at + 4 + size, file.size());
         entries.emplace_back(file.begin() + long(at + 4), file.begin() + long(at + 4 + size));
         at += 4 + size;

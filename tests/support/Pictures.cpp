@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <cmath>
 #include <random>
 
 namespace vt::test {
@@ -52,6 +53,13 @@ Picture MakePalette(uint32_t bpp, uint32_t width, uint32_t height) {
         for (uint32_t x = 0; x < width; ++x)
             p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
     return p;
+}
+
+double CatmullRomWeight(double x) {
+    x = std::abs(x);
+    if (x <= 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
+    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
+    return 0;
 }
 
 }  // namespace vt::test

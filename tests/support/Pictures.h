@@ -31,4 +31,8 @@ Picture PhotoLike(uint32_t width, uint32_t height, uint32_t bpp = 24, unsigned s
 // A palette picture whose every entry differs, with the indices in a diagonal pattern.
 Picture MakePalette(uint32_t bpp, uint32_t width, uint32_t height);
 
+// The Catmull-Rom kernel (a = -0.5) in plain doubles, for the reference resamplers that the
+// optimised resample is checked and timed against.
+double CatmullRomWeight(double x);
+
 }  // namespace vt::test

@@ -42,6 +42,9 @@ inline void Put16LE(std::vector<uint8_t>& out, uint32_t v) {
 inline void Put32LE(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
+inline void Put16BE(std::vector<uint8_t>& out, uint32_t v) {
+    out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)});
+}
 inline void Put32BE(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
 }
