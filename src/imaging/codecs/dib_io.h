@@ -66,7 +66,7 @@ struct Header {
     uint32_t compression = kRgb;
     uint32_t colorsUsed = 0;
     uint32_t masks[4] = {};  // red, green, blue, alpha for 16 and 32 bits
-    uint32_t maskBytes = 0;  // masks stored after a 40-byte header
+    uint32_t maskBytes = 0;  // masks stored after a header too short to hold them
 };
 
 // An info header's fields as stored, before any judgement: the height keeps its sign (negative
