@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "imaging/Picture.h"
+#include "support/Pictures.h"
 
 namespace {
 
@@ -24,33 +25,11 @@ std::string TempPath(const std::string& name) {
     return std::string(dir && *dir ? dir : "/tmp") + "/vt-bench-" + std::to_string(::getpid()) + "-" + name;
 }
 
-// Smooth gradients with a little sensor-like noise: compresses like a photo, not like a flat
-// test card.
-vt::Picture PhotoLike(uint32_t width, uint32_t height) {
-    vt::Picture p;
-    p.Create(width, height, 24);
-    uint32_t seed = 12345;
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = p.Row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-            int noise = int(seed % 9) - 4;
-            int r = int(x * 255 / width), g = int(y * 255 / height),
-                b = int((x + y) * 127 / (width + height)) + 64;
-            auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            row[3 * x] = clamp(b + noise);
-            row[3 * x + 1] = clamp(g + noise);
-            row[3 * x + 2] = clamp(r + noise);
-        }
-    }
-    return p;
-}
-
 // The 6000 × 4000 camera file, written once per run and removed at exit.
 class CameraJpeg {
 public:
     CameraJpeg() : path_(TempPath("camera.jpg")) {
-        vt::Picture p = PhotoLike(6000, 4000);
+        vt::Picture p = vt::test::PhotoLike(6000, 4000);
         p.SetJpegQuality(92);
         if (!p.Save(path_, vt::kTypeJpeg))
             std::fprintf(stderr, "cannot write %s: %s\n", path_.c_str(), p.LastError().c_str());
@@ -164,7 +143,7 @@ void BM_JpegFullLoadReference(benchmark::State& state) {
 
 // The assembly picture the program prints and saves.
 const vt::Picture& Assembly() {
-    static const vt::Picture p = PhotoLike(361, 278);
+    static const vt::Picture p = vt::test::PhotoLike(361, 278);
     return p;
 }
 

@@ -3,43 +3,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 
 #include "app/Platform.h"
 #include "canvas/Composition.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "project/ProjectFile.h"
+#include "support/Pictures.h"
 
 namespace {
 
 using namespace vt;
 
-Picture PhotoLike(uint32_t w, uint32_t h, uint32_t seed) {
-    Picture p;
-    p.Create(w, h, 24);
-    std::mt19937 random(seed);
-    for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* row = p.Row(y);
-        for (uint32_t x = 0; x < w; ++x) {
-            row[3 * x] = uint8_t(x * 255 / w + random() % 8);
-            row[3 * x + 1] = uint8_t(y * 255 / h + random() % 8);
-            row[3 * x + 2] = uint8_t((x + y) % 256);
-        }
-    }
-    return p;
-}
-
 // A frame with a see-through (white) window and a decorated border, like the library's.
 Picture FrameLike() {
-    Picture f = PhotoLike(320, 240, 2);
+    Picture f = vt::test::PhotoLike(320, 240, 24, 2);
     for (uint32_t y = 30; y < 210; ++y) std::memset(f.Row(y) + 40 * 3, 255, 240 * 3);
     return f;
 }
 
 void BM_LayFrame(benchmark::State& state) {
     const int opacity = int(state.range(0));
-    const Picture photo = PhotoLike(320, 240, 1);
+    const Picture photo = vt::test::PhotoLike(320, 240, 24, 1);
     Picture frame = FrameLike();
     Picture picture = photo;
     for (auto _ : state) {
@@ -51,7 +36,7 @@ BENCHMARK(BM_LayFrame)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 // The mark to compare with: ten copies of a 320 × 240 picture's bytes.
 void BM_TenCopiesOfAFramedPicture(benchmark::State& state) {
-    const Picture photo = PhotoLike(320, 240, 1);
+    const Picture photo = vt::test::PhotoLike(320, 240, 24, 1);
     std::vector<uint8_t> out(photo.ImageSize());
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
@@ -64,7 +49,7 @@ BENCHMARK(BM_TenCopiesOfAFramedPicture)->Unit(benchmark::kMicrosecond);
 
 void BM_ComposeFramedPhoto(benchmark::State& state) {
     const Picture background = MakeBackgroundHolder();
-    const Picture photo = PhotoLike(320, 240, 1);
+    const Picture photo = vt::test::PhotoLike(320, 240, 24, 1);
     Picture frame = FrameLike();
     const ScreenRect area{29, 59, 349, 299};
     for (auto _ : state) {
@@ -79,7 +64,7 @@ Composition SixteenSlots() {
     Composition c;
     c.ChooseTemplate(4);
     for (uint32_t i = 0; i < 16; ++i) {
-        DeviceBitmap framed = MakeDeviceBitmap(PhotoLike(320, 240, i));
+        DeviceBitmap framed = MakeDeviceBitmap(vt::test::PhotoLike(320, 240, 24, i));
         DeviceBitmap frame = MakeDeviceBitmap(FrameLike());
         c.RestoreSlot(int(i), framed, frame, framed);
     }

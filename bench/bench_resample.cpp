@@ -3,39 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "imaging/Picture.h"
 #include "imaging/Stretch.h"
+#include "support/Pictures.h"
 
 namespace {
-
-// Smooth shading, some fine texture and a little sensor noise, like a photo.
-vt::Picture PhotoLike(uint32_t w, uint32_t h) {
-    vt::Picture p;
-    p.Create(w, h, 24);
-    std::mt19937 rng(42);
-    for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* row = p.Row(y);
-        for (uint32_t x = 0; x < w; ++x) {
-            double u = double(x) / w, v = double(y) / h;
-            double texture = 20 * std::sin(x * 0.31) * std::cos(y * 0.17);
-            int noise = int(rng() % 9) - 4;
-            row[3 * x] = uint8_t(std::clamp(int(200 * v + texture) + noise, 0, 255));
-            row[3 * x + 1] = uint8_t(std::clamp(int(120 + 100 * std::sin(6 * u)) + noise, 0, 255));
-            row[3 * x + 2] = uint8_t(std::clamp(int(255 * u * (1 - v) + texture) + noise, 0, 255));
-        }
-    }
-    return p;
-}
-
-double Kernel(double x) {
-    x = std::abs(x);
-    if (x <= 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
-    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
-    return 0;
-}
 
 // The plain way: separable, doubles, weights and clamped indices computed once per column and
 // row; what the optimised resample replaces.
@@ -51,7 +25,7 @@ PlainTaps MakePlainTaps(int source, int target) {
         int base = int(std::floor(s));
         for (int i = base - 1; i <= base + 2; ++i) {
             t.index.push_back(std::clamp(i, 0, source - 1));
-            t.weight.push_back(Kernel(s - i));
+            t.weight.push_back(vt::test::CatmullRomWeight(s - i));
         }
     }
     return t;
@@ -84,7 +58,7 @@ void PlainResample(const vt::Picture& src, vt::Picture& dst) {
 }
 
 void BM_Resample_640x480_to_320x240(benchmark::State& state) {
-    const vt::Picture source = PhotoLike(640, 480);
+    const vt::Picture source = vt::test::PhotoLike(640, 480, 24, 42);
     vt::Picture work;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,7 +71,7 @@ void BM_Resample_640x480_to_320x240(benchmark::State& state) {
 BENCHMARK(BM_Resample_640x480_to_320x240)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainDoubleResample_640x480_to_320x240(benchmark::State& state) {
-    const vt::Picture source = PhotoLike(640, 480);
+    const vt::Picture source = vt::test::PhotoLike(640, 480, 24, 42);
     vt::Picture out;
     out.Create(320, 240, 24);
     for (auto _ : state) {
@@ -108,7 +82,7 @@ void BM_PlainDoubleResample_640x480_to_320x240(benchmark::State& state) {
 BENCHMARK(BM_PlainDoubleResample_640x480_to_320x240)->Unit(benchmark::kMicrosecond);
 
 void BM_DecreaseBpp8_361x278(benchmark::State& state) {
-    const vt::Picture source = PhotoLike(361, 278);
+    const vt::Picture source = vt::test::PhotoLike(361, 278, 24, 42);
     vt::Picture work;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,7 +95,8 @@ void BM_DecreaseBpp8_361x278(benchmark::State& state) {
 BENCHMARK(BM_DecreaseBpp8_361x278)->Unit(benchmark::kMicrosecond);
 
 void BM_StretchFast_to_92x67(benchmark::State& state) {
-    const vt::Picture source = PhotoLike(uint32_t(state.range(0)), uint32_t(state.range(1)));
+    const vt::Picture source =
+        vt::test::PhotoLike(uint32_t(state.range(0)), uint32_t(state.range(1)), 24, 42);
     vt::Picture thumb;
     for (auto _ : state) {
         vt::StretchFast(source, thumb, 92, 67);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/PosixFile.h"
+#include "imaging/Errors.h"
 #include "imaging/FileRead.h"
 #include "imaging/codecs/Codecs.h"
 
@@ -119,7 +120,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
     try {
         out.resize(size_t(st.st_size));
     } catch (const std::bad_alloc&) {
-        error = "CxImage::Create can't allocate memory";
+        error = kErrCantAllocate;
         return false;
     }
     // A file shortened since it was measured just gives fewer bytes.
@@ -158,7 +159,7 @@ bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int
     // The product fits 96 bits at most; done in two steps so it cannot wrap.
     uint64_t area = uint64_t(width) * uint64_t(height);
     if (area >= kMaxPictureBits || area * bpp >= kMaxPictureBits) {
-        SetLastError("CXIMAGE_MAX_MEMORY exceeded");
+        SetLastError(kErrMaxMemory);
         return false;
     }
     uint32_t rowBytes = RowBytesFor(width, bpp);
@@ -168,7 +169,7 @@ bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int
     } catch (const std::bad_alloc&) {
         pixels_.clear();
         palette_.clear();
-        SetLastError("CxImage::Create can't allocate memory");
+        SetLastError(kErrCantAllocate);
         return false;
     }
     width_ = width;
@@ -353,7 +354,7 @@ bool Picture::Decode(std::span<const uint8_t> data, int type, const DecodeHints&
                 return false;
             }
         } catch (const std::bad_alloc&) {
-            error = "CxImage::Create can't allocate memory";
+            error = kErrCantAllocate;
             return false;
         }
         fresh.type_ = codec.type;
@@ -414,7 +415,7 @@ bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, 
 
 bool Picture::LoadScaled(const std::string& path, int type, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0) {
-        SetLastError("Resample: width and height must be greater than zero");
+        SetLastError(kErrResampleSize);
         return false;
     }
     Picture loaded;
@@ -447,7 +448,7 @@ bool Picture::Encode(std::vector<uint8_t>& out, int type) {
     try {
         ok = codec->encode(*this, out, error);
     } catch (const std::bad_alloc&) {
-        error = "Encode: out of memory";
+        error = kErrEncodeOutOfMemory;
     }
     if (!ok) {
         SetLastError(error.empty() ? "Encode: failed" : error);

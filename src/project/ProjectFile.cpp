@@ -12,19 +12,11 @@
 #include "app/FileUtil.h"
 #include "base/PosixFile.h"
 #include "framing/Layouts.h"
+#include "imaging/codecs/Codecs.h"
 
 namespace vt {
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // Appends one whole file to the project; false when it is missing, empty, unreadable or too big
 // for the 32-bit length.
@@ -37,34 +29,15 @@ bool AppendEntry(int out, const std::string& file) {
     return WriteAll(out, length, 4) && CopyBytes(in.get(), out, size);
 }
 
-// The slot bitmaps this program writes, read without the general reader's work: 32 bits, no
-// compression, bottom-up, pixels right after the two headers.
-bool ReadOwnSlotBitmap(const std::string& bytes, Picture& picture) {
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || u32(10) != 54 || u32(14) != 40 ||
-        u32(26) != (1u | 32u << 16) || u32(30) != 0)
-        return false;
-    const uint32_t w = u32(18), h = u32(22);
-    if (w == 0 || h == 0 || h > 0x7FFFFFFF || uint64_t(w) * h * 4 != bytes.size() - 54) return false;
-    if (!picture.Create(w, h, 24, kTypeBmp)) return false;
-    const char* in = bytes.data() + 54;
-    for (uint32_t y = 0; y < h; ++y, in += size_t(w) * 4) {
-        uint8_t* out = picture.Row(y);
-        // Four bytes at a time; the fourth is overwritten by the next pixel, the last pixel takes three.
-        for (uint32_t x = 0; x + 1 < w; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
-        std::memcpy(out + 3 * size_t(w - 1), in + 4 * size_t(w - 1), 3);
-    }
-    return true;
-}
-
 // A slot picture from a project entry; the fourth byte of its pixels carries nothing.
 DeviceBitmap LoadSlotBitmap(const std::string& path) {
     Picture p;
     std::string bytes;
-    if (!(ReadWholeFile(path, bytes) && ReadOwnSlotBitmap(bytes, p))) {
+    // The bitmaps this program writes take the fast path; anything else the general reader.
+    const bool own =
+        ReadWholeFile(path, bytes) &&
+        codecs::DecodeBmp32Slot({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, p);
+    if (!own) {
         if (!p.Load(path, kTypeBmp)) return nullptr;
         p.AlphaDelete();
     }
@@ -90,45 +63,7 @@ void ReadSharedSettings(const std::string& file, AppSettings& s) {
 
 }  // namespace
 
-std::vector<uint8_t> SlotBitmapFile(const Picture& picture) {
-    std::vector<uint8_t> out;
-    if (!picture.IsValid()) return out;
-    const uint32_t w = picture.Width(), h = picture.Height();
-    out.reserve(54 + size_t(w) * h * 4);
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, 0);  // file size: left 0
-    Put32(out, 0);  // two reserved fields
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, w);
-    Put32(out, h);
-    Put16(out, 1);
-    Put16(out, 32);
-    for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression, image size, resolutions, colours
-    out.resize(54 + size_t(w) * h * 4);
-    uint8_t* p = out.data() + 54;
-    for (uint32_t y = 0; y < h; ++y) {
-        if (picture.Bpp() == 24) {
-            const uint8_t* row = picture.Row(y);
-            for (uint32_t x = 0; x < w; ++x, p += 4, row += 3) {
-                p[0] = row[0];
-                p[1] = row[1];
-                p[2] = row[2];
-                p[3] = 0;
-            }
-        } else {
-            for (uint32_t x = 0; x < w; ++x, p += 4) {
-                const Rgba c = picture.PixelColor(x, y);
-                p[0] = c.b;
-                p[1] = c.g;
-                p[2] = c.r;
-                p[3] = 0;
-            }
-        }
-    }
-    return out;
-}
+std::vector<uint8_t> SlotBitmapFile(const Picture& picture) { return codecs::EncodeBmp32Slot(picture); }
 
 bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
     const std::vector<uint8_t> bytes = SlotBitmapFile(picture);

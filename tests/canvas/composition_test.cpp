@@ -1,18 +1,15 @@
+#include "canvas/Composition.h"
+
 #include <gtest/gtest.h>
 
-#include "canvas/Composition.h"
 #include "framing/Layouts.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
-DeviceBitmap Solid(Rgba c, uint32_t w = 320, uint32_t h = 240) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    return MakeDeviceBitmap(p);
-}
+using test::Shade;
+using test::SolidBitmap;
 
 // Colours without their alpha, to compare with the ones the pictures were made of.
 Rgba Rgb(Rgba c) { return MakeRgb(c.r, c.g, c.b); }
@@ -37,11 +34,9 @@ public:
     bool shooting = false;
 };
 
-// Colour n of a sequence, to tell pictures apart.
-Rgba Shade(int n) { return MakeRgb(uint8_t(20 + 10 * n), uint8_t(200 - 10 * n), uint8_t(5 * n)); }
-
 void Fill(Composition& c, int count) {
-    for (int i = 0; i < count; ++i) c.PlaceFramedPicture(Solid(Shade(i)), Solid(Shade(i)), nullptr, 255);
+    for (int i = 0; i < count; ++i)
+        c.PlaceFramedPicture(SolidBitmap(Shade(i)), SolidBitmap(Shade(i)), nullptr, 255);
 }
 
 TEST(Composition, PlacingFillsTheFirstEmptySlotAndIgnoresOverflow) {
@@ -58,7 +53,7 @@ TEST(Composition, PlacingFillsTheFirstEmptySlotAndIgnoresOverflow) {
     c.PickSlot(1);
     c.RunSlotCommand(kCmdDelete);
     EXPECT_EQ(c.slotArray()[1].used, 0);
-    c.PlaceFramedPicture(Solid(Shade(9)), Solid(Shade(9)), nullptr, 128);
+    c.PlaceFramedPicture(SolidBitmap(Shade(9)), SolidBitmap(Shade(9)), nullptr, 128);
     EXPECT_EQ(Centre(c.slotArray()[1].framedBitmap), Shade(9));
     EXPECT_EQ(c.slotArray()[1].opacity, 128);
 }
@@ -72,7 +67,8 @@ TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
     c.SwitchLayout(2);
     ASSERT_EQ(c.templateId(), 2);
     const int expected[4] = {0, 1, 3, 4};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
     // The same template again changes nothing.
     const DeviceBitmap before = c.slotArray()[0].framedBitmap;
     c.SwitchLayout(2);
@@ -118,8 +114,8 @@ TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
         int slot, command;
         size_t edits, prints;
     } cases[] = {
-        {0, kCmdSaveWithFrame, 0, 1}, {0, kCmdSaveWithoutFrame, 0, 1}, {1, kCmdSaveWithFrame, 0, 0},
-        {2, kCmdSaveWithoutFrame, 0, 0}, {1, kCmdEditPhoto, 0, 0},   {2, kCmdEditPhoto, 0, 0},
+        {0, kCmdSaveWithFrame, 0, 1},    {0, kCmdSaveWithoutFrame, 0, 1}, {1, kCmdSaveWithFrame, 0, 0},
+        {2, kCmdSaveWithoutFrame, 0, 0}, {1, kCmdEditPhoto, 0, 0},        {2, kCmdEditPhoto, 0, 0},
         {0, kCmdEditPhoto, 1, 0},
     };
     for (const Case& k : cases) {
@@ -146,7 +142,7 @@ TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
     EXPECT_EQ(c.slotArray()[2].framedBitmap, nullptr);
 
     // An edit that is accepted replaces the pictures and the frame becomes see-through white.
-    host.editResult = Solid(Shade(7));
+    host.editResult = SolidBitmap(Shade(7));
     c.PickSlot(0);
     c.RunSlotCommand(kCmdEditPhoto);
     EXPECT_EQ(c.slotArray()[0].edited, 1);
@@ -191,9 +187,9 @@ TEST(Composition, ApplySameFrame) {
         for (uint32_t x = 0; x < 320; ++x)
             frame.SetPixelColor(x, y, (x < 20 || y < 20) ? MakeRgb(220, 180, 40) : MakeRgb(255, 255, 255));
     const DeviceBitmap gold = MakeDeviceBitmap(frame);
-    c.PlaceFramedPicture(Solid(Shade(0)), Solid(Shade(0)), gold, 255);
-    c.PlaceFramedPicture(Solid(Shade(1)), Solid(Shade(1)), nullptr, 255);
-    c.PlaceFramedPicture(Solid(Shade(2)), Solid(Shade(2)), nullptr, 255);
+    c.PlaceFramedPicture(SolidBitmap(Shade(0)), SolidBitmap(Shade(0)), gold, 255);
+    c.PlaceFramedPicture(SolidBitmap(Shade(1)), SolidBitmap(Shade(1)), nullptr, 255);
+    c.PlaceFramedPicture(SolidBitmap(Shade(2)), SolidBitmap(Shade(2)), nullptr, 255);
 
     c.PickSlot(0);
     c.RunSlotCommand(kCmdApplySameFrame);
@@ -203,7 +199,7 @@ TEST(Composition, ApplySameFrame) {
         EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(i));
     }
     // From an edited slot nothing happens.
-    host.editResult = Solid(Shade(5));
+    host.editResult = SolidBitmap(Shade(5));
     c.PickSlot(1);
     c.RunSlotCommand(kCmdEditPhoto);
     c.RunSlotCommand(kCmdApplySameFrame);
@@ -278,9 +274,9 @@ TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
     ASSERT_EQ(c.slotArray().size(), 2u);
     EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(1));
     EXPECT_EQ(canvas.items().size(), 2u);
-    c.PlaceFramedPicture(Solid(Shade(4)), Solid(Shade(4)), nullptr, 255);
+    c.PlaceFramedPicture(SolidBitmap(Shade(4)), SolidBitmap(Shade(4)), nullptr, 255);
     EXPECT_EQ(c.slotArray().back().rect.left, 7 + 89 * 3);  // the cell after the last one used
-    c.RunCanvasCommand(kCmdCanvasClear);  // needs a selection
+    c.RunCanvasCommand(kCmdCanvasClear);                    // needs a selection
     canvas.items()[0].selected = true;
     c.RunCanvasCommand(kCmdCanvasClear);
     EXPECT_TRUE(c.slotArray().empty());

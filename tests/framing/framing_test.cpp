@@ -2,17 +2,12 @@
 
 #include "framing/FramingEngine.h"
 #include "imaging/Stretch.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
-Picture Solid(uint32_t w, uint32_t h, Rgba c) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    return p;
-}
+using test::Solid;
 
 const Rgba kWhite = MakeRgb(255, 255, 255), kBlack = MakeRgb(0, 0, 0), kRed = MakeRgb(200, 10, 10),
            kBlue = MakeRgb(0, 0, 255), kGold = MakeRgb(220, 180, 40);

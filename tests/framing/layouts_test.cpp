@@ -1,9 +1,13 @@
+#include "framing/Layouts.h"
+
 #include <gtest/gtest.h>
 
-#include "framing/Layouts.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
+
+using test::Solid;
 
 TEST(Layouts, EveryTemplateTilesTheGridInsideTheArea) {
     const int counts[kTemplateCount] = {13, 13, 4, 10, 16, 7, 10, 10, 10, 10, 10, 10};
@@ -21,12 +25,14 @@ TEST(Layouts, EveryTemplateTilesTheGridInsideTheArea) {
             for (int c = 0; c < 4; ++c)
                 for (int row = 0; row < 4; ++row) {
                     const ScreenRect cell = GridSlotRect(false, c, row);
-                    if (cell.left >= r.left && cell.right <= r.right && cell.top >= r.top && cell.bottom <= r.bottom)
+                    if (cell.left >= r.left && cell.right <= r.right && cell.top >= r.top &&
+                        cell.bottom <= r.bottom)
                         ++covered[c][row];
                 }
         }
         for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row) EXPECT_EQ(covered[c][row], 1) << "template " << t << " cell " << c << row;
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(covered[c][row], 1) << "template " << t << " cell " << c << row;
     }
     EXPECT_TRUE(TemplateSlots(kFreeAssembly).empty());
 }
@@ -45,27 +51,22 @@ TEST(Layouts, GridAndTable) {
     }
 }
 
-Picture Solid(uint32_t w, uint32_t h, Rgba c) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    return p;
-}
-
 TEST(RenderAssembly, SlotsAtTheirPlacesOnBlack) {
     const auto& slots = TemplateSlots(2);
     const DeviceBitmap red = MakeDeviceBitmap(Solid(320, 240, MakeRgb(255, 0, 0)));
     const DeviceBitmap white = MakeDeviceBitmap(Solid(171, 129, MakeRgb(255, 255, 255)));
-    Picture out = RenderAssembly({{slots[0], red}, {slots[1], nullptr}, {slots[2], white}, {slots[3], nullptr}}, false);
+    Picture out =
+        RenderAssembly({{slots[0], red}, {slots[1], nullptr}, {slots[2], white}, {slots[3], nullptr}}, false);
     ASSERT_EQ(out.Width(), 361u);
     ASSERT_EQ(out.Height(), 278u);
-    auto at = [&](int wx, int wy) { return out.PixelColor(uint32_t(wx - kAreaLeft), uint32_t(277 - (wy - kAreaTop))); };
+    auto at = [&](int wx, int wy) {
+        return out.PixelColor(uint32_t(wx - kAreaLeft), uint32_t(277 - (wy - kAreaTop)));
+    };
     EXPECT_EQ(at(slots[0].left, slots[0].top).r, 255);
     EXPECT_EQ(at(slots[0].right - 1, slots[0].bottom - 1).r, 255);
-    EXPECT_EQ(at(slots[0].right, slots[0].bottom).r, 0);          // the gap stays black
-    EXPECT_EQ(at(slots[1].left + 5, slots[1].top + 5).r, 0);      // never used: black
-    EXPECT_EQ(at(slots[2].left + 5, slots[2].top + 5).g, 255);    // emptied: white
+    EXPECT_EQ(at(slots[0].right, slots[0].bottom).r, 0);        // the gap stays black
+    EXPECT_EQ(at(slots[1].left + 5, slots[1].top + 5).r, 0);    // never used: black
+    EXPECT_EQ(at(slots[2].left + 5, slots[2].top + 5).g, 255);  // emptied: white
     EXPECT_EQ(out.PixelColor(0, 0).r, 0);
 
     // Free assembly: items stand where they are on the canvas.

@@ -7,52 +7,41 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 
 namespace vt {
 namespace {
 
+using codecs::Put16LE;
+using codecs::Put32LE;
+
 using test::kMagick;
 using test::RunProgram;
 
-
 using test::MakeSource;
 using test::Pattern;
-
-void ExpectSameAsMagick(const std::string& path, const Picture& picture, int tolerance = 0) {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, width, height, rgba)) << path;
-    ASSERT_EQ(picture.Width(), width) << path;
-    ASSERT_EQ(picture.Height(), height) << path;
-    EXPECT_LE(test::MaxChannelDifference(test::PictureRgba(picture), rgba), tolerance) << path;
-}
-
-void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x);
-    Put16(v, x >> 16);
-}
 
 // A BMP file with a 40-byte info header; extra (palette or bit masks) lies between header and pixels.
 std::vector<uint8_t> BmpFile(int32_t width, int32_t height, uint32_t bits, uint32_t compression,
                              const std::vector<uint8_t>& extra, const std::vector<uint8_t>& pixels,
                              uint32_t colorsUsed = 0) {
     std::vector<uint8_t> f{'B', 'M'};
-    Put32(f, uint32_t(54 + extra.size() + pixels.size()));
-    Put32(f, 0);
-    Put32(f, uint32_t(54 + extra.size()));
-    Put32(f, 40);
-    Put32(f, uint32_t(width));
-    Put32(f, uint32_t(height));
-    Put16(f, 1);
-    Put16(f, bits);
-    Put32(f, compression);
-    Put32(f, uint32_t(pixels.size()));
-    Put32(f, 0);
-    Put32(f, 0);
-    Put32(f, colorsUsed);
-    Put32(f, 0);
+    Put32LE(f, uint32_t(54 + extra.size() + pixels.size()));
+    Put32LE(f, 0);
+    Put32LE(f, uint32_t(54 + extra.size()));
+    Put32LE(f, 40);
+    Put32LE(f, uint32_t(width));
+    Put32LE(f, uint32_t(height));
+    Put16LE(f, 1);
+    Put16LE(f, bits);
+    Put32LE(f, compression);
+    Put32LE(f, uint32_t(pixels.size()));
+    Put32LE(f, 0);
+    Put32LE(f, 0);
+    Put32LE(f, colorsUsed);
+    Put32LE(f, 0);
     f.insert(f.end(), extra.begin(), extra.end());
     f.insert(f.end(), pixels.begin(), pixels.end());
     return f;
@@ -111,7 +100,7 @@ TEST(BmpReader, LoadsWhatMagickWrites) {
         EXPECT_EQ(p.Type(), kTypeBmp);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        ExpectSameAsMagick(path, p, c.tolerance);
+        test::ExpectSameAsMagick(path, p, c.tolerance);
     }
 }
 
@@ -130,7 +119,7 @@ TEST(BmpWriter, MagickReadsWhatWeWrite) {
         std::vector<uint8_t> file = test::ReadFileBytes(path);
         ASSERT_GT(file.size(), 30u);
         EXPECT_EQ(file[28], c.bitsInFile);
-        ExpectSameAsMagick(path, source);
+        test::ExpectSameAsMagick(path, source);
 
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeBmp)) << back.LastError();
@@ -154,7 +143,7 @@ TEST(BmpReader, SubKindsMagickDoesNotWrite) {
     EXPECT_EQ(topDown.PixelColor(0, 1), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(topDown.PixelColor(1, 0), (Rgba{255, 255, 255, 255}));
     test::WriteFileBytes(dir.file("topdown.bmp"), file);
-    ExpectSameAsMagick(dir.file("topdown.bmp"), topDown);
+    test::ExpectSameAsMagick(dir.file("topdown.bmp"), topDown);
 
     // Two bits per pixel become a 4-bit picture.
     Picture twoBits;
@@ -190,9 +179,9 @@ TEST(BmpReader, SubKindsMagickDoesNotWrite) {
 
     // Bit fields of other widths: 10 bits a channel keep their top 8 bits.
     std::vector<uint8_t> masks;
-    for (uint32_t m : {0x3FF00000u, 0x000FFC00u, 0x000003FFu}) Put32(masks, m);
+    for (uint32_t m : {0x3FF00000u, 0x000FFC00u, 0x000003FFu}) Put32LE(masks, m);
     std::vector<uint8_t> pixel;
-    Put32(pixel, 0x3FF00000u | (512u << 10) | 4u);
+    Put32LE(pixel, 0x3FF00000u | (512u << 10) | 4u);
     ASSERT_TRUE(codecs::DecodeBmp(BmpFile(1, 1, 32, 3, masks, pixel), rgb32, {}, error)) << error;
     EXPECT_EQ(rgb32.PixelColor(0, 0), (Rgba{1, 128, 255, 255}));
 }
@@ -275,14 +264,14 @@ TEST(BmpWriter, KeepsTheKeyOutOfTheFile) {
 std::vector<uint8_t> IconFile(
     const std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>>& entries) {
     std::vector<uint8_t> f;
-    Put16(f, 0);
-    Put16(f, 1);
-    Put16(f, uint32_t(entries.size()));
+    Put16LE(f, 0);
+    Put16LE(f, 1);
+    Put16LE(f, uint32_t(entries.size()));
     size_t offset = 6 + 16 * entries.size();
     for (const auto& [directory, image] : entries) {
         f.insert(f.end(), directory.begin(), directory.begin() + 8);
-        Put32(f, uint32_t(image.size()));
-        Put32(f, uint32_t(offset));
+        Put32LE(f, uint32_t(image.size()));
+        Put32LE(f, uint32_t(offset));
         offset += image.size();
     }
     for (const auto& entry : entries) f.insert(f.end(), entry.second.begin(), entry.second.end());
@@ -322,7 +311,7 @@ TEST(IconReader, LoadsWhatMagickWrites) {
         if (c.alpha) {
             EXPECT_TRUE(p.HasAlpha());
         }
-        ExpectSameAsMagick(path, p);
+        test::ExpectSameAsMagick(path, p);
     }
 }
 
@@ -347,7 +336,7 @@ TEST(IconWriter, MaskComesFromAlphaOrKey) {
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeIcon)) << back.LastError();
         EXPECT_EQ(back.Bpp(), c.bpp);
-        ExpectSameAsMagick(path, back);
+        test::ExpectSameAsMagick(path, back);
         bool anySeeThrough = false;
         for (uint32_t y = 0; y < source.Height(); ++y)
             for (uint32_t x = 0; x < source.Width(); ++x) {
@@ -368,11 +357,11 @@ TEST(IconReader, AndMaskGivesWayToRealAlpha) {
     // 2 × 1, 32 bits, AND mask hiding the left pixel.
     auto entry = [](uint8_t alpha0, uint8_t alpha1) {
         std::vector<uint8_t> dib;
-        Put32(dib, 40);
-        Put32(dib, 2);
-        Put32(dib, 2);
-        Put16(dib, 1);
-        Put16(dib, 32);
+        Put32LE(dib, 40);
+        Put32LE(dib, 2);
+        Put32LE(dib, 2);
+        Put16LE(dib, 1);
+        Put16LE(dib, 32);
         dib.resize(40, 0);
         dib.insert(dib.end(), {10, 20, 30, alpha0, 40, 50, 60, alpha1, 0x80, 0, 0, 0});
         return std::make_pair(std::vector<uint8_t>{2, 1, 0, 0, 1, 0, 32, 0}, dib);

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -178,26 +179,16 @@ TEST(GifRead, FrameLayouts) {
     }
 }
 
-Picture MakePalette(uint32_t bpp, uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, bpp);
-    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5)));
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
-    return p;
-}
-
 TEST(GifWrite, ImageMagickAndWeReadBackTheSamePixels) {
-    Picture keyed = MakePalette(8, 41, 29);
+    Picture keyed = test::MakePalette(8, 41, 29);
     keyed.SetKeyIndex(12);
     struct Case {
         const char* name;
         Picture picture;
     } cases[] = {
-        {"1-bit", MakePalette(1, 41, 29)},   {"4-bit", MakePalette(4, 41, 29)},
-        {"8-bit", MakePalette(8, 41, 29)},   {"8-bit with key", keyed},
-        {"one pixel", MakePalette(8, 1, 1)},
+        {"1-bit", test::MakePalette(1, 41, 29)},   {"4-bit", test::MakePalette(4, 41, 29)},
+        {"8-bit", test::MakePalette(8, 41, 29)},   {"8-bit with key", keyed},
+        {"one pixel", test::MakePalette(8, 1, 1)},
     };
     TempDir dir;
     for (Case& c : cases) {

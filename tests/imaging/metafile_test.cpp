@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(std::vector<uint8_t>& out, int64_t v) {
-    Put16(out, int(v & 0xFFFF));
-    Put16(out, int((v >> 16) & 0xFFFF));
-}
+using codecs::Put16LE;
+using codecs::Put32LE;
 
 constexpr uint32_t kRed = 200 | 30 << 8 | 60 << 16;  // 0x00BBGGRR
 constexpr Rgba kRedRgb = {60, 30, 200, 255};
@@ -28,26 +26,26 @@ constexpr Rgba kWhite = {255, 255, 255, 255};
 struct Wmf {
     std::vector<uint8_t> records;
     void Record(int function, std::initializer_list<int> words) {
-        Put32(records, 3 + int64_t(words.size()));
-        Put16(records, function);
-        for (int w : words) Put16(records, w);
+        Put32LE(records, 3 + int64_t(words.size()));
+        Put16LE(records, function);
+        for (int w : words) Put16LE(records, w);
     }
     std::vector<uint8_t> Bytes(bool placeable, int right = 96, int bottom = 48, int inch = 96) {
         std::vector<uint8_t> out;
         if (placeable) {
-            Put32(out, 0x9AC6CDD7);
-            for (int v : {0, 0, 0, right, bottom, inch, 0, 0}) Put16(out, v);
+            Put32LE(out, 0x9AC6CDD7);
+            for (int v : {0, 0, 0, right, bottom, inch, 0, 0}) Put16LE(out, v);
             int sum = 0;
             for (size_t i = 0; i < 20; i += 2) sum ^= out[i] | out[i + 1] << 8;
-            Put16(out, sum);
+            Put16LE(out, sum);
         }
-        for (int v : {1, 9, 0x300}) Put16(out, v);
-        Put32(out, 9 + int64_t(records.size()) / 2 + 3);
-        Put16(out, 2);
-        Put32(out, 8);
-        Put16(out, 0);
+        for (int v : {1, 9, 0x300}) Put16LE(out, v);
+        Put32LE(out, 9 + int64_t(records.size()) / 2 + 3);
+        Put16LE(out, 2);
+        Put32LE(out, 8);
+        Put16LE(out, 0);
         out.insert(out.end(), records.begin(), records.end());
-        for (int v : {3, 0, 0}) Put16(out, v);  // end of file record
+        for (int v : {3, 0, 0}) Put16LE(out, v);  // end of file record
         return out;
     }
 };
@@ -96,34 +94,34 @@ struct Emf {
     std::vector<uint8_t> records;
     int count = 0;
     void Record(int type, std::initializer_list<int64_t> fields) {
-        Put32(records, type);
-        Put32(records, 8 + 4 * int64_t(fields.size()));
-        for (int64_t f : fields) Put32(records, f);
+        Put32LE(records, type);
+        Put32LE(records, 8 + 4 * int64_t(fields.size()));
+        for (int64_t f : fields) Put32LE(records, f);
         ++count;
     }
     void Raw(int type, const std::vector<uint8_t>& body) {
-        Put32(records, type);
-        Put32(records, 8 + int64_t(body.size()));
+        Put32LE(records, type);
+        Put32LE(records, 8 + int64_t(body.size()));
         records.insert(records.end(), body.begin(), body.end());
         ++count;
     }
     std::vector<uint8_t> Bytes(int width = 96, int height = 48) {
         std::vector<uint8_t> out;
-        Put32(out, 1);
-        Put32(out, 88);
-        for (int v : {0, 0, width - 1, height - 1}) Put32(out, v);                  // bounds
-        for (int v : {0, 0, width * 2540 / 96, height * 2540 / 96}) Put32(out, v);  // frame
-        Put32(out, 0x464D4520);                                                     // " EMF"
-        Put32(out, 0x10000);
-        Put32(out, 88 + int64_t(records.size()) + 20);
-        Put32(out, count + 2);
-        Put32(out, 8);  // handles, reserved
-        Put32(out, 0);
-        Put32(out, 0);
-        Put32(out, 0);
-        for (int v : {960, 960, 254, 254}) Put32(out, v);  // device pixels and millimetres
+        Put32LE(out, 1);
+        Put32LE(out, 88);
+        for (int v : {0, 0, width - 1, height - 1}) Put32LE(out, v);                  // bounds
+        for (int v : {0, 0, width * 2540 / 96, height * 2540 / 96}) Put32LE(out, v);  // frame
+        Put32LE(out, 0x464D4520);                                                     // " EMF"
+        Put32LE(out, 0x10000);
+        Put32LE(out, 88 + int64_t(records.size()) + 20);
+        Put32LE(out, count + 2);
+        Put32LE(out, 8);  // handles, reserved
+        Put32LE(out, 0);
+        Put32LE(out, 0);
+        Put32LE(out, 0);
+        for (int v : {960, 960, 254, 254}) Put32LE(out, v);  // device pixels and millimetres
         out.insert(out.end(), records.begin(), records.end());
-        for (int v : {14, 20, 0, 0, 20}) Put32(out, v);  // end of file record
+        for (int v : {14, 20, 0, 0, 20}) Put32LE(out, v);  // end of file record
         return out;
     }
 };
@@ -148,11 +146,11 @@ TEST(MetafileRead, HugeMetafilesAreScaledDown) {
 // A 2 × 2 bottom-up 24-bit bitmap: bottom row red, green; top row blue, black.
 std::vector<uint8_t> StretchDibits(int x, int y, int cx, int cy) {
     std::vector<uint8_t> body;
-    for (int v : {0, 0, 0, 0, x, y, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0xCC0020, cx, cy}) Put32(body, v);
-    for (int v : {40, 2, 2}) Put32(body, v);
-    Put16(body, 1);
-    Put16(body, 24);
-    for (int i = 0; i < 6; ++i) Put32(body, 0);
+    for (int v : {0, 0, 0, 0, x, y, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0xCC0020, cx, cy}) Put32LE(body, v);
+    for (int v : {40, 2, 2}) Put32LE(body, v);
+    Put16LE(body, 1);
+    Put16LE(body, 24);
+    for (int i = 0; i < 6; ++i) Put32LE(body, 0);
     body.insert(body.end(), {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0});
     return body;
 }
@@ -195,7 +193,7 @@ TEST(MetafileRead, EmfRecordsAreDrawn) {
         for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 40.0f, 10.0f}) {
             uint32_t v;
             std::memcpy(&v, &f, 4);
-            Put32(xform, v);
+            Put32LE(xform, v);
         }
         e.Raw(35, xform);
         e.Record(43, {0, 0, 10, 10});
@@ -205,9 +203,9 @@ TEST(MetafileRead, EmfRecordsAreDrawn) {
         for (float f : {2.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f}) {
             uint32_t v;
             std::memcpy(&v, &f, 4);
-            Put32(twice, v);
+            Put32LE(twice, v);
         }
-        Put32(twice, 2);
+        Put32LE(twice, 2);
         e.Raw(36, twice);
         e.Record(43, {0, 0, 10, 10});
         cases.push_back(
@@ -240,8 +238,8 @@ TEST(MetafileRead, EmfRecordsAreDrawn) {
         e.Record(38, {2, 0, 6, 0, 0xFF0000});  // blue pen 6 units wide
         e.Record(37, {2});
         std::vector<uint8_t> line;
-        for (int v : {0, 0, 0, 0, 2}) Put32(line, v);
-        for (int v : {4, 24, 90, 24}) Put16(line, v);
+        for (int v : {0, 0, 0, 0, 2}) Put32LE(line, v);
+        for (int v : {4, 24, 90, 24}) Put16LE(line, v);
         e.Raw(87, line);  // POLYLINE16
         cases.push_back(
             {"thick line", e, {{40, 22, {255, 0, 0, 255}}, {40, 25, {255, 0, 0, 255}}, {40, 29, kWhite}}});

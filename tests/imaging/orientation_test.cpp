@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt {
@@ -65,12 +66,18 @@ void ExpectUpright(const Picture& p, const Orientation& o, uint32_t width, uint3
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v, bool little) {
-    out.insert(out.end(), little ? std::initializer_list<uint8_t>{uint8_t(v), uint8_t(v >> 8)}
-                                 : std::initializer_list<uint8_t>{uint8_t(v >> 8), uint8_t(v)});
+    if (little) {
+        codecs::Put16LE(out, v);
+    } else {
+        codecs::Put16BE(out, v);
+    }
 }
 void Put32(std::vector<uint8_t>& out, uint32_t v, bool little) {
-    Put16(out, little ? v & 0xFFFF : v >> 16, little);
-    Put16(out, little ? v >> 16 : v & 0xFFFF, little);
+    if (little) {
+        codecs::Put32LE(out, v);
+    } else {
+        codecs::Put32BE(out, v);
+    }
 }
 
 // An EXIF block whose first directory holds the given entries (tag, type, count, value).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace {
@@ -56,30 +57,27 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace vt {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(std::vector<uint8_t>& out, int v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, (v >> 16) & 0xFFFF);
-}
+using codecs::Put16LE;
+using codecs::Put32LE;
 
 // A placeable metafile of 4096 × 2048 pixels with one rectangle: libwmf hands its page back in
 // pieces through our output callback.
 std::vector<uint8_t> LargeWmf() {
     std::vector<uint8_t> out;
-    Put32(out, int(0x9AC6CDD7));
-    for (int v : {0, 0, 0, 4096, 2048, 96, 0, 0}) Put16(out, v);
+    Put32LE(out, int(0x9AC6CDD7));
+    for (int v : {0, 0, 0, 4096, 2048, 96, 0, 0}) Put16LE(out, v);
     int sum = 0;
     for (size_t i = 0; i < 20; i += 2) sum ^= out[i] | out[i + 1] << 8;
-    Put16(out, sum);
-    for (int v : {1, 9, 0x300}) Put16(out, v);
-    Put32(out, 9 + 7 + 3);
-    Put16(out, 0);
-    Put32(out, 7);
-    Put16(out, 0);
-    Put32(out, 7);
-    Put16(out, 0x041B);
-    for (int v : {1500, 3000, 100, 200}) Put16(out, v);
-    for (int v : {3, 0, 0}) Put16(out, v);
+    Put16LE(out, sum);
+    for (int v : {1, 9, 0x300}) Put16LE(out, v);
+    Put32LE(out, 9 + 7 + 3);
+    Put16LE(out, 0);
+    Put32LE(out, 7);
+    Put16LE(out, 0);
+    Put32LE(out, 7);
+    Put16LE(out, 0x041B);
+    for (int v : {1500, 3000, 100, 200}) Put16LE(out, v);
+    for (int v : {3, 0, 0}) Put16LE(out, v);
     return out;
 }
 

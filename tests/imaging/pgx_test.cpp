@@ -5,6 +5,7 @@
 
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
@@ -20,14 +21,6 @@ std::vector<int> TopDownGreys(const Picture& p) {
     for (uint32_t row = 0; row < p.Height(); ++row)
         for (uint32_t x = 0; x < p.Width(); ++x) v.push_back(p.PixelIndex(x, p.Height() - 1 - row));
     return v;
-}
-
-void ExpectSameAsMagick(const std::string& path, const std::vector<uint8_t>& expectedRgba,
-                        int tolerance = 0) {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, w, h, rgba)) << path;
-    EXPECT_LE(test::MaxChannelDifference(expectedRgba, rgba), tolerance) << path;
 }
 
 TEST(PgxRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
@@ -48,7 +41,7 @@ TEST(PgxRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
         EXPECT_EQ(p.Type(), kTypePgx);
         EXPECT_EQ(p.Bpp(), 8u);
         EXPECT_TRUE(p.IsGrayScale());
-        ExpectSameAsMagick(path, test::PictureRgba(p), c.tolerance);
+        test::ExpectSameAsMagick(path, p, c.tolerance);
     }
 }
 
@@ -132,7 +125,7 @@ TEST(PgxWrite, GreyPicturesAsTheyAreColourPicturesAsTheirLuminance) {
         EXPECT_EQ(test::ReadFileText(path).substr(0, 14), "PG ML + 8 4 2\n");
         std::vector<uint8_t> rgba;
         for (int v : c.greys) rgba.insert(rgba.end(), {uint8_t(v), uint8_t(v), uint8_t(v), 255});
-        ExpectSameAsMagick(path, rgba);
+        test::ExpectSameAsMagick(path, rgba, 4, 2);
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypePgx)) << back.LastError();
         EXPECT_EQ(TopDownGreys(back), c.greys);

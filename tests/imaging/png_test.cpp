@@ -5,7 +5,9 @@
 
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -29,16 +31,14 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
     return crc;
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
+using codecs::Put32BE;
 
 void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body) {
-    Put32(png, uint32_t(body.size()));
+    Put32BE(png, uint32_t(body.size()));
     size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), body.begin(), body.end());
-    Put32(png, Crc32(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
+    Put32BE(png, Crc32(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
 }
 
 struct PngParts {
@@ -51,8 +51,8 @@ struct PngParts {
 std::vector<uint8_t> BuildPng(const PngParts& s) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;
-    Put32(ihdr, s.width);
-    Put32(ihdr, s.height);
+    Put32BE(ihdr, s.width);
+    Put32BE(ihdr, s.height);
     ihdr.insert(ihdr.end(), {s.depth, s.colorType, 0, 0, 0});
     Chunk(png, "IHDR", ihdr);
     if (!s.plte.empty()) Chunk(png, "PLTE", s.plte);
@@ -67,7 +67,7 @@ std::vector<uint8_t> BuildPng(const PngParts& s) {
     z.insert(z.end(), s.rows.begin(), s.rows.end());
     uint32_t a = 1, b = 0;
     for (uint8_t v : s.rows) a = (a + v) % 65521, b = (b + a) % 65521;
-    Put32(z, b << 16 | a);
+    Put32BE(z, b << 16 | a);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
     return png;
@@ -209,16 +209,6 @@ TEST(PngRead, IndexPastThePaletteIsHarmless) {
     }
 }
 
-Picture MakePalette(uint32_t bpp, uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, bpp);
-    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5)));
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
-    return p;
-}
-
 Picture MakeTrueColour(uint32_t w, uint32_t h) {
     Picture p;
     p.Create(w, h, 24);
@@ -243,14 +233,14 @@ TEST(PngWrite, ImageMagickAndWeReadBackTheSamePixels) {
     grayKey.SetKeyIndex(11);
     Picture grayAlpha = gray;
     AddFadingAlpha(grayAlpha);
-    Picture palette8Key = MakePalette(8, 23, 17);
+    Picture palette8Key = test::MakePalette(8, 23, 17);
     palette8Key.SetKeyIndex(10);
     Picture rgbKey = MakeTrueColour(23, 17);
     rgbKey.SetKeyColor(rgbKey.PixelColor(5, 5));
     rgbKey.SetKeyIndex(0);
     Picture rgba = MakeTrueColour(23, 17);
     AddFadingAlpha(rgba);
-    Picture palette4Alpha = MakePalette(4, 23, 17);
+    Picture palette4Alpha = test::MakePalette(4, 23, 17);
     AddFadingAlpha(palette4Alpha);
 
     struct Case {
@@ -258,9 +248,9 @@ TEST(PngWrite, ImageMagickAndWeReadBackTheSamePixels) {
         Picture picture;
         uint32_t bppBack;
     } cases[] = {
-        {"palette 1-bit", MakePalette(1, 23, 17), 1},
-        {"palette 4-bit", MakePalette(4, 23, 17), 4},
-        {"palette 8-bit", MakePalette(8, 23, 17), 8},
+        {"palette 1-bit", test::MakePalette(1, 23, 17), 1},
+        {"palette 4-bit", test::MakePalette(4, 23, 17), 4},
+        {"palette 8-bit", test::MakePalette(8, 23, 17), 8},
         {"palette 8-bit with key", palette8Key, 8},
         {"grey", gray, 8},
         {"grey with key", grayKey, 8},

@@ -5,6 +5,7 @@
 
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
@@ -25,15 +26,6 @@ std::vector<int> TopDownReds(const Picture& p) {
     for (uint32_t row = 0; row < p.Height(); ++row)
         for (uint32_t x = 0; x < p.Width(); ++x) v.push_back(p.PixelColor(x, p.Height() - 1 - row).r);
     return v;
-}
-
-void ExpectSameAsMagick(const std::string& path, const Picture& p, int tolerance = 0) {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, w, h, rgba)) << path;
-    ASSERT_EQ(w, p.Width());
-    ASSERT_EQ(h, p.Height());
-    EXPECT_LE(test::MaxChannelDifference(test::PictureRgba(p), rgba), tolerance) << path;
 }
 
 TEST(PnmRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
@@ -81,7 +73,7 @@ TEST(PnmRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
         EXPECT_EQ(p.IsGrayScale(), c.bpp == 8);
-        ExpectSameAsMagick(dir.file(c.name), p, c.tolerance);
+        test::ExpectSameAsMagick(dir.file(c.name), p, c.tolerance);
     }
 }
 
@@ -237,7 +229,7 @@ TEST(PnmWrite, GreyAndColourPicturesLoadInImageMagickAndBack) {
         ASSERT_TRUE(p.Save(path, kTypePnm)) << p.LastError();
         std::string head = test::ReadFileText(path).substr(0, 11);
         EXPECT_EQ(head, bpp == 8 ? "P5\n5 3\n255\n" : "P6\n5 3\n255\n");
-        ExpectSameAsMagick(path, p);
+        test::ExpectSameAsMagick(path, p);
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypePnm)) << back.LastError();
         EXPECT_EQ(test::PictureRgba(back), test::PictureRgba(p));

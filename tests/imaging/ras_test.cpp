@@ -5,6 +5,7 @@
 
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
@@ -35,15 +36,6 @@ std::vector<uint32_t> TopDownColours(const Picture& p) {
     return v;
 }
 
-void ExpectSameAsMagick(const std::string& path, const Picture& p) {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, w, h, rgba)) << path;
-    ASSERT_EQ(w, p.Width());
-    ASSERT_EQ(h, p.Height());
-    EXPECT_EQ(test::MaxChannelDifference(test::PictureRgba(p), rgba), 0) << path;
-}
-
 TEST(RasRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
     TempDir dir;
     struct Case {
@@ -71,7 +63,7 @@ TEST(RasRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
         EXPECT_EQ(p.Type(), kTypeRas);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        ExpectSameAsMagick(dir.file(c.name), p);
+        test::ExpectSameAsMagick(dir.file(c.name), p);
     }
 }
 
@@ -210,7 +202,7 @@ TEST(RasWrite, GreyAndColourPicturesLoadInImageMagickAndBack) {
         EXPECT_EQ(bytes[15], bpp);       // depth
         EXPECT_EQ(bytes[23], 1);         // standard type
         EXPECT_EQ(bytes[27], bpp == 8);  // RGB colour map for grey pictures
-        ExpectSameAsMagick(path, p);
+        test::ExpectSameAsMagick(path, p);
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeRas)) << back.LastError();
         EXPECT_EQ(back.Bpp(), bpp);

@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
-
-double Kernel(double x) {
-    x = std::abs(x);
-    if (x <= 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
-    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
-    return 0;
-}
 
 // Straightforward two-dimensional Catmull-Rom sampling in doubles; b, g, r, a of every
 // destination pixel, rows bottom first.
@@ -32,7 +26,7 @@ std::vector<std::array<double, 4>> ReferenceResample(const Picture& src, uint32_
             std::array<double, 4> sum{};
             for (int j = iy - 1; j <= iy + 2; ++j) {
                 for (int i = ix - 1; i <= ix + 2; ++i) {
-                    double w = Kernel(sx - i) * Kernel(sy - j);
+                    double w = test::CatmullRomWeight(sx - i) * test::CatmullRomWeight(sy - j);
                     Rgba c = src.PixelColor(uint32_t(std::clamp(i, 0, sw - 1)),
                                             uint32_t(std::clamp(j, 0, sh - 1)));
                     sum[0] += w * c.b;
@@ -46,29 +40,6 @@ std::vector<std::array<double, 4>> ReferenceResample(const Picture& src, uint32_
         }
     }
     return out;
-}
-
-// Smooth areas, noise and hard black/white edges (which make the kernel overshoot).
-Picture PhotoLike(uint32_t w, uint32_t h, uint32_t bpp, unsigned seed) {
-    std::mt19937 rng(seed);
-    Picture p;
-    EXPECT_TRUE(p.Create(w, h, bpp));
-    if (bpp <= 8)
-        for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-            p.SetPaletteColor(i, MakeRgb(uint8_t(rng()), uint8_t(rng()), uint8_t(rng())));
-    for (uint32_t y = 0; y < h; ++y) {
-        for (uint32_t x = 0; x < w; ++x) {
-            if (bpp <= 8) {
-                p.SetPixelIndex(x, y, uint8_t(rng() % p.PaletteSize()));
-            } else if ((x / 3 + y / 2) % 5 == 0) {
-                uint8_t v = ((x + y) & 1) ? 255 : 0;
-                p.SetPixelColor(x, y, MakeRgb(v, v, v));
-            } else {
-                p.SetPixelColor(x, y, MakeRgb(uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t(rng())));
-            }
-        }
-    }
-    return p;
 }
 
 void ExpectNearReference(const Picture& src, const Picture& out) {
@@ -101,7 +72,7 @@ TEST(Resample, MatchesReferenceCatmullRom) {
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
-        Picture src = PhotoLike(c.sw, c.sh, 24, seed++);
+        Picture src = test::PhotoLike(c.sw, c.sh, 24, seed++);
         Picture out(src);
         ASSERT_TRUE(out.Resample(c.dw, c.dh));
         EXPECT_EQ(out.Width(), c.dw);
@@ -112,7 +83,7 @@ TEST(Resample, MatchesReferenceCatmullRom) {
 }
 
 TEST(Resample, AlphaPlaneIsResampledAndAttributesKept) {
-    Picture src = PhotoLike(21, 14, 24, 7);
+    Picture src = test::PhotoLike(21, 14, 24, 7);
     src.AlphaCreate();
     std::mt19937 rng(3);
     for (uint32_t y = 0; y < 14; ++y)
@@ -135,7 +106,7 @@ TEST(Resample, AlphaPlaneIsResampledAndAttributesKept) {
 // interpolated colour (up to what ±1 per channel can change: 2√3 in distance).
 TEST(Resample, PalettePicturesTakeTheNearestEntry) {
     for (uint32_t bpp : {1u, 4u, 8u}) {
-        Picture src = PhotoLike(19, 12, bpp, bpp);
+        Picture src = test::PhotoLike(19, 12, bpp, bpp);
         Picture out(src);
         ASSERT_TRUE(out.Resample(31, 7));
         ASSERT_EQ(out.Bpp(), bpp);
@@ -182,7 +153,7 @@ TEST(Resample, UniformPicturesStayUniform) {
 }
 
 TEST(Resample, RefusesZeroSidesAndKeepsOwnSize) {
-    Picture src = PhotoLike(8, 6, 24, 11);
+    Picture src = test::PhotoLike(8, 6, 24, 11);
     for (auto [w, h] : {std::pair{0u, 5u}, std::pair{5u, 0u}}) {
         Picture p(src);
         EXPECT_FALSE(p.Resample(w, h));

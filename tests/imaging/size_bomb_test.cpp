@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,23 +29,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Le16(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Le32(Bytes& b, uint32_t v) {
-    Le16(b, v & 0xFFFF);
-    Le16(b, v >> 16);
-}
-void Be32(Bytes& b, uint32_t v) {
-    b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-}
+using codecs::Put16LE;
+using codecs::Put32BE;
+using codecs::Put32LE;
 
 // A GIF with a two-colour table, background index 1, and a single 1 × 1 frame of index 0.
 Bytes Gif(uint32_t screenW, uint32_t screenH) {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-    Le16(b, screenW);
-    Le16(b, screenH);
+    Put16LE(b, screenW);
+    Put16LE(b, screenH);
     b.insert(b.end(), {0x80, 1, 0, 0, 0, 0, 255, 255, 255});
     b.push_back(',');
-    for (int i = 0; i < 4; ++i) Le16(b, i < 2 ? 0 : 1);
+    for (int i = 0; i < 4; ++i) Put16LE(b, i < 2 ? 0 : 1);
     // Minimum code size 2; codes clear, 0, end in 3 bits each.
     b.insert(b.end(), {0, 2, 2, 0x44, 0x01, 0, ';'});
     return b;
@@ -53,13 +49,13 @@ Bytes Gif(uint32_t screenW, uint32_t screenH) {
 // An 8-bit run-length BMP with a full palette and nothing but an end-of-picture code.
 Bytes RleBmp(uint32_t width, uint32_t height) {
     Bytes b = {'B', 'M'};
-    Le32(b, 54 + 1024 + 2);
-    Le32(b, 0);
-    Le32(b, 54 + 1024);
-    for (uint32_t v : {40u, width, height}) Le32(b, v);
-    Le16(b, 1);
-    Le16(b, 8);
-    for (uint32_t v : {1u, 2u, 0u, 0u, 0u, 0u}) Le32(b, v);
+    Put32LE(b, 54 + 1024 + 2);
+    Put32LE(b, 0);
+    Put32LE(b, 54 + 1024);
+    for (uint32_t v : {40u, width, height}) Put32LE(b, v);
+    Put16LE(b, 1);
+    Put16LE(b, 8);
+    for (uint32_t v : {1u, 2u, 0u, 0u, 0u, 0u}) Put32LE(b, v);
     b.resize(b.size() + 1024, 0x40);
     b.insert(b.end(), {0, 1});
     return b;
@@ -75,18 +71,18 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 }
 
 void Chunk(Bytes& b, const char* type, const Bytes& body) {
-    Be32(b, uint32_t(body.size()));
+    Put32BE(b, uint32_t(body.size()));
     const size_t start = b.size();
     b.insert(b.end(), type, type + 4);
     b.insert(b.end(), body.begin(), body.end());
-    Be32(b, Crc32(b.data() + start, b.size() - start));
+    Put32BE(b, Crc32(b.data() + start, b.size() - start));
 }
 
 // An MNG header claiming width × height, a background colour, and the end.
 Bytes Mng(uint32_t width, uint32_t height) {
     Bytes b = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes mhdr;
-    for (uint32_t v : {width, height, 1000u, 1u, 1u, 0u, 1u}) Be32(mhdr, v);
+    for (uint32_t v : {width, height, 1000u, 1u, 1u, 0u, 1u}) Put32BE(mhdr, v);
     Chunk(b, "MHDR", mhdr);
     Chunk(b, "BACK", {0, 200, 0, 100, 0, 50, 1});
     Chunk(b, "MEND", {});
@@ -96,7 +92,7 @@ Bytes Mng(uint32_t width, uint32_t height) {
 // A grey TIFF in one strip (or, given a tile side, one tile) of ten bytes, with the given compression.
 Bytes Tiff(uint32_t width, uint32_t height, uint32_t compression, uint32_t bits, uint32_t tile = 0) {
     Bytes b = {'I', 'I', 42, 0};
-    Le32(b, 8);
+    Put32LE(b, 8);
     std::vector<std::array<uint32_t, 3>> entries = {{256, 4, width},       {257, 4, height}, {258, 3, bits},
                                                     {259, 3, compression}, {262, 3, 1},      {277, 3, 1}};
     if (tile == 0) {
@@ -107,20 +103,20 @@ Bytes Tiff(uint32_t width, uint32_t height, uint32_t compression, uint32_t bits,
     }
     const uint32_t count = uint32_t(entries.size());
     const uint32_t dataAt = 8 + 2 + count * 12 + 4;
-    Le16(b, count);
+    Put16LE(b, count);
     for (const auto& e : entries) {
-        Le16(b, e[0]);
-        Le16(b, e[1]);
-        Le32(b, 1);
+        Put16LE(b, e[0]);
+        Put16LE(b, e[1]);
+        Put32LE(b, 1);
         const uint32_t v = e[0] == 273 || e[0] == 324 ? dataAt : e[2];
         if (e[1] == 3) {
-            Le16(b, v);
-            Le16(b, 0);
+            Put16LE(b, v);
+            Put16LE(b, 0);
         } else {
-            Le32(b, v);
+            Put32LE(b, v);
         }
     }
-    Le32(b, 0);
+    Put32LE(b, 0);
     b.resize(b.size() + 10, 0);
     return b;
 }
@@ -147,7 +143,7 @@ Bytes J2k(uint32_t side, uint8_t rowStep = 1) {
 // uncompressed 16-bit sensor data is said to be side × side.
 Bytes Dng(uint32_t side) {
     Bytes b = {'I', 'I', 42, 0};
-    Le32(b, 8);
+    Put32LE(b, 8);
     struct Entry {
         uint32_t tag, type, count;
         Bytes value;
@@ -173,16 +169,16 @@ Bytes Dng(uint32_t side) {
         {33422, 1, 4, {0, 1, 1, 2}},
         {50706, 1, 4, {1, 4, 0, 0}},
     };
-    Le16(b, uint32_t(entries.size()));
+    Put16LE(b, uint32_t(entries.size()));
     for (const Entry& e : entries) {
-        Le16(b, e.tag);
-        Le16(b, e.type);
-        Le32(b, e.count);
+        Put16LE(b, e.tag);
+        Put16LE(b, e.type);
+        Put32LE(b, e.count);
         Bytes v = e.value;
         v.resize(4, 0);
         b.insert(b.end(), v.begin(), v.end());
     }
-    Le32(b, 0);
+    Put32LE(b, 0);
     b.resize(4096, 0x11);
     return b;
 }

@@ -7,30 +7,20 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 
 namespace vt {
 namespace {
 
+using codecs::Put16LE;
+
 using test::kMagick;
 using test::RunProgram;
 
-
 using test::MakeSource;
 using test::Pattern;
-
-// ImageMagick keeps TGA rows in file order and records the origin bits as an orientation;
-// -auto-orient turns that into the picture the origin bits describe.
-void ExpectSameAsMagick(const std::string& path, const Picture& picture) {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const std::string oriented = path + ".png";
-    ASSERT_EQ(RunProgram({kMagick, path + "[0]", "-auto-orient", oriented}), 0) << path;
-    ASSERT_TRUE(test::MagickDecode(oriented, width, height, rgba)) << path;
-    ASSERT_EQ(picture.Width(), width) << path;
-    ASSERT_EQ(picture.Height(), height) << path;
-    EXPECT_EQ(test::MaxChannelDifference(test::PictureRgba(picture), rgba), 0) << path;
-}
 
 struct MagickCase {
     const char* name;
@@ -56,7 +46,7 @@ void LoadMagickFiles(const std::vector<MagickCase>& cases, int type) {
         EXPECT_EQ(p.Type(), type);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        ExpectSameAsMagick(path, p);
+        test::ExpectSameAsMagick(path, p, 0, test::MagickOrient::AutoOrient);
     }
 }
 
@@ -78,7 +68,8 @@ void SaveForMagick(int type, const char* name, bool magickReadsMonochrome,
         std::string path = dir.file(name);
         ASSERT_TRUE(source.Save(path, type)) << source.LastError();
         checkFile(source, test::ReadFileBytes(path));
-        if (c.bpp > 1 || magickReadsMonochrome) ExpectSameAsMagick(path, source);
+        if (c.bpp > 1 || magickReadsMonochrome)
+            test::ExpectSameAsMagick(path, source, 0, test::MagickOrient::AutoOrient);
         Picture back;
         ASSERT_TRUE(back.Load(path, type)) << back.LastError();
         EXPECT_EQ(back.HasAlpha(), c.alpha);
@@ -93,7 +84,7 @@ Picture ReadBothWays(const test::TempDir& dir, const std::vector<uint8_t>& file,
     EXPECT_EQ(p.Type(), type);
     std::string path = dir.file(type == kTypeTga ? "made.tga" : "made.pcx");
     test::WriteFileBytes(path, file);
-    ExpectSameAsMagick(path, p);
+    test::ExpectSameAsMagick(path, p, 0, test::MagickOrient::AutoOrient);
     return p;
 }
 
@@ -107,19 +98,17 @@ std::vector<uint8_t> Indices(const Picture& p) {
 // Colours top row first, as red, green, blue, alpha.
 std::vector<uint8_t> Colors(const Picture& p) { return test::PictureRgba(p); }
 
-void Put16(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-
 std::vector<uint8_t> TgaFile(uint8_t mapType, uint8_t imageType, uint16_t mapFirst, uint16_t mapLength,
                              uint8_t mapBits, uint16_t width, uint16_t height, uint8_t bits,
                              uint8_t descriptor, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> f{0, mapType, imageType};
-    Put16(f, mapFirst);
-    Put16(f, mapLength);
+    Put16LE(f, mapFirst);
+    Put16LE(f, mapLength);
     f.push_back(mapBits);
-    Put16(f, 0);
-    Put16(f, 0);
-    Put16(f, width);
-    Put16(f, height);
+    Put16LE(f, 0);
+    Put16LE(f, 0);
+    Put16LE(f, width);
+    Put16LE(f, height);
     f.push_back(bits);
     f.push_back(descriptor);
     f.insert(f.end(), body.begin(), body.end());

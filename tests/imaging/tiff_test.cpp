@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -96,16 +97,6 @@ TEST(TiffRead, MatchesImageMagickForEveryKind) {
     }
 }
 
-Picture MakePalette(uint32_t bpp, uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, bpp);
-    for (uint32_t i = 0; i < p.PaletteSize(); ++i)
-        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5)));
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelIndex(x, y, uint8_t((x * 7 + y * 3) % p.PaletteSize()));
-    return p;
-}
-
 Picture WithPalette(Picture p, Rgba first, Rgba second) {
     p.SetPaletteColor(0, first);
     p.SetPaletteColor(1, second);
@@ -141,16 +132,16 @@ TEST(TiffWrite, ImageMagickAndWeReadBackTheSamePixels) {
         const char* photometric;
         uint32_t bppBack;
     } cases[] = {
-        {"black and white", WithPalette(MakePalette(1, 23, 17), black, white), "min-is-black", 1},
-        {"white and black", WithPalette(MakePalette(1, 23, 17), white, black), "min-is-white", 1},
-        {"two colours", MakePalette(1, 23, 17), "palette", 1},
-        {"palette 4-bit", MakePalette(4, 23, 17), "palette", 4},
-        {"palette 8-bit", MakePalette(8, 23, 17), "palette", 8},
+        {"black and white", WithPalette(test::MakePalette(1, 23, 17), black, white), "min-is-black", 1},
+        {"white and black", WithPalette(test::MakePalette(1, 23, 17), white, black), "min-is-white", 1},
+        {"two colours", test::MakePalette(1, 23, 17), "palette", 1},
+        {"palette 4-bit", test::MakePalette(4, 23, 17), "palette", 4},
+        {"palette 8-bit", test::MakePalette(8, 23, 17), "palette", 8},
         {"grey", gray, "min-is-black", 8},
         {"grey + alpha", WithAlpha(gray), "min-is-black", 8},
         {"RGB", MakeTrueColour(23, 17), "RGB", 24},
         {"RGBA", WithAlpha(MakeTrueColour(23, 17)), "RGB", 24},
-        {"palette + alpha", WithAlpha(MakePalette(4, 23, 17)), "RGB", 24},
+        {"palette + alpha", WithAlpha(test::MakePalette(4, 23, 17)), "RGB", 24},
     };
     TempDir dir;
     for (Case& c : cases) {

@@ -5,22 +5,13 @@
 
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
 namespace {
 
 using test::TempDir;
-
-void ExpectSameAsMagick(const std::string& path, const std::vector<uint8_t>& expectedRgba, uint32_t width,
-                        uint32_t height) {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(test::MagickDecode(path, w, h, rgba)) << path;
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
-    EXPECT_EQ(test::MaxChannelDifference(expectedRgba, rgba), 0) << path;
-}
 
 TEST(WbmpRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
     TempDir dir;
@@ -35,7 +26,7 @@ TEST(WbmpRead, FilesWrittenByImageMagickLoadWithTheSamePixels) {
         ASSERT_TRUE(p.Load(path, kTypeWbmp)) << p.LastError();
         EXPECT_EQ(p.Type(), kTypeWbmp);
         EXPECT_EQ(p.Bpp(), 1u);
-        ExpectSameAsMagick(path, test::PictureRgba(p), p.Width(), p.Height());
+        test::ExpectSameAsMagick(path, p);
     }
 }
 
@@ -132,7 +123,7 @@ TEST(WbmpWrite, AnyPictureIsWrittenInBlackAndWhite) {
         Picture p = *c.picture;
         std::string path = dir.file("out.wbmp");
         ASSERT_TRUE(p.Save(path, kTypeWbmp)) << p.LastError();
-        ExpectSameAsMagick(path, c.expected, 11, 3);
+        test::ExpectSameAsMagick(path, c.expected, 11, 3);
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeWbmp)) << back.LastError();
         EXPECT_EQ(test::PictureRgba(back), c.expected);

@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
+#include "support/Pictures.h"
 
 namespace vt::test {
 
@@ -30,14 +31,8 @@ inline void WriteFrame(const std::string& path, Rgba c) {
 }
 
 inline void WriteSolid(const std::string& path, Rgba c, uint32_t w = 160, uint32_t h = 120) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    ASSERT_TRUE(p.Save(path, PictureTypeFromExtension(path))) << path;
+    ASSERT_TRUE(Solid(w, h, c).Save(path, PictureTypeFromExtension(path))) << path;
 }
-
-inline Rgba Shade(int n) { return MakeRgb(uint8_t(30 + 20 * n), uint8_t(220 - 15 * n), uint8_t(60 + 9 * n)); }
 
 struct MainWindowFixture : ::testing::Test {
     TempDir dir;
@@ -76,9 +71,10 @@ struct MainWindowFixture : ::testing::Test {
     // Frames "frame0.bmp".. and photos "photo0.bmp".. (plus files that are no pictures).
     void MakeLibrary(int frames, int photos) {
         for (int i = 0; i < frames; ++i)
-            WriteFrame(settings.frameFolder + "/frame" + std::to_string(i) + ".bmp", Shade(i));
+            WriteFrame(settings.frameFolder + "/frame" + std::to_string(i) + ".bmp", Shade(i, kWindowShades));
         for (int i = 0; i < photos; ++i)
-            WriteSolid(settings.photoFolder + "/photo" + std::to_string(i) + ".bmp", Shade(i + 3));
+            WriteSolid(settings.photoFolder + "/photo" + std::to_string(i) + ".bmp",
+                       Shade(i + 3, kWindowShades));
     }
 
     ZembraServices Services() {

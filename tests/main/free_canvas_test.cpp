@@ -11,21 +11,14 @@
 #include "canvas/Composition.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
+#include "support/Pictures.h"
 #include "ui/Skin.h"
 
 namespace vt {
 namespace {
 
-DeviceBitmap Solid(Rgba c) {
-    Picture p;
-    p.Create(320, 240, 24);
-    for (uint32_t y = 0; y < 240; ++y)
-        for (uint32_t x = 0; x < 320; ++x) p.SetPixelColor(x, y, c);
-    return MakeDeviceBitmap(p);
-}
-
 // Framed and unframed pictures of item n differ, so a command that takes the wrong one shows.
-Rgba Shade(int n) { return MakeRgb(uint8_t(30 + 25 * n), uint8_t(210 - 20 * n), uint8_t(40 + 12 * n)); }
+Rgba Framed(int n) { return test::Shade(n, test::kCanvasShades); }
 Rgba Unframed(int n) { return MakeRgb(uint8_t(240 - 15 * n), uint8_t(20 + 9 * n), uint8_t(200)); }
 QColor ToColor(Rgba c) { return QColor(c.r, c.g, c.b); }
 
@@ -60,7 +53,10 @@ struct Scene {
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    void Place(int n) { composition.PlaceFramedPicture(Solid(Shade(n)), Solid(Unframed(n)), nullptr, 255); }
+    void Place(int n) {
+        composition.PlaceFramedPicture(test::SolidBitmap(Framed(n)), test::SolidBitmap(Unframed(n)), nullptr,
+                                       255);
+    }
 
     void Press(QPoint p, Qt::KeyboardModifiers m = {}) { QTest::mousePress(&view, Qt::LeftButton, m, p); }
     void Release(QPoint p, Qt::KeyboardModifiers m = {}) { QTest::mouseRelease(&view, Qt::LeftButton, m, p); }
@@ -152,8 +148,8 @@ TEST(FreeCanvasView, DraggingMovesEverySelectedItemAndItsSlot) {
         EXPECT_EQ(s.SlotRect(i), expected[i]) << i;
     }
     const QImage shot = s.Grab();
-    EXPECT_EQ(shot.pixelColor(120, 100), ToColor(Shade(1)));
-    EXPECT_EQ(shot.pixelColor(210, 100), ToColor(Shade(2)));
+    EXPECT_EQ(shot.pixelColor(120, 100), ToColor(Framed(1)));
+    EXPECT_EQ(shot.pixelColor(210, 100), ToColor(Framed(2)));
 }
 
 TEST(FreeCanvasView, HandlesResizeTheItemAndItsPicture) {
@@ -187,7 +183,7 @@ TEST(FreeCanvasView, HandlesResizeTheItemAndItsPicture) {
         EXPECT_EQ(int(shown->Height()), c.after.Height());
         EXPECT_EQ(s.composition.slotArray()[0].shown, shown);
         s.Click(kEmpty);  // no tracker over the corner
-        EXPECT_EQ(s.Grab().pixelColor(c.after.left + 1, c.after.bottom - 1), ToColor(Shade(0)));
+        EXPECT_EQ(s.Grab().pixelColor(c.after.left + 1, c.after.bottom - 1), ToColor(Framed(0)));
     }
 }
 
@@ -257,8 +253,8 @@ TEST(FreeCanvasView, MenuNeedsASelectionAndDeleteKeepsTheGridCount) {
     ASSERT_EQ(s.composition.slotArray().size(), 2u);
     ASSERT_EQ(s.composition.canvas().items().size(), 2u);
     const Rgba kept = s.composition.slotArray()[1].framedBitmap->PixelColor(5, 5);
-    EXPECT_EQ(ToColor(kept), ToColor(Shade(2)));
-    EXPECT_NE(s.Grab().pixelColor(InsideItem(1)), ToColor(Shade(1)));  // gone from the screen too
+    EXPECT_EQ(ToColor(kept), ToColor(Framed(2)));
+    EXPECT_NE(s.Grab().pixelColor(InsideItem(1)), ToColor(Framed(1)));  // gone from the screen too
 
     // The next picture goes to the cell after the last one ever used, not into the hole.
     s.Place(3);
@@ -303,14 +299,14 @@ TEST(FreeCanvasView, MenuCommandsActOnTheSelectedItem) {
     }
 
     // An accepted edit shows at once: the old picture's converted image must not linger.
-    EXPECT_EQ(s.Grab().pixelColor(InsideItem(1)), ToColor(Shade(1)));
+    EXPECT_EQ(s.Grab().pixelColor(InsideItem(1)), ToColor(Framed(1)));
     const DeviceBitmap before = s.composition.slotArray()[1].framedBitmap;
-    s.host.editResult = Solid(Shade(6));
+    s.host.editResult = test::SolidBitmap(Framed(6));
     QAction* edit = find(menu.get(), "&Edit Photo");
     ASSERT_NE(edit, nullptr);
     s.view.RunCommand(edit->data().toInt());
     EXPECT_EQ(s.host.edited, std::vector<DeviceBitmap>{before});
-    EXPECT_EQ(s.Grab().pixelColor(InsideItem(1)), ToColor(Shade(6)));
+    EXPECT_EQ(s.Grab().pixelColor(InsideItem(1)), ToColor(Framed(6)));
 }
 
 TEST(FreeCanvasView, FifthRowLiesBelowTheVisibleCanvas) {
@@ -354,9 +350,9 @@ TEST(FreeCanvasView, PaintsItemsInOrderWithTrackersOnTheSelection) {
 
     const QImage shot = s.Grab();
     ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/free-canvas.png")));
-    EXPECT_EQ(shot.pixelColor(150, 120), ToColor(Shade(5)));
-    EXPECT_EQ(shot.pixelColor(200, 120), ToColor(Shade(6)));
-    EXPECT_EQ(shot.pixelColor(300, 165), ToColor(Shade(6)));  // the grown part
+    EXPECT_EQ(shot.pixelColor(150, 120), ToColor(Framed(5)));
+    EXPECT_EQ(shot.pixelColor(200, 120), ToColor(Framed(6)));
+    EXPECT_EQ(shot.pixelColor(300, 165), ToColor(Framed(6)));  // the grown part
 
     // The trackers are all the selection adds: around both selected items and nowhere else.
     s.Click(kEmpty);

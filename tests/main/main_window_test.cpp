@@ -87,7 +87,7 @@ TEST_F(MainWindowFixture, SteppingStopsAtBothEnds) {
     EXPECT_EQ(w.state().photoIndex(), 0);
     // The preview shows the photo of the list's current place.
     const std::string& path = w.state().photoList()[0];
-    const Rgba expect = test::Shade(3 + (path.find("photo1") != std::string::npos));
+    const Rgba expect = test::Shade(3 + (path.find("photo1") != std::string::npos), test::kWindowShades);
     const QImage shown = Control(1094)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(160, 120)), QColor(expect.r, expect.g, expect.b));
 }
@@ -103,7 +103,8 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
         test::TempDir folder;
         settings.photoFolder = folder.path();
         for (int i = 0; i < c.photos; ++i)
-            test::WriteSolid(folder.file("p" + std::to_string(i) + ".jpg"), test::Shade(i), 200, 150);
+            test::WriteSolid(folder.file("p" + std::to_string(i) + ".jpg"),
+                             test::Shade(i, test::kWindowShades), 200, 150);
         DlgZembra& w = Open();
         Click(1261);
         w.WaitForThumbnails();
@@ -131,7 +132,7 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
         EXPECT_EQ(w.state().photoIndex(), 0);
         const std::string chosen = w.state().pages().pagePaths[0];
         const size_t at = chosen.rfind("/p") + 2;
-        const Rgba expect = test::Shade(std::stoi(chosen.substr(at)));
+        const Rgba expect = test::Shade(std::stoi(chosen.substr(at)), test::kWindowShades);
         EXPECT_NEAR(w.state().photoImage().PixelColor(160, 120).g, expect.g, 3) << chosen;
         // Another tab and back: the same page with the same place checked.
         Click(1259);
@@ -356,12 +357,12 @@ TEST_F(MainWindowFixture, SettingsAreWrittenAtEveryChange) {
 TEST_F(MainWindowFixture, OpenFilesAndImport) {
     MakeLibrary(1, 1);
     test::TempDir elsewhere;
-    test::WriteSolid(elsewhere.file("beach.bmp"), test::Shade(7), 400, 300);
+    test::WriteSolid(elsewhere.file("beach.bmp"), test::Shade(7, test::kWindowShades), 400, 300);
     test::WriteFrame(elsewhere.file("gold.bmp"), MakeRgb(200, 160, 40));
     DlgZembra& w = Open();
     fileAnswers = {QString::fromStdString(elsewhere.file("beach.bmp"))};
     Click(1193);
-    EXPECT_EQ(w.state().photoImage().PixelColor(10, 10).r, test::Shade(7).r);
+    EXPECT_EQ(w.state().photoImage().PixelColor(10, 10).r, test::Shade(7, test::kWindowShades).r);
     EXPECT_EQ(settings.currentPath, elsewhere.path() + "/");
     fileAnswers = {QString::fromStdString(elsewhere.file("gold.bmp"))};
     Click(1191);

@@ -9,26 +9,22 @@
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
+#include "imaging/codecs/ByteReader.h"
 #include "project/ProjectFile.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::Shade;
+
 namespace fs = std::filesystem;
 
-DeviceBitmap Solid(Rgba c, uint32_t w = 320, uint32_t h = 240) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, c);
-    p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));  // a corner to show the row order
+// A solid slot picture with one corner marked, to show the row order.
+DeviceBitmap Marked(Rgba c, uint32_t w = 320, uint32_t h = 240) {
+    Picture p = test::Solid(w, h, c);
+    p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));
     return MakeDeviceBitmap(p);
-}
-
-Rgba Shade(int n) { return MakeRgb(uint8_t(20 + 10 * n), uint8_t(200 - 10 * n), uint8_t(5 * n)); }
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 // Splits a project the way its layout says: a 32-bit length, then that many bytes, to the end.
@@ -36,7 +32,7 @@ std::vector<std::vector<uint8_t>> Entries(const std::vector<uint8_t>& file) {
     std::vector<std::vector<uint8_t>> entries;
     size_t at = 0;
     while (at + 4 <= file.size()) {
-        const uint32_t size = U32(file, at);
+        const uint32_t size = codecs::Get32LE(file, at);
         EXPECT_LE(at + 4 + size, file.size());
         entries.emplace_back(file.begin() + long(at + 4), file.begin() + long(at + 4 + size));
         at += 4 + size;
@@ -60,7 +56,7 @@ struct ProjectFixture : ::testing::Test {
         Composition c;
         c.ChooseTemplate(templateId);
         for (int slot : usedSlots)
-            c.RestoreSlot(slot, Solid(Shade(slot)), Solid(MakeRgb(255, 255, 255)), Solid(Shade(slot + 1)));
+            c.RestoreSlot(slot, Marked(Shade(slot)), Marked(MakeRgb(255, 255, 255)), Marked(Shade(slot + 1)));
         return c;
     }
 

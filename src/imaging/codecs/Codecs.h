@@ -15,7 +15,7 @@ namespace vt::codecs {
 
 using Bytes = std::span<const uint8_t>;
 
-#define VT_DECLARE_CODEC(Name)                                                              \
+#define VT_DECLARE_CODEC(Name)                                                                 \
     bool Decode##Name(Bytes data, Picture& out, const DecodeHints& hints, std::string& error); \
     bool Encode##Name(const Picture& in, std::vector<uint8_t>& out, std::string& error);
 
@@ -46,6 +46,15 @@ inline bool ExceedsPictureLimit(uint32_t width, uint32_t height, uint32_t bpp) {
     const uint64_t area = uint64_t(width) * height;
     return area >= kMaxPictureBits || area * bpp >= kMaxPictureBits;
 }
+
+// The slot pictures of project files: a 32-bit BMP of one fixed layout (file size field 0, no
+// compression, image size, resolutions and colours 0), its pixels bottom-up as blue, green, red
+// and a fourth byte 0, right after the two headers. Project files hold exactly these bytes.
+// Empty for an empty picture.
+std::vector<uint8_t> EncodeBmp32Slot(const Picture& picture);
+// Reads exactly that layout without the general reader's work (a fast path for opening
+// projects); false for anything else, which the general reader may still take.
+bool DecodeBmp32Slot(Bytes data, Picture& out);
 
 // JPEG read from an open file as a stream: a photo shown at a reduced scale is decoded without
 // the whole file ever being in memory.

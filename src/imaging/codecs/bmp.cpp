@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstring>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/dib_io.h"
 
@@ -106,40 +107,73 @@ void DecodeRle(const uint8_t* p, const uint8_t* end, bool four, const Header& h,
 
 }  // namespace
 
+bool ReadStoredHeader(Bytes dib, StoredHeader& s) {
+    s = StoredHeader{};
+    if (dib.size() < 4) return false;
+    const uint8_t* p = dib.data();
+    s.size = Get32LE(p);
+    if (s.size < 12 || (s.size > 12 && s.size < 16) || dib.size() < s.size) return false;
+    if (s.size == 12) {
+        s.width = Get16LE(p + 4);
+        s.height = Get16LE(p + 6);
+        s.bits = Get16LE(p + 10);
+        return true;
+    }
+    s.width = int32_t(Get32LE(p + 4));
+    s.height = int32_t(Get32LE(p + 8));
+    s.bits = Get16LE(p + 14);
+    if (s.size >= 40) {
+        s.compression = Get32LE(p + 16);
+        s.colorsUsed = Get32LE(p + 32);
+    }
+    return true;
+}
+
+void DefaultMasks(uint32_t bits, uint32_t masks[4]) {
+    if (bits == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    } else if (bits == 32) {
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0xFF000000;
+    }
+}
+
+bool ReadMasks(Bytes dib, Header& h) {
+    size_t at = 40, count = h.size >= 56 ? 4 : 3;
+    h.masks[3] = 0;
+    if (h.size < 52) {
+        at = h.size;
+        count = h.compression == kAlphaBitFields ? 4 : 3;
+        h.maskBytes = uint32_t(count * 4);
+        if (dib.size() < at + h.maskBytes) return false;
+    }
+    for (size_t i = 0; i < count; ++i) h.masks[i] = Get32LE(dib.data() + at + 4 * i);
+    return true;
+}
+
 bool ReadHeader(Bytes dib, Header& h, const char* name, std::string& error) {
     h = Header{};
-    if (dib.size() < 4) return Fail(error, name, "file truncated");
-    const uint8_t* p = dib.data();
-    h.size = Get32(p);
+    if (dib.size() < 4) return Fail(error, name, kErrDibTruncated);
+    h.size = Get32LE(dib.data());
     bool os2 = h.size == 16 || h.size == 64;
     bool windows = h.size == 40 || h.size == 52 || h.size == 56 || h.size == 108 || h.size == 124;
     if (h.size != 12 && !os2 && !windows) return Fail(error, name, "unsupported header size");
-    if (dib.size() < h.size) return Fail(error, name, "file truncated");
-    int64_t width, height;
-    if (h.size == 12) {
-        h.core = true;
-        width = Get16(p + 4);
-        height = Get16(p + 6);
-        h.bits = Get16(p + 10);
-    } else {
-        width = int32_t(Get32(p + 4));
-        height = int32_t(Get32(p + 8));
-        h.bits = Get16(p + 14);
-        if (h.size >= 40) {
-            h.compression = Get32(p + 16);
-            h.colorsUsed = Get32(p + 32);
-        }
-    }
+    StoredHeader stored;
+    if (!ReadStoredHeader(dib, stored)) return Fail(error, name, kErrDibTruncated);
+    h.core = h.size == 12;
+    h.bits = stored.bits;
+    h.compression = stored.compression;
+    h.colorsUsed = stored.colorsUsed;
+    int64_t width = stored.width, height = stored.height;
     if (height < 0) {
         h.topDown = true;
         height = -height;
     }
-    if (width <= 0 || height <= 0) return Fail(error, name, "invalid width or height");
+    if (width <= 0 || height <= 0) return Fail(error, name, kErrDibSize);
     h.width = uint32_t(width);
     h.height = uint32_t(height);
 
     // OS/2 2.x uses codes 3 and 4 for Huffman and 24-bit runs, which are not read.
-    if (os2 && h.compression > kRle4) return Fail(error, name, "unsupported compression");
+    if (os2 && h.compression > kRle4) return Fail(error, name, kErrDibCompression);
     bool depthOk = false;
     switch (h.compression) {
         case kRgb:
@@ -157,27 +191,13 @@ bool ReadHeader(Bytes dib, Header& h, const char* name, std::string& error) {
             depthOk = h.bits == 16 || h.bits == 32;
             break;
         default:
-            return Fail(error, name, "unsupported compression");
+            return Fail(error, name, kErrDibCompression);
     }
     if (!depthOk) return Fail(error, name, "unsupported bit depth");
 
-    if (h.bits == 16) {
-        h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
-    } else if (h.bits == 32) {
-        h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF, h.masks[3] = 0xFF000000;
-    }
-    if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
-        size_t count = h.compression == kAlphaBitFields ? 4 : 3;
-        const uint8_t* m = p + 40;
-        h.masks[3] = 0;
-        if (h.size == 40) {
-            h.maskBytes = uint32_t(count * 4);
-            if (dib.size() < 40 + h.maskBytes) return Fail(error, name, "file truncated");
-        } else {
-            count = h.size >= 56 ? 4 : 3;
-        }
-        for (size_t i = 0; i < count; ++i) h.masks[i] = Get32(m + 4 * i);
-    }
+    DefaultMasks(h.bits, h.masks);
+    if ((h.compression == kBitFields || h.compression == kAlphaBitFields) && !ReadMasks(dib, h))
+        return Fail(error, name, kErrDibTruncated);
     return true;
 }
 
@@ -186,7 +206,7 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
     Header h;
     if (!ReadHeader(dib, h, name, error)) return false;
     uint32_t height = iconEntry ? h.height / 2 : h.height;
-    if (height == 0) return Fail(error, name, "invalid width or height");
+    if (height == 0) return Fail(error, name, kErrDibSize);
     bool rle = h.compression == kRle8 || h.compression == kRle4;
 
     const uint64_t paletteStart = uint64_t(h.size) + h.maskBytes;
@@ -202,17 +222,17 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
         if (h.bits <= 8 && pixelOffset < start) listed = (pixelOffset - paletteStart) / entryBytes;
         start = pixelOffset;
     }
-    if (start > dib.size()) return Fail(error, name, "file truncated");
+    if (start > dib.size()) return Fail(error, name, kErrDibTruncated);
 
-    const uint64_t stride = (uint64_t(h.width) * h.bits + 31) / 32 * 4;
+    const uint64_t stride = Stride(h.width, h.bits);
     const uint64_t lastRow = (uint64_t(h.width) * h.bits + 7) / 8;
     if (!rle && dib.size() - start < stride * (height - 1) + lastRow)
-        return Fail(error, name, "file truncated");
+        return Fail(error, name, kErrDibTruncated);
     // Two bytes of run-length code give at most 255 pixels; pixels skipped by end-of-line, delta
     // and end-of-picture codes cost nothing, so small pictures are allowed whatever the data.
     if (rle && uint64_t(h.width) * height > std::max((dib.size() - start + 2) / 2 * 255, kRleAlwaysAllowed)) {
-        if (!ExceedsPictureLimit(h.width, height, 8)) return Fail(error, name, "file truncated");
-        error = "CXIMAGE_MAX_MEMORY exceeded";
+        if (!ExceedsPictureLimit(h.width, height, 8)) return Fail(error, name, kErrDibTruncated);
+        error = kErrMaxMemory;
         return false;
     }
 
@@ -268,7 +288,7 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
                 continue;
             }
             for (uint32_t x = 0; x < h.width; ++x, dst += 3) {
-                uint32_t v = h.bits == 16 ? Get16(src + 2 * size_t(x)) : Get32(src + 4 * size_t(x));
+                uint32_t v = h.bits == 16 ? Get16LE(src + 2 * size_t(x)) : Get32LE(src + 4 * size_t(x));
                 dst[0] = blue.Get(v), dst[1] = green.Get(v), dst[2] = red.Get(v);
                 if (a) a[x] = alpha.Get(v);
             }
@@ -282,7 +302,7 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
     if (iconEntry && !realAlpha) {
         // The AND mask: a set bit is a see-through pixel. Entries without a mask stay opaque.
         const uint64_t maskStart = start + stride * height;
-        const uint64_t maskStride = (uint64_t(h.width) + 31) / 32 * 4;
+        const uint64_t maskStride = Stride(h.width, 1);
         if (maskStart <= dib.size() &&
             dib.size() - maskStart >= maskStride * (height - 1) + (h.width + 7) / 8) {
             const uint8_t* mask = dib.data() + maskStart;
@@ -307,32 +327,47 @@ bool Decode(Bytes dib, size_t pixelOffset, bool iconEntry, const char* name, Pic
 
 void PutInfoHeader(std::vector<uint8_t>& out, uint32_t width, int32_t height, uint32_t bits,
                    uint32_t imageSize, uint32_t colors) {
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, uint32_t(height));
-    Put16(out, 1);
-    Put16(out, bits);
-    Put32(out, kRgb);
-    Put32(out, imageSize);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, colors);
-    Put32(out, 0);
+    Put32LE(out, 40);
+    Put32LE(out, width);
+    Put32LE(out, uint32_t(height));
+    Put16LE(out, 1);
+    Put16LE(out, bits);
+    Put32LE(out, kRgb);
+    Put32LE(out, imageSize);
+    Put32LE(out, 0);
+    Put32LE(out, 0);
+    Put32LE(out, colors);
+    Put32LE(out, 0);
 }
 
 }  // namespace dib
+
+namespace {
+
+constexpr uint32_t kFileHeaderBytes = 14, kInfoHeaderBytes = 40;
+
+void PutFileHeader(std::vector<uint8_t>& out, uint32_t fileSize, uint32_t offBits) {
+    out.push_back('B');
+    out.push_back('M');
+    Put32LE(out, fileSize);
+    Put32LE(out, 0);  // two reserved fields
+    Put32LE(out, offBits);
+}
+
+}  // namespace
 
 bool DecodeBmp(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') {
         error = "BMP: not a BMP file";
         return false;
     }
-    if (data.size() < 14) {
+    if (data.size() < kFileHeaderBytes) {
         error = "BMP: file truncated";
         return false;
     }
-    uint32_t offBits = dib::Get32(data.data() + 10);
-    return dib::Decode(data.subspan(14), offBits > 14 ? offBits - 14 : 0, false, "BMP", out, error);
+    uint32_t offBits = Get32LE(data.data() + 10);
+    return dib::Decode(data.subspan(kFileHeaderBytes),
+                       offBits > kFileHeaderBytes ? offBits - kFileHeaderBytes : 0, false, "BMP", out, error);
 }
 
 bool EncodeBmp(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
@@ -347,18 +382,14 @@ bool EncodeBmp(const Picture& in, std::vector<uint8_t>& out, std::string& error)
     const uint32_t colors = bits <= 8 ? in.PaletteSize() : 0;
     const uint64_t stride = Picture::RowBytesFor(width, bits);
     const uint64_t imageSize = stride * height;
-    const uint64_t offBits = 14 + 40 + uint64_t(colors) * 4;
+    const uint64_t offBits = kFileHeaderBytes + kInfoHeaderBytes + uint64_t(colors) * 4;
     if (offBits + imageSize > UINT32_MAX || height > INT32_MAX) {
         error = "BMP: picture too large";
         return false;
     }
     const size_t base = out.size();
     out.reserve(base + size_t(offBits + imageSize));
-    out.push_back('B');
-    out.push_back('M');
-    dib::Put32(out, uint32_t(offBits + imageSize));
-    dib::Put32(out, 0);
-    dib::Put32(out, uint32_t(offBits));
+    PutFileHeader(out, uint32_t(offBits + imageSize), uint32_t(offBits));
     dib::PutInfoHeader(out, width, int32_t(height), bits, uint32_t(imageSize), colors);
     for (uint32_t i = 0; i < colors; ++i) {
         Rgba c = in.PaletteColor(i);
@@ -378,6 +409,48 @@ bool EncodeBmp(const Picture& in, std::vector<uint8_t>& out, std::string& error)
             row = bgr.data();
         }
         dib::JoinBgra(row, in.AlphaRow(y), dst, width);
+    }
+    return true;
+}
+
+std::vector<uint8_t> EncodeBmp32Slot(const Picture& picture) {
+    std::vector<uint8_t> out;
+    if (!picture.IsValid()) return out;
+    const uint32_t w = picture.Width(), h = picture.Height();
+    constexpr uint32_t offBits = kFileHeaderBytes + kInfoHeaderBytes;
+    out.reserve(offBits + size_t(w) * h * 4);
+    PutFileHeader(out, 0, offBits);
+    dib::PutInfoHeader(out, w, int32_t(h), 32, 0, 0);
+    out.resize(offBits + size_t(w) * h * 4);
+    uint8_t* dst = out.data() + offBits;
+    const std::vector<uint8_t> unused(w, 0);  // the fourth byte of every pixel
+    std::vector<uint8_t> bgr(picture.Bpp() == 24 ? 0 : size_t(w) * 3);
+    for (uint32_t y = 0; y < h; ++y, dst += size_t(w) * 4) {
+        const uint8_t* row = picture.Row(y);
+        if (picture.Bpp() != 24) {
+            dib::RowToBgr(picture, y, bgr.data());
+            row = bgr.data();
+        }
+        dib::JoinBgra(row, unused.data(), dst, w);
+    }
+    return out;
+}
+
+bool DecodeBmp32Slot(Bytes data, Picture& picture) {
+    constexpr uint32_t offBits = kFileHeaderBytes + kInfoHeaderBytes;
+    if (data.size() < offBits || data[0] != 'B' || data[1] != 'M' || Get32LE(data, 10) != offBits ||
+        Get32LE(data, 14) != kInfoHeaderBytes || Get32LE(data, 26) != (1u | 32u << 16) ||
+        Get32LE(data, 30) != dib::kRgb)
+        return false;
+    const uint32_t w = Get32LE(data, 18), h = Get32LE(data, 22);
+    if (w == 0 || h == 0 || h > 0x7FFFFFFF || uint64_t(w) * h * 4 != data.size() - offBits) return false;
+    if (!picture.Create(w, h, 24, kTypeBmp)) return false;
+    const uint8_t* in = data.data() + offBits;
+    for (uint32_t y = 0; y < h; ++y, in += size_t(w) * 4) {
+        uint8_t* out = picture.Row(y);
+        // Four bytes at a time; the fourth is overwritten by the next pixel, the last pixel takes three.
+        for (uint32_t x = 0; x + 1 < w; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+        std::memcpy(out + 3 * size_t(w - 1), in + 4 * size_t(w - 1), 3);
     }
     return true;
 }

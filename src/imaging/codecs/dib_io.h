@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian byte access and the device-independent bitmap (DIB) reader shared by BMP files
-// and icon entries, which store the same structure behind different file headers.
+// The device-independent bitmap (DIB) reader shared by BMP files and icon entries, which store
+// the same structure behind different file headers.
 
 #include <algorithm>
 #include <cstdint>
@@ -8,22 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs::dib {
-
-inline uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v);
-    Put16(out, v >> 16);
-}
 
 // Drops an alpha plane that says nothing: all zero is a fourth byte its writer left unused,
 // all 255 is opaque anyway.
@@ -78,8 +66,32 @@ struct Header {
     uint32_t compression = kRgb;
     uint32_t colorsUsed = 0;
     uint32_t masks[4] = {};  // red, green, blue, alpha for 16 and 32 bits
-    uint32_t maskBytes = 0;  // masks stored after a 40-byte header
+    uint32_t maskBytes = 0;  // masks stored after a header too short to hold them
 };
+
+// An info header's fields as stored, before any judgement: the height keeps its sign (negative
+// for top-down rows). The 12-byte core header stores 16-bit sides; compression and colours used
+// come only with headers of 40 bytes or more.
+struct StoredHeader {
+    uint32_t size = 0;
+    int32_t width = 0, height = 0;
+    uint32_t bits = 0, compression = kRgb, colorsUsed = 0;
+};
+
+// Reads the fields at the start of dib. False when dib is shorter than the header it announces,
+// or the header is too short to hold the fields.
+bool ReadStoredHeader(Bytes dib, StoredHeader& stored);
+
+// The colour masks 16- and 32-bit pixels have without bit fields: 5-5-5, and 8-8-8 under alpha.
+void DefaultMasks(uint32_t bits, uint32_t masks[4]);
+
+// The masks of a bit-field DIB (header.size and header.compression set): inside the info header
+// from byte 40 when it is 52 bytes or longer (56 or more hold alpha too), else right after it,
+// where maskBytes then counts them. False when dib ends before them.
+bool ReadMasks(Bytes dib, Header& header);
+
+// Bytes from one row to the next: rows are padded to whole 32-bit words.
+inline uint64_t Stride(uint64_t width, uint32_t bits) { return (width * bits + 31) / 32 * 4; }
 
 // Reads and checks the info header at the start of dib. name prefixes error texts ("BMP").
 bool ReadHeader(Bytes dib, Header& header, const char* name, std::string& error);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/codecs/dib_io.h"
 #include "imaging/codecs/metafile.h"
 
 namespace vt::codecs::metafile {
@@ -73,8 +74,8 @@ public:
     bool Run(Picture& out, std::string& error);
 
 private:
-    int32_t I(size_t off) const { return int32_t(Le32(d_, at_ + off)); }
-    uint32_t U(size_t off) const { return Le32(d_, at_ + off); }
+    int32_t I(size_t off) const { return int32_t(Get32LE(d_, at_ + off)); }
+    uint32_t U(size_t off) const { return Get32LE(d_, at_ + off); }
     float F(size_t off) const {
         uint32_t v = U(off);
         float f;
@@ -144,7 +145,7 @@ bool EmfRenderer::ReadPoints(size_t off, uint32_t count, bool small, Figure& pts
     pts.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         size_t p = off + i * step;
-        pts[i] = small ? Pt{double(LeI16(d_, at_ + p)), double(LeI16(d_, at_ + p + 2))}
+        pts[i] = small ? Pt{double(GetI16LE(d_, at_ + p)), double(GetI16LE(d_, at_ + p + 2))}
                        : Pt{double(I(p)), double(I(p + 4))};
     }
     return true;
@@ -351,26 +352,26 @@ void EmfRenderer::Bitmap(const Figure& dest, size_t offBmi, size_t cbBmi, size_t
                          int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     if (cbBmi < 40 || offBmi > size_ || cbBmi > size_ - offBmi || offBits > size_ || cbBits > size_ - offBits)
         return;
-    size_t h = at_ + offBmi;
-    uint32_t header = Le32(d_, h), compression = Le32(d_, h + 16), used = Le32(d_, h + 32);
-    int32_t bw = int32_t(Le32(d_, h + 4)), bh = int32_t(Le32(d_, h + 8));
-    uint16_t bits = Le16(d_, h + 14);
-    if (header < 40 || header > cbBmi || bw <= 0 || bh == 0 || bh < -(1 << 30) || bh > (1 << 30)) return;
+    // The header as stored; this renderer draws only what uncompressed Windows DIBs hold.
+    const Bytes info = d_.subspan(at_ + offBmi, cbBmi);
+    dib::StoredHeader stored;
+    if (!dib::ReadStoredHeader(info, stored)) return;
+    const int32_t bw = stored.width, bh = stored.height;
+    const uint32_t bits = stored.bits, compression = stored.compression, used = stored.colorsUsed;
+    if (stored.size < 40 || bw <= 0 || bh == 0 || bh < -(1 << 30) || bh > (1 << 30)) return;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
-    if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) return;
+    if (compression != dib::kRgb && !(compression == dib::kBitFields && (bits == 16 || bits == 32))) return;
     uint32_t rows = uint32_t(std::abs(bh));
-    uint64_t stride = (uint64_t(bw) * bits + 31) / 32 * 4;
+    uint64_t stride = dib::Stride(uint32_t(bw), bits);
     if (stride * rows > cbBits) return;
     uint32_t colours = bits <= 8 ? (used && used < (1u << bits) ? used : 1u << bits) : 0;
-    size_t table = h + header;
-    uint32_t masks[3] = {bits == 16 ? 0x7C00u : 0xFF0000u, bits == 16 ? 0x03E0u : 0xFF00u,
-                         bits == 16 ? 0x001Fu : 0xFFu};
-    if (compression == 3) {
-        size_t at = header >= 52 ? h + 40 : table;
-        if (at + 12 > at_ + offBmi + cbBmi) return;
-        for (int i = 0; i < 3; ++i) masks[i] = Le32(d_, at + 4 * i);
-        if (header < 52) table += 12;
-    }
+    dib::Header header;
+    header.size = stored.size;
+    header.compression = compression;
+    dib::DefaultMasks(bits, header.masks);
+    if (compression == dib::kBitFields && !dib::ReadMasks(info, header)) return;
+    // The colour table follows the header and the masks stored after it.
+    const size_t table = at_ + offBmi + stored.size + header.maskBytes;
     if (uint64_t(colours) * 4 > at_ + offBmi + cbBmi - table) return;
     auto sample = [&](uint32_t x, uint32_t y) -> uint32_t {
         const uint8_t* row = d_.data() + at_ + offBits + (bh < 0 ? y : rows - 1 - y) * stride;
@@ -382,16 +383,14 @@ void EmfRenderer::Bitmap(const Figure& dest, size_t offBmi, size_t cbBmi, size_t
         }
         if (bits == 24)
             return uint32_t(row[x * 3 + 2]) | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3]) << 16;
-        uint32_t v =
-            bits == 16
-                ? uint32_t(row[x * 2] | row[x * 2 + 1] << 8)
-                : uint32_t(row[x * 4] | row[x * 4 + 1] << 8 | row[x * 4 + 2] << 16 | row[x * 4 + 3] << 24);
+        uint32_t v = bits == 16 ? Get16LE(row + x * 2) : Get32LE(row + x * 4);
         uint32_t c = 0;
         for (int i = 0; i < 3; ++i) {
-            if (!masks[i]) continue;
-            int shift = __builtin_ctz(masks[i]);
-            uint32_t max = masks[i] >> shift;
-            c |= ((v & masks[i]) >> shift) * 255 / max << (8 * i);
+            const uint32_t mask = header.masks[i];
+            if (!mask) continue;
+            int shift = __builtin_ctz(mask);
+            uint32_t max = mask >> shift;
+            c |= ((v & mask) >> shift) * 255 / max << (8 * i);
         }
         return c;
     };
@@ -601,12 +600,12 @@ void EmfRenderer::Record(uint32_t type) {
 }
 
 bool EmfRenderer::Run(Picture& out, std::string& error) {
-    size_t headerSize = Le32(d_, 4);
+    size_t headerSize = Get32LE(d_, 4);
     if (headerSize < 88 || headerSize % 4 || headerSize > d_.size()) {
         error = "EMF: bad header";
         return false;
     }
-    auto field = [&](size_t at) { return double(int32_t(Le32(d_, at))); };
+    auto field = [&](size_t at) { return double(int32_t(Get32LE(d_, at))); };
     double devW = field(72), devH = field(76), mmW = field(80), mmH = field(84);
     pxPerMmX_ = devW > 0 && mmW > 0 ? devW / mmW : kScreenDpi / 25.4;
     pxPerMmY_ = devH > 0 && mmH > 0 ? devH / mmH : kScreenDpi / 25.4;
@@ -627,7 +626,7 @@ bool EmfRenderer::Run(Picture& out, std::string& error) {
     FitSize(width, height);
     w_ = int(width), h_ = int(height);
     scaleX_ = width / refW, scaleY_ = height / refH;
-    objects_.resize(std::min<size_t>(Le16(d_, 56), 65536));
+    objects_.resize(std::min<size_t>(Get16LE(d_, 56), 65536));
     if (!out.Create(uint32_t(w_), uint32_t(h_), 24)) {
         error = out.LastError();
         return false;
@@ -637,7 +636,7 @@ bool EmfRenderer::Run(Picture& out, std::string& error) {
 
     for (size_t at = headerSize; at < d_.size();) {
         if (d_.size() - at < 8) break;  // padding after the last record
-        uint32_t type = Le32(d_, at), size = Le32(d_, at + 4);
+        uint32_t type = Get32LE(d_, at), size = Get32LE(d_, at + 4);
         if (size < 8 || size % 4 || size > d_.size() - at) {
             out.Destroy();
             error = "EMF: truncated or damaged record";

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/dib_io.h"
 
@@ -8,19 +9,10 @@ namespace vt::codecs {
 
 namespace {
 
-using dib::Get16;
-using dib::Get32;
-using dib::Put16;
-using dib::Put32;
-
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr size_t kDirectoryBytes = 6, kEntryBytes = 16;
 
 bool IsPng(Bytes image) { return image.size() >= 8 && std::memcmp(image.data(), kPngSignature, 8) == 0; }
-
-uint32_t GetBig32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 struct Candidate {
     Bytes image;
@@ -39,7 +31,7 @@ bool Measure(Bytes image, Candidate& c) {
         static constexpr uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
         uint8_t colorType = image[25];
         if (colorType > 6 || kChannels[colorType] == 0) return false;
-        c.area = uint64_t(GetBig32(image.data() + 16)) * GetBig32(image.data() + 20);
+        c.area = uint64_t(Get32BE(image.data() + 16)) * Get32BE(image.data() + 20);
         c.depth = image[24] * kChannels[colorType];
         return c.area > 0;
     }
@@ -54,21 +46,21 @@ bool Measure(Bytes image, Candidate& c) {
 }  // namespace
 
 bool DecodeIcon(Bytes data, Picture& out, const DecodeHints& hints, std::string& error) {
-    if (data.size() < kDirectoryBytes || Get16(data.data()) != 0 ||
-        (Get16(data.data() + 2) != 1 && Get16(data.data() + 2) != 2) || Get16(data.data() + 4) == 0) {
+    if (data.size() < kDirectoryBytes || Get16LE(data.data()) != 0 ||
+        (Get16LE(data.data() + 2) != 1 && Get16LE(data.data() + 2) != 2) || Get16LE(data.data() + 4) == 0) {
         error = "ICO: not an icon file";
         return false;
     }
-    const uint32_t count = Get16(data.data() + 4);
+    const uint32_t count = Get16LE(data.data() + 4);
     if (data.size() < kDirectoryBytes + kEntryBytes * count) {
-        error = "ICO: file truncated";
+        error = kErrIcoTruncated;
         return false;
     }
     Candidate best;
     bool found = false, outside = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = data.data() + kDirectoryBytes + kEntryBytes * i;
-        uint64_t size = Get32(e + 8), offset = Get32(e + 12);
+        uint64_t size = Get32LE(e + 8), offset = Get32LE(e + 12);
         if (offset >= data.size()) {
             outside = true;
             continue;
@@ -81,7 +73,7 @@ bool DecodeIcon(Bytes data, Picture& out, const DecodeHints& hints, std::string&
         found = true;
     }
     if (!found) {
-        error = outside ? "ICO: file truncated" : "ICO: no readable image in the file";
+        error = outside ? kErrIcoTruncated : "ICO: no readable image in the file";
         return false;
     }
     if (best.png) return DecodePng(best.image, out, hints, error);
@@ -142,17 +134,17 @@ bool EncodeIcon(const Picture& in, std::vector<uint8_t>& out, std::string& error
         error = "ICO: picture too large";
         return false;
     }
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 1);
+    Put16LE(out, 0);
+    Put16LE(out, 1);
+    Put16LE(out, 1);
     out.push_back(uint8_t(width >= 256 ? 0 : width));
     out.push_back(uint8_t(height >= 256 ? 0 : height));
     out.push_back(uint8_t(bits < 8 ? in.PaletteSize() : 0));
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, png ? 32 : bits);
-    Put32(out, uint32_t(image.size()));
-    Put32(out, uint32_t(kDirectoryBytes + kEntryBytes));
+    Put16LE(out, 1);
+    Put16LE(out, png ? 32 : bits);
+    Put32LE(out, uint32_t(image.size()));
+    Put32LE(out, uint32_t(kDirectoryBytes + kEntryBytes));
     out.insert(out.end(), image.begin(), image.end());
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
@@ -14,10 +15,6 @@ namespace {
 constexpr uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                        0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr uint8_t kCodestreamSignature[4] = {0xFF, 0x4F, 0xFF, 0x51};
-
-// The picture model's texts for memory that could not be had, loading and saving.
-constexpr const char* kLoadOutOfMemory = "CxImage::Create can't allocate memory";
-constexpr const char* kSaveOutOfMemory = "Encode: out of memory";
 
 // The library reports through callbacks; only the last error is worth showing to the user.
 struct Messages {
@@ -136,7 +133,7 @@ OPJ_BOOL SinkSeek(OPJ_OFF_T offset, void* user) {
 }
 
 std::string LibraryError(const char* what, const Messages& messages) {
-    if (messages.outOfMemory) return kLoadOutOfMemory;
+    if (messages.outOfMemory) return kErrCantAllocate;
     return messages.lastError.empty() ? std::string(what) : std::string(what) + ": " + messages.lastError;
 }
 
@@ -271,7 +268,7 @@ bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) 
     uint64_t width = image.x1 - image.x0, height = image.y1 - image.y0;
     uint64_t bpp = image.numcomps == 1 ? 8 : 24;
     if (width * height >= kMaxPictureBits || width * height * bpp >= kMaxPictureBits) {
-        error = "CXIMAGE_MAX_MEMORY exceeded";
+        error = kErrMaxMemory;
         return false;
     }
     uint64_t samples = 0;
@@ -284,7 +281,7 @@ bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) 
         samples += ((width + c.dx - 1) / c.dx) * ((height + c.dy - 1) / c.dy);
     }
     if (samples > 4 * (kMaxPictureBits / 24)) {
-        error = "CXIMAGE_MAX_MEMORY exceeded";
+        error = kErrMaxMemory;
         return false;
     }
     // Subsampled planes are spread over the whole picture: its size counts as much as theirs.
@@ -313,7 +310,7 @@ bool Decode(Bytes data, OPJ_CODEC_FORMAT format, Picture& out, std::string& erro
     MemorySource source{data};
     StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!stream) {
-        error = "JPEG 2000: cannot create the stream";
+        error = kErrJ2kStream;
         return false;
     }
     opj_stream_set_user_data(stream.get(), &source, nullptr);
@@ -350,7 +347,7 @@ int ResolutionsFor(uint32_t width, uint32_t height) {
 bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& out, std::string& error) {
     bool grey = in.IsGrayScale();
     if (!grey && in.Bpp() != 24) {
-        error = "JasPer can save only RGB or GrayScale images";
+        error = kErrGreyOrRgbOnly;
         return false;
     }
     uint32_t width = in.Width(), height = in.Height();
@@ -416,7 +413,7 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
     MemorySink sink;
     StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     if (!stream) {
-        error = "JPEG 2000: cannot create the stream";
+        error = kErrJ2kStream;
         return false;
     }
     opj_stream_set_user_data(stream.get(), &sink, nullptr);
@@ -426,7 +423,7 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
     if (!opj_start_compress(codec.get(), image.get(), stream.get()) ||
         !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
         error = sink.outOfMemory || messages.outOfMemory
-                    ? kSaveOutOfMemory
+                    ? kErrEncodeOutOfMemory
                     : LibraryError("JPEG 2000: cannot encode the picture", messages);
         return false;
     }

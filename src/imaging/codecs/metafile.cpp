@@ -10,20 +10,19 @@
 #include <memory>
 #include <mutex>
 
+#include "imaging/Errors.h"
+
 namespace vt::codecs {
 
 namespace {
 
 using metafile::kMaxSide;
 using metafile::kScreenDpi;
-using metafile::Le16;
-using metafile::Le32;
-using metafile::LeI16;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 bool IsEmf(Bytes d) {
-    return d.size() >= 88 && Le32(d, 0) == 1 && std::memcmp(d.data() + 40, " EMF", 4) == 0;
+    return d.size() >= 88 && Get32LE(d, 0) == 1 && std::memcmp(d.data() + 40, " EMF", 4) == 0;
 }
 
 // What the record walk learns before libwmf sees the file.
@@ -92,13 +91,13 @@ bool HoldsItsParameters(uint16_t function, uint64_t words, Param p) {
 // function reads, so that the library never reads past the end of a damaged file.
 bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
     size_t at = 0;
-    if (d.size() >= 22 && Le32(d, 0) == kPlaceableKey) {
+    if (d.size() >= 22 && Get32LE(d, 0) == kPlaceableKey) {
         layout.placeable = true;
-        layout.left = std::min(LeI16(d, 6), LeI16(d, 10));
-        layout.right = std::max(LeI16(d, 6), LeI16(d, 10));
-        layout.top = std::min(LeI16(d, 8), LeI16(d, 12));
-        layout.bottom = std::max(LeI16(d, 8), LeI16(d, 12));
-        layout.unitsPerInch = Le16(d, 14);
+        layout.left = std::min(GetI16LE(d, 6), GetI16LE(d, 10));
+        layout.right = std::max(GetI16LE(d, 6), GetI16LE(d, 10));
+        layout.top = std::min(GetI16LE(d, 8), GetI16LE(d, 12));
+        layout.bottom = std::max(GetI16LE(d, 8), GetI16LE(d, 12));
+        layout.unitsPerInch = Get16LE(d, 14);
         if (layout.unitsPerInch == 0 || layout.right == layout.left || layout.bottom == layout.top) {
             error = "WMF: bad placeable header";
             return false;
@@ -106,12 +105,12 @@ bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
         at = 22;
     }
     if (d.size() < at + 18) {
-        error = "WMF: not a metafile";
+        error = kErrWmfNotMetafile;
         return false;
     }
-    uint16_t type = Le16(d, at), headerWords = Le16(d, at + 2), version = Le16(d, at + 4);
+    uint16_t type = Get16LE(d, at), headerWords = Get16LE(d, at + 2), version = Get16LE(d, at + 4);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x100 && version != 0x300)) {
-        error = "WMF: not a metafile";
+        error = kErrWmfNotMetafile;
         return false;
     }
     layout.header = at;
@@ -121,24 +120,24 @@ bool WalkWmf(Bytes d, WmfLayout& layout, std::string& error) {
             error = "WMF: truncated file";
             return false;
         }
-        uint64_t bytes = uint64_t(Le32(d, at)) * 2;
-        uint16_t function = Le16(d, at + 4);
+        uint64_t bytes = uint64_t(Get32LE(d, at)) * 2;
+        uint16_t function = Get16LE(d, at + 4);
         if (bytes < 6 || bytes > d.size() - at) {
-            error = "WMF: truncated or damaged record";
+            error = kErrWmfRecord;
             return false;
         }
         const size_t params = at + 6;
         if (!HoldsItsParameters(function, (bytes - 6) / 2,
-                                [&](size_t i) { return Le16(d, params + 2 * i); })) {
-            error = "WMF: truncated or damaged record";
+                                [&](size_t i) { return Get16LE(d, params + 2 * i); })) {
+            error = kErrWmfRecord;
             return false;
         }
         layout.maxRecord = std::max(layout.maxRecord, uint32_t(bytes / 2));
         layout.words = uint32_t((at + bytes - layout.header) / 2);
         if (function == 0) return true;
         if (function == 0x020B && bytes >= 10) {  // SETWINDOWORG: y, x
-            layout.originY = LeI16(d, at + 6);
-            layout.originX = LeI16(d, at + 8);
+            layout.originY = GetI16LE(d, at + 6);
+            layout.originX = GetI16LE(d, at + 8);
         }
         at += size_t(bytes);
     }
@@ -180,10 +179,8 @@ bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& err
     // The library wants a writable buffer (the file may be mapped read-only), and sizes its buffers
     // by the header's file size and largest record: those get the values the walk found.
     std::vector<uint8_t> copy(data.begin(), data.end());
-    for (int i = 0; i < 4; ++i) {
-        copy[layout.header + 6 + i] = uint8_t(layout.words >> (8 * i));
-        copy[layout.header + 12 + i] = uint8_t(layout.maxRecord >> (8 * i));
-    }
+    Set32LE(copy.data() + layout.header + 6, layout.words);
+    Set32LE(copy.data() + layout.header + 12, layout.maxRecord);
     wmfAPI_Options options{};
     options.function = wmf_gd_function;
     unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
@@ -230,11 +227,11 @@ bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& err
     device->height = unsigned(height);
     const bool played = wmf_play(api.get(), 0, &bbox) == wmf_E_None;
     if (png.outOfMemory) {
-        error = "CxImage::Create can't allocate memory";
+        error = kErrCantAllocate;
         return false;
     }
     if (!played || png.bytes.empty()) {
-        error = "WMF: cannot render the file";
+        error = kErrWmfRender;
         return false;
     }
     return true;
@@ -248,7 +245,7 @@ bool RenderWmf(Bytes data, Picture& out, std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, png.bytes.data(), png.bytes.size())) {
-        error = "WMF: cannot render the file";
+        error = kErrWmfRender;
         return false;
     }
     image.format = PNG_FORMAT_BGR;
@@ -261,7 +258,7 @@ bool RenderWmf(Bytes data, Picture& out, std::string& error) {
     png_color white{255, 255, 255};
     if (!png_image_finish_read(&image, &white, out.Bits(), -png_int_32(out.RowBytes()), nullptr)) {
         png_image_free(&image);
-        error = "WMF: cannot render the file";
+        error = kErrWmfRender;
         return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #define MNG_USE_SO
 #include <libmng.h>
 
+#include "imaging/Errors.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
@@ -30,9 +32,6 @@ constexpr uint64_t kObjectBytesPerByte = kPixelsPerByte * 8;
 // Canvases and blocks this small are allowed whatever the data.
 constexpr uint64_t kCanvasAlwaysAllowed = uint64_t(1) << 20;
 constexpr uint64_t kBlockAlwaysAllowed = uint64_t(4) << 20;
-
-// The picture model's text for memory that could not be had.
-constexpr const char* kOutOfMemory = "CxImage::Create can't allocate memory";
 
 // How often a paused display is resumed while waiting for the first frame to be shown.
 constexpr int kMaxResumes = 64;
@@ -108,7 +107,7 @@ mng_bool MNG_DECL ProcessHeader(mng_handle h, mng_uint32 width, mng_uint32 heigh
     }
     uint64_t area = uint64_t(width) * height;
     if (area >= kMaxPictureBits || area * 24 >= kMaxPictureBits) {
-        r.error = "CXIMAGE_MAX_MEMORY exceeded";
+        r.error = kErrMaxMemory;
         return MNG_FALSE;
     }
     if (area > std::max(kCanvasAlwaysAllowed, uint64_t(r.data.size()) * kPixelsPerByte)) {
@@ -169,18 +168,14 @@ bool IsOkOrPaused(mng_retcode rc) {
     return rc == MNG_NOERROR || rc == MNG_NEEDTIMERWAIT || rc == MNG_NEEDSECTIONWAIT;
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-}
-
 void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-    PutU32(out, uint32_t(body.size()));
+    Put32BE(out, uint32_t(body.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, out.data() + start, uInt(out.size() - start));
-    PutU32(out, uint32_t(crc));
+    Put32BE(out, uint32_t(crc));
 }
 
 bool Deflate(const std::vector<uint8_t>& raw, std::vector<uint8_t>& packed) {
@@ -229,7 +224,7 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
 
     if (!IsOkOrPaused(rc) || !reader.shown || reader.width == 0) {
         if (reader.outOfMemory)
-            error = kOutOfMemory;
+            error = kErrCantAllocate;
         else if (!reader.error.empty())
             error = reader.error;
         else if (rc == MNG_OUTOFMEMORY)
@@ -288,17 +283,17 @@ bool EncodeMng(const Picture& in, std::vector<uint8_t>& out, std::string& error)
 
     out.insert(out.end(), std::begin(kMngSignature), std::end(kMngSignature));
     std::vector<uint8_t> mhdr;
-    PutU32(mhdr, width);
-    PutU32(mhdr, height);
-    PutU32(mhdr, 1000);                 // ticks per second
-    PutU32(mhdr, 1);                    // layers
-    PutU32(mhdr, 1);                    // frames
-    PutU32(mhdr, 0);                    // play time unknown
-    PutU32(mhdr, alpha ? 0x09 : 0x01);  // simplicity profile valid, transparency flag
+    Put32BE(mhdr, width);
+    Put32BE(mhdr, height);
+    Put32BE(mhdr, 1000);                 // ticks per second
+    Put32BE(mhdr, 1);                    // layers
+    Put32BE(mhdr, 1);                    // frames
+    Put32BE(mhdr, 0);                    // play time unknown
+    Put32BE(mhdr, alpha ? 0x09 : 0x01);  // simplicity profile valid, transparency flag
     PutChunk(out, "MHDR", mhdr);
     std::vector<uint8_t> ihdr;
-    PutU32(ihdr, width);
-    PutU32(ihdr, height);
+    Put32BE(ihdr, width);
+    Put32BE(ihdr, height);
     ihdr.insert(ihdr.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});
     PutChunk(out, "IHDR", ihdr);
     PutChunk(out, "IDAT", packed);

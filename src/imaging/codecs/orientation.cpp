@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/codecs/ByteReader.h"
+
 namespace vt::codecs {
 
 int ExifOrientation(Bytes app1) {
@@ -10,10 +12,8 @@ int ExifOrientation(Bytes app1) {
     const Bytes tiff = app1.subspan(sizeof kExif);
     const bool little = tiff[0] == 'I' && tiff[1] == 'I';
     if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-    auto u16 = [&](size_t at) {
-        return little ? uint32_t(tiff[at] | tiff[at + 1] << 8) : uint32_t(tiff[at] << 8 | tiff[at + 1]);
-    };
-    auto u32 = [&](size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+    auto u16 = [&](size_t at) -> uint32_t { return little ? Get16LE(tiff, at) : Get16BE(tiff.data() + at); };
+    auto u32 = [&](size_t at) { return little ? Get32LE(tiff, at) : Get32BE(tiff.data() + at); };
     if (u16(2) != 42) return 1;
     // Every offset comes from the file: each is checked against the segment before it is used.
     const uint64_t ifd = u32(4);

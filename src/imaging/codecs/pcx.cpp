@@ -1,15 +1,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/dib_io.h"
 
 namespace vt::codecs {
 
 namespace {
-
-using dib::Get16;
-using dib::Put16;
 
 constexpr size_t kHeaderBytes = 128;
 constexpr size_t kPaletteBytes = 769;  // marker 0x0C and 256 RGB entries at the end of the file
@@ -84,11 +82,12 @@ void PutRle(std::vector<uint8_t>& out, const uint8_t* line, size_t count) {
 
 bool DecodePcx(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
     if (data.size() < 2 || data[0] != kManufacturer) return Fail(error, "PCX: not a PCX file");
-    if (data.size() < kHeaderBytes) return Fail(error, "PCX: file truncated");
+    if (data.size() < kHeaderBytes) return Fail(error, kErrPcxTruncated);
     const uint8_t* h = data.data();
     const uint32_t version = h[1], encoding = h[2], bits = h[3], planes = h[65];
-    const uint32_t xMin = Get16(h + 4), yMin = Get16(h + 6), xMax = Get16(h + 8), yMax = Get16(h + 10);
-    const uint32_t bytesPerLine = Get16(h + 66);
+    const uint32_t xMin = Get16LE(h + 4), yMin = Get16LE(h + 6), xMax = Get16LE(h + 8),
+                   yMax = Get16LE(h + 10);
+    const uint32_t bytesPerLine = Get16LE(h + 66);
     if (version > 5 || version == 1) return Fail(error, "PCX: unsupported version");
     if (encoding > 1) return Fail(error, "PCX: unsupported encoding");
     if (xMax < xMin || yMax < yMin) return Fail(error, "PCX: invalid width or height");
@@ -105,7 +104,7 @@ bool DecodePcx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     const uint64_t total = uint64_t(lineBytes) * height;
     const uint64_t available = data.size() - kHeaderBytes;
     // Two bytes of a run give at most 63 bytes of pixels.
-    if (encoding ? available * 63 < total * 2 : available < total) return Fail(error, "PCX: file truncated");
+    if (encoding ? available * 63 < total * 2 : available < total) return Fail(error, kErrPcxTruncated);
 
     const uint32_t pictureBits = bits == 8 ? (planes == 1 ? 8 : 24) : (bits * planes == 1 ? 1 : 4);
     if (!out.Create(width, height, pictureBits)) {
@@ -138,7 +137,7 @@ bool DecodePcx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     for (uint32_t r = 0; r < height; ++r) {
         if (!reader.Fill(line.data(), lineBytes)) {
             out.Destroy();
-            return Fail(error, "PCX: file truncated");
+            return Fail(error, kErrPcxTruncated);
         }
         const uint32_t y = height - 1 - r;
         uint8_t* dst = out.Row(y);
@@ -183,8 +182,8 @@ bool EncodePcx(const Picture& in, std::vector<uint8_t>& out, std::string& error)
     out.resize(start + kHeaderBytes, 0);
     uint8_t* h = out.data() + start;
     h[0] = kManufacturer, h[1] = 5, h[2] = 1, h[3] = uint8_t(bits);
-    h[8] = uint8_t(width - 1), h[9] = uint8_t((width - 1) >> 8);
-    h[10] = uint8_t(height - 1), h[11] = uint8_t((height - 1) >> 8);
+    Set16LE(h + 8, width - 1);
+    Set16LE(h + 10, height - 1);
     h[12] = 72, h[14] = 72;
     if (bits == 1) {
         for (uint32_t i = 0; i < 2; ++i) {
@@ -193,7 +192,7 @@ bool EncodePcx(const Picture& in, std::vector<uint8_t>& out, std::string& error)
         }
     }
     h[65] = uint8_t(planes);
-    h[66] = uint8_t(bytesPerLine), h[67] = uint8_t(bytesPerLine >> 8);
+    Set16LE(h + 66, uint32_t(bytesPerLine));
     h[68] = in.IsGrayScale() ? 2 : 1;
 
     std::vector<uint8_t> line(size_t(bytesPerLine) * planes, 0);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "imaging/Errors.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/simple_io.h"
 
@@ -33,7 +35,7 @@ bool DecodePgx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     uint32_t depth = 0, width = 0, height = 0;
     if (!t.Number(depth, 99, false) || !t.Number(width, 0xFFFFFFFFu, false) ||
         !t.Number(height, 0xFFFFFFFFu, false)) {
-        error = "PGX: bad header";
+        error = kErrPgxHeader;
         return false;
     }
     if (depth < 1 || depth > 16) {
@@ -42,7 +44,7 @@ bool DecodePgx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     }
     while (t.Peek() == ' ' || t.Peek() == '\t' || t.Peek() == '\r') t.Get();
     if (t.Get() != '\n') {
-        error = "PGX: bad header";
+        error = kErrPgxHeader;
         return false;
     }
     if (!simple::SizeAllowed(out, width, height, 8, error)) return false;
@@ -61,9 +63,7 @@ bool DecodePgx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     for (uint32_t row = 0; row < height; ++row) {
         uint8_t* dst = out.Row(height - 1 - row);
         for (uint32_t x = 0; x < width; ++x, src += bytesPerSample) {
-            uint32_t raw = bytesPerSample == 1 ? src[0]
-                                               : (bigEndian ? uint32_t(src[0]) << 8 | src[1]
-                                                            : uint32_t(src[1]) << 8 | src[0]);
+            uint32_t raw = bytesPerSample == 1 ? src[0] : (bigEndian ? Get16BE(src) : Get16LE(src));
             // Signed samples are two's complement in their byte or pair of bytes; shifting by half
             // the range maps them onto 0..maxval like unsigned ones.
             int32_t v = isSigned
@@ -79,7 +79,7 @@ bool DecodePgx(Bytes data, Picture& out, const DecodeHints&, std::string& error)
 bool EncodePgx(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
     const bool grey = in.IsGrayScale();
     if (!grey && in.Bpp() != 24) {
-        error = simple::kGreyOrRgbOnly;
+        error = kErrGreyOrRgbOnly;
         return false;
     }
     const uint32_t width = in.Width(), height = in.Height();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/Errors.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
@@ -33,7 +35,7 @@ void WarningFn(png_structp, png_const_charp) {}
 
 void ReadFn(png_structp png, png_bytep dst, size_t count) {
     auto* state = static_cast<PngState*>(png_get_io_ptr(png));
-    if (count > state->size - state->pos) png_error(png, "Read Error: the PNG file is truncated");
+    if (count > state->size - state->pos) png_error(png, kErrPngTruncated);
     std::memcpy(dst, state->data + state->pos, count);
     state->pos += count;
 }
@@ -130,7 +132,7 @@ void StoreRow(const Layout& layout, uint8_t* src, size_t rowBytes, Picture& out,
     if (layout.wide) {
         rowBytes /= 2;
         for (size_t i = 0; i < rowBytes; ++i) {
-            unsigned v = unsigned(src[2 * i]) << 8 | src[2 * i + 1];
+            unsigned v = Get16BE(src + 2 * i);
             bool alpha = layout.alphaLast && i % layout.channels == layout.channels - 1;
             src[i] = alpha ? Narrow16Alpha(v) : Narrow16(v);
         }
@@ -186,7 +188,7 @@ void Prepare(png_structp png, png_infop info, PngState& state, Picture& out, Lay
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     // Deflate cannot shrink data by more than about 1032:1: a shorter file cannot be complete.
     uint64_t pixelBytes = (uint64_t(width) * png_get_channels(png, info) * depth + 7) / 8 * height;
-    if (pixelBytes / 1032 > state.size) png_error(png, "Read Error: the PNG file is truncated");
+    if (pixelBytes / 1032 > state.size) png_error(png, kErrPngTruncated);
     if (depth == 16) layout.wide = true;
     layout.channels = png_get_channels(png, info);
     layout.alphaLast = colorType == PNG_COLOR_TYPE_GRAY_ALPHA || colorType == PNG_COLOR_TYPE_RGB_ALPHA;
@@ -433,7 +435,7 @@ bool DecodePng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, ErrorFn, WarningFn);
     if (h.png) h.info = png_create_info_struct(h.png);
     if (!h.png || !h.info) {
-        error = "PNG: out of memory";
+        error = kErrPngOutOfMemory;
         return false;
     }
     Layout layout;
@@ -449,7 +451,7 @@ bool EncodePng(const Picture& in, std::vector<uint8_t>& out, std::string& error)
     h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, ErrorFn, WarningFn);
     if (h.png) h.info = png_create_info_struct(h.png);
     if (!h.png || !h.info) {
-        error = "PNG: out of memory";
+        error = kErrPngOutOfMemory;
         return false;
     }
     std::vector<uint8_t> row(in.HasAlpha() ? size_t(in.Width()) * 4 : 0);

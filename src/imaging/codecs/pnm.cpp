@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "imaging/Errors.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/simple_io.h"
 
@@ -44,7 +46,7 @@ public:
             if (!text_.Number(v, 65535)) return false;
         } else if (wide_) {
             if (data_.size() - pos_ < 2) return false;
-            v = uint32_t(data_[pos_]) << 8 | data_[pos_ + 1];
+            v = Get16BE(data_.data() + pos_);
             pos_ += 2;
         } else {
             if (pos_ >= data_.size()) return false;
@@ -74,7 +76,7 @@ uint64_t MinimumRasterBytes(const Layout& l, bool packedBits) {
 bool ReadRaster(Bytes data, size_t pos, const Layout& l, bool packedBits, Picture& out, std::string& error) {
     if (!simple::SizeAllowed(out, l.width, l.height, 1, error)) return false;
     if (uint64_t(data.size() - pos) < MinimumRasterBytes(l, packedBits)) {
-        error = "PNM: file is truncated";
+        error = kErrPnmTruncated;
         return false;
     }
     uint32_t bpp = l.kind == Kind::Bitmap ? 1 : (l.kind == Kind::Grey ? 8 : 24);
@@ -111,7 +113,7 @@ bool ReadRaster(Bytes data, size_t pos, const Layout& l, bool packedBits, Pictur
             uint32_t s[4] = {0, 0, 0, 0};
             for (uint32_t c = 0; c < l.channels; ++c) {
                 if (!source.Next(s[c])) {
-                    error = l.text ? "PNM: bad or missing sample" : "PNM: file is truncated";
+                    error = l.text ? "PNM: bad or missing sample" : kErrPnmTruncated;
                     return false;
                 }
             }
@@ -176,7 +178,7 @@ bool DecodePam(Bytes data, Picture& out, std::string& error) {
             ok = false;
         }
         if (!ok) {
-            error = "PNM: bad PAM header";
+            error = kErrPnmPamHeader;
             return false;
         }
     }
@@ -184,7 +186,7 @@ bool DecodePam(Bytes data, Picture& out, std::string& error) {
     while (!t.AtEnd() && (t.Peek() == ' ' || t.Peek() == '\t' || t.Peek() == '\r')) t.Get();
     if (t.Get() != '\n' || !haveWidth || !haveHeight || !haveDepth || !haveMaxval || l.maxval == 0 ||
         depth == 0) {
-        error = "PNM: bad PAM header";
+        error = kErrPnmPamHeader;
         return false;
     }
     if (tupleType.empty()) {
@@ -241,7 +243,7 @@ bool DecodePnm(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     TextReader t(data, 2);
     if (!t.Number(l.width, kMaxSide) || !t.Number(l.height, kMaxSide) ||
         (l.kind != Kind::Bitmap && !t.Number(l.maxval, 65535))) {
-        error = "PNM: bad header";
+        error = kErrPnmHeader;
         return false;
     }
     if (l.maxval == 0) {
@@ -250,7 +252,7 @@ bool DecodePnm(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     }
     // A binary raster starts right after the single whitespace that ends the header.
     if (!l.text && !TextReader::IsSpace(t.Get())) {
-        error = "PNM: bad header";
+        error = kErrPnmHeader;
         return false;
     }
     return ReadRaster(data, t.Pos(), l, format == 4, out, error);
@@ -259,7 +261,7 @@ bool DecodePnm(Bytes data, Picture& out, const DecodeHints&, std::string& error)
 bool EncodePnm(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
     const bool grey = in.IsGrayScale();
     if (!grey && in.Bpp() != 24) {
-        error = simple::kGreyOrRgbOnly;
+        error = kErrGreyOrRgbOnly;
         return false;
     }
     const uint32_t width = in.Width(), height = in.Height();

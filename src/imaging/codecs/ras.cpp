@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "imaging/Errors.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/simple_io.h"
 
@@ -19,12 +21,12 @@ constexpr uint8_t kEscape = 0x80;
 // encoding, whose runs may cross row ends.
 class RowSource {
 public:
-    RowSource(simple::ByteReader& in, bool encoded) : in_(in), encoded_(encoded) {}
+    RowSource(ByteReader& in, bool encoded) : in_(in), encoded_(encoded) {}
 
     bool Fill(uint8_t* dst, size_t n, std::string& error) {
         if (!encoded_) {
             const uint8_t* src = in_.Take(n);
-            if (!src) return Fail(error, "Sun raster: file is truncated");
+            if (!src) return Fail(error, kErrRasTruncated);
             for (size_t i = 0; i < n; ++i) dst[i] = src[i];
             return true;
         }
@@ -53,24 +55,24 @@ private:
 
     bool NextRun(std::string& error) {
         uint8_t b = 0, count = 0;
-        if (!in_.U8(b)) return Fail(error, "Sun raster: RLE data is truncated");
+        if (!in_.U8(b)) return Fail(error, kErrRasRleTruncated);
         if (b != kEscape) {
             value_ = b;
             pending_ = 1;
             return true;
         }
-        if (!in_.U8(count)) return Fail(error, "Sun raster: RLE data is truncated");
+        if (!in_.U8(count)) return Fail(error, kErrRasRleTruncated);
         if (count == 0) {
             value_ = kEscape;
             pending_ = 1;
             return true;
         }
-        if (!in_.U8(value_)) return Fail(error, "Sun raster: RLE data is truncated");
+        if (!in_.U8(value_)) return Fail(error, kErrRasRleTruncated);
         pending_ = size_t(count) + 1;
         return true;
     }
 
-    simple::ByteReader& in_;
+    ByteReader& in_;
     bool encoded_;
     size_t pending_ = 0;
     uint8_t value_ = 0;
@@ -81,7 +83,7 @@ uint64_t SunRowBytes(uint32_t width, uint32_t depth) { return (uint64_t(width) *
 }  // namespace
 
 bool DecodeRas(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
-    simple::ByteReader in(data);
+    ByteReader in(data);
     uint32_t magic = 0, width = 0, height = 0, depth = 0, length = 0, type = 0, mapType = 0, mapLength = 0;
     if (!in.U32BE(magic) || magic != kMagic) {
         error = "Sun raster: not a Sun raster file";
@@ -121,7 +123,7 @@ bool DecodeRas(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     // Three bytes of encoding give at most 256 bytes of picture.
     uint64_t mostBytes = encoded ? (uint64_t(in.Remaining()) / 3 + 1) * 256 : in.Remaining();
     if (mostBytes < total) {
-        error = "Sun raster: file is truncated";
+        error = kErrRasTruncated;
         return false;
     }
     if (!out.Create(width, height, depth > 8 ? 24 : depth, kTypeRas)) {
@@ -197,7 +199,7 @@ bool DecodeRas(Bytes data, Picture& out, const DecodeHints&, std::string& error)
 bool EncodeRas(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
     const bool grey = in.IsGrayScale();
     if (!grey && in.Bpp() != 24) {
-        error = simple::kGreyOrRgbOnly;
+        error = kErrGreyOrRgbOnly;
         return false;
     }
     const uint32_t width = in.Width(), height = in.Height(), depth = grey ? 8 : 24;
@@ -205,7 +207,7 @@ bool EncodeRas(const Picture& in, std::vector<uint8_t>& out, std::string& error)
     const uint64_t rowBytes = SunRowBytes(width, depth);
     for (uint32_t v : {kMagic, width, height, depth, uint32_t(rowBytes * height), kTypeStandard,
                        grey ? kMapEqualRgb : kMapNone, grey ? 768u : 0u})
-        simple::AppendU32BE(out, v);
+        Put32BE(out, v);
     if (grey)
         for (int plane = 0; plane < 3; ++plane)
             for (int i = 0; i < 256; ++i) out.push_back(uint8_t(i));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
@@ -77,7 +78,7 @@ bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
         raw->params.half_size ? uint64_t((width + 1) / 2) * ((height + 1) / 2) : uint64_t(width) * height;
     if (area >= kMaxPictureBits || area * 24 >= kMaxPictureBits ||
         uint64_t(raw->sizes.raw_width) * raw->sizes.raw_height * 16 >= 2 * kMaxPictureBits) {
-        error = "CXIMAGE_MAX_MEMORY exceeded";
+        error = kErrMaxMemory;
         return false;
     }
     // Even the best raw compressions spend more than an eighth of a bit on a sensor pixel: a file

@@ -1,65 +1,17 @@
 #pragma once
-// Byte and text readers shared by the small hand-written formats (WBMP, SKA, PNM, Sun raster, PGX).
-// Every read is checked against the end of the data, so a truncated file is an error, never an
-// out-of-bounds access.
+// The text reader and small helpers shared by the hand-written formats (WBMP, SKA, PNM, Sun raster,
+// PGX). Every read is checked against the end of the data, so a truncated file is an error, never
+// an out-of-bounds access.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs::simple {
-
-// The writers of ids 11 to 15 share one restriction and one message.
-inline constexpr const char* kGreyOrRgbOnly = "JasPer can save only RGB or GrayScale images";
-
-class ByteReader {
-public:
-    explicit ByteReader(Bytes data, size_t pos = 0) : data_(data), pos_(pos) {}
-
-    size_t Pos() const { return pos_; }
-    size_t Remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
-    bool AtEnd() const { return Remaining() == 0; }
-
-    bool U8(uint8_t& v) {
-        if (Remaining() < 1) return false;
-        v = data_[pos_++];
-        return true;
-    }
-    bool U16LE(uint32_t& v) {
-        if (Remaining() < 2) return false;
-        v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8;
-        pos_ += 2;
-        return true;
-    }
-    bool U16BE(uint32_t& v) {
-        if (Remaining() < 2) return false;
-        v = uint32_t(data_[pos_]) << 8 | uint32_t(data_[pos_ + 1]);
-        pos_ += 2;
-        return true;
-    }
-    bool U32BE(uint32_t& v) {
-        if (Remaining() < 4) return false;
-        v = uint32_t(data_[pos_]) << 24 | uint32_t(data_[pos_ + 1]) << 16 | uint32_t(data_[pos_ + 2]) << 8 |
-            uint32_t(data_[pos_ + 3]);
-        pos_ += 4;
-        return true;
-    }
-    // A pointer to the next n bytes, or null when fewer remain.
-    const uint8_t* Take(size_t n) {
-        if (Remaining() < n) return nullptr;
-        const uint8_t* p = data_.data() + pos_;
-        pos_ += n;
-        return p;
-    }
-    bool Skip(size_t n) { return Take(n) != nullptr || n == 0; }
-
-private:
-    Bytes data_;
-    size_t pos_;
-};
 
 // Reads the ASCII headers of PNM and PGX: whitespace, '#' comments, unsigned decimal numbers.
 class TextReader {
@@ -136,10 +88,6 @@ inline uint8_t Luminance(Rgba c) { return uint8_t((299u * c.r + 587u * c.g + 114
 
 inline void AppendText(std::vector<uint8_t>& out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
-}
-
-inline void AppendU32BE(std::vector<uint8_t>& out, uint32_t v) {
-    out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
 }
 
 }  // namespace vt::codecs::simple

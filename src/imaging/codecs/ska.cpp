@@ -2,6 +2,7 @@
 // BppExp giving 1 << BppExp bits per pixel (0..3), four reserved bytes, a palette of 2^bits entries
 // of blue, green, red, reserved, then the rows top first, one palette index byte per pixel.
 
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/simple_io.h"
 
@@ -14,7 +15,7 @@ constexpr size_t kHeaderSize = 9;
 }  // namespace
 
 bool DecodeSka(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
-    simple::ByteReader in(data);
+    ByteReader in(data);
     uint32_t width = 0, height = 0;
     uint8_t bppExp = 0;
     if (!in.U16LE(width) || !in.U16LE(height) || !in.U8(bppExp) || !in.Skip(4)) {
@@ -69,8 +70,9 @@ bool EncodeSka(const Picture& in, std::vector<uint8_t>& out, std::string& error)
         return false;
     }
     uint8_t bppExp = in.Bpp() == 1 ? 0 : (in.Bpp() == 4 ? 2 : 3);
-    out.insert(out.end(), {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), bppExp,
-                           0, 0, 0, 0});
+    Put16LE(out, width);
+    Put16LE(out, height);
+    out.insert(out.end(), {bppExp, 0, 0, 0, 0});
     for (uint32_t i = 0; i < in.PaletteSize(); ++i) {
         Rgba c = in.PaletteColor(i);
         out.insert(out.end(), {c.b, c.g, c.r, c.a});

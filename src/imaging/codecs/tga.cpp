@@ -1,15 +1,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/dib_io.h"
 
 namespace vt::codecs {
 
 namespace {
-
-using dib::Get16;
-using dib::Put16;
 
 constexpr size_t kHeaderBytes = 18;
 constexpr uint8_t kTopOrigin = 0x20, kRightToLeft = 0x10;
@@ -24,7 +22,7 @@ uint8_t Widen5(uint32_t v) { return uint8_t(v << 3 | v >> 2); }
 // A 15/16/24/32-bit colour as stored in pixels and colour maps: blue first.
 Rgba ReadColor(const uint8_t* p, uint32_t bytes) {
     if (bytes == 2) {
-        uint32_t v = Get16(p);
+        uint32_t v = Get16LE(p);
         return Rgba{Widen5(v & 31), Widen5((v >> 5) & 31), Widen5((v >> 10) & 31),
                     uint8_t(v & 0x8000 ? 255 : 0)};
     }
@@ -77,19 +75,19 @@ private:
 
 bool DecodeTga(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
     // No signature: every header field is checked so that other files are not taken for TGA.
-    if (data.size() < kHeaderBytes) return Fail(error, "TGA: file truncated");
+    if (data.size() < kHeaderBytes) return Fail(error, kErrTgaTruncated);
     const uint8_t* h = data.data();
     const uint32_t idLength = h[0], mapType = h[1], imageType = h[2];
-    const uint32_t mapFirst = Get16(h + 3), mapLength = Get16(h + 5), mapBits = h[7];
-    const uint32_t width = Get16(h + 12), height = Get16(h + 14), bits = h[16], descriptor = h[17];
+    const uint32_t mapFirst = Get16LE(h + 3), mapLength = Get16LE(h + 5), mapBits = h[7];
+    const uint32_t width = Get16LE(h + 12), height = Get16LE(h + 14), bits = h[16], descriptor = h[17];
 
     const uint32_t kind = imageType & 7;  // 1 colour-mapped, 2 true colour, 3 grey; +8 run-length
     const bool rle = imageType & 8;
     if ((imageType & ~0x0Bu) != 0 || kind == 0) return Fail(error, "TGA: unsupported image type");
-    if (mapType > 1) return Fail(error, "TGA: invalid colour map");
+    if (mapType > 1) return Fail(error, kErrTgaColourMap);
     const bool mapBitsOk = mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32;
-    if (mapType == 1 && (mapLength == 0 || !mapBitsOk)) return Fail(error, "TGA: invalid colour map");
-    if (kind == 1 && mapType != 1) return Fail(error, "TGA: invalid colour map");
+    if (mapType == 1 && (mapLength == 0 || !mapBitsOk)) return Fail(error, kErrTgaColourMap);
+    if (kind == 1 && mapType != 1) return Fail(error, kErrTgaColourMap);
     const bool depthOk = kind == 2 ? (bits == 15 || bits == 16 || bits == 24 || bits == 32) : bits == 8;
     if (!depthOk) return Fail(error, "TGA: unsupported pixel depth");
     if (descriptor & 0xC0) return Fail(error, "TGA: unsupported interleaved rows");
@@ -99,11 +97,11 @@ bool DecodeTga(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     const uint64_t mapOffset = kHeaderBytes + idLength;
     const uint64_t pixelOffset = mapOffset + (mapType ? uint64_t(mapLength) * mapBytes : 0);
     const uint64_t pixelCount = uint64_t(width) * height;
-    if (pixelOffset > data.size()) return Fail(error, "TGA: file truncated");
+    if (pixelOffset > data.size()) return Fail(error, kErrTgaTruncated);
     const uint64_t available = data.size() - pixelOffset;
     // Run-length data needs at least one packet head and pixel for every 128 pixels.
     if (rle ? available < (pixelCount + 127) / 128 * (1 + pixelBytes) : available < pixelCount * pixelBytes)
-        return Fail(error, "TGA: file truncated");
+        return Fail(error, kErrTgaTruncated);
 
     if (!out.Create(width, height, kind == 2 ? 24 : 8)) {
         error = out.LastError();
@@ -131,7 +129,7 @@ bool DecodeTga(Bytes data, Picture& out, const DecodeHints&, std::string& error)
         if (rle) {
             if (!reader.Fill(buffer.data(), width)) {
                 out.Destroy();
-                return Fail(error, "TGA: file truncated");
+                return Fail(error, kErrTgaTruncated);
             }
             src = buffer.data();
         }
@@ -195,13 +193,13 @@ bool EncodeTga(const Picture& in, std::vector<uint8_t>& out, std::string& error)
     out.push_back(0);
     out.push_back(mapped ? 1 : 0);
     out.push_back(grey ? 3 : (mapped ? 1 : 2));
-    Put16(out, 0);
-    Put16(out, mapLength);
+    Put16LE(out, 0);
+    Put16LE(out, mapLength);
     out.push_back(mapped ? 24 : 0);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, width);
-    Put16(out, height);
+    Put16LE(out, 0);
+    Put16LE(out, 0);
+    Put16LE(out, width);
+    Put16LE(out, height);
     out.push_back(uint8_t(bits));
     out.push_back(alpha ? 8 : 0);
     for (uint32_t i = 0; i < mapLength; ++i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/orientation.h"
 
@@ -365,16 +366,14 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& ou
         const uint32_t strip = top / bandRows;
         if (!tiled && !separate) {
             tmsize_t want = tmsize_t(stride * rows);
-            if (TIFFReadEncodedStrip(tif, strip, band.data(), want) < want)
-                return fail("TIFF: can't read the picture data");
+            if (TIFFReadEncodedStrip(tif, strip, band.data(), want) < want) return fail(kErrTiffPixels);
         }
         for (uint16_t plane = 0; plane < (separate ? l.spp : 1) && (tiled || separate); ++plane) {
             for (uint32_t left = 0; left < (tiled ? l.width : 1); left += (tiled ? tileWidth : 1)) {
                 tmsize_t got = tiled ? TIFFReadTile(tif, chunk.data(), left, top, 0, plane)
                                      : TIFFReadEncodedStrip(tif, plane * stripsPerPlane + strip, chunk.data(),
                                                             tmsize_t(chunkRow * rows));
-                if (got < 0 || uint64_t(got) < chunkRow * rows)
-                    return fail("TIFF: can't read the picture data");
+                if (got < 0 || uint64_t(got) < chunkRow * rows) return fail(kErrTiffPixels);
                 const uint32_t count = tiled ? std::min(tileWidth, l.width - left) : l.width;
                 for (uint32_t i = 0; i < rows; ++i) {
                     const uint8_t* src = chunk.data() + chunkRow * i;
@@ -423,7 +422,7 @@ bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& o
 bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string& error) {
     char text[1024] = {};
     if (!TIFFRGBAImageOK(tif, text)) {
-        error = text[0] ? text : (m.error[0] ? m.error : "TIFF: unsupported picture");
+        error = text[0] ? text : (m.error[0] ? m.error : kErrTiffUnsupported);
         return false;
     }
     if (!out.Create(l.width, l.height, 24)) {
@@ -433,7 +432,7 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     std::vector<uint32_t> raster(size_t(l.width) * l.height);
     TIFFRGBAImage img;
     if (!TIFFRGBAImageBegin(&img, tif, 1, text)) {
-        error = text[0] ? text : (m.error[0] ? m.error : "TIFF: unsupported picture");
+        error = text[0] ? text : (m.error[0] ? m.error : kErrTiffUnsupported);
         return false;
     }
     // The rows as stored, first row at the top, like the direct kinds: the library would apply
@@ -443,7 +442,7 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     const int got = TIFFRGBAImageGet(&img, raster.data(), l.width, l.height);
     TIFFRGBAImageEnd(&img);
     if (!got) {
-        error = m.error[0] ? m.error : "TIFF: can't read the picture data";
+        error = m.error[0] ? m.error : kErrTiffPixels;
         return false;
     }
     if (l.alpha) out.AlphaCreate();
@@ -502,7 +501,7 @@ bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error
     }
     // Refused before anything is allocated for it: even at one bit a pixel this is too large.
     if (uint64_t(l.width) * l.height >= kMaxPictureBits) {
-        error = "CXIMAGE_MAX_MEMORY exceeded";
+        error = kErrMaxMemory;
         return false;
     }
     // The file must be able to hold its picture, even at the best ratio of its compression: this

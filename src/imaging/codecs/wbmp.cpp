@@ -1,6 +1,7 @@
 // WBMP (wireless bitmap), type 0 only: a black-and-white picture, 1 = white, rows top first and
 // padded to whole bytes.
 
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/simple_io.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // A WBMP multi-byte integer: 7 bits a byte, high bit set on every byte but the last. Five bytes
 // already cover 32 bits, so a longer chain can only be garbage.
-bool ReadMultiByte(simple::ByteReader& in, uint32_t& value) {
+bool ReadMultiByte(ByteReader& in, uint32_t& value) {
     uint64_t v = 0;
     for (int i = 0; i < 5; ++i) {
         uint8_t b = 0;
@@ -39,7 +40,7 @@ void WriteMultiByte(std::vector<uint8_t>& out, uint32_t value) {
 }  // namespace
 
 bool DecodeWbmp(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
-    simple::ByteReader in(data);
+    ByteReader in(data);
     uint32_t type = 0, width = 0, height = 0;
     uint8_t fixHeader = 0;
     if (!ReadMultiByte(in, type) || !in.U8(fixHeader) || !ReadMultiByte(in, width) ||
