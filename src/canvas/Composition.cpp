@@ -9,12 +9,7 @@ namespace vt {
 namespace {
 
 // The white placeholder an emptied slot shows.
-DeviceBitmap MakePlaceholder() {
-    Picture white;
-    white.Create(364, 276, 24);
-    std::fill(white.Bits(), white.Bits() + white.ImageSize(), uint8_t(255));
-    return MakeDeviceBitmap(white);
-}
+DeviceBitmap MakePlaceholder() { return MakeDeviceBitmap(MakeWhitePicture()); }
 
 DeviceBitmap Resized(const DeviceBitmap& bitmap, const ScreenRect& r, int method) {
     if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
@@ -64,11 +59,12 @@ void Composition::SwitchLayout(int id) {
     for (const ComData& slot : slotArray_)
         if (slot.used == 1) slotBackup_.push_back(slot);
     ChooseTemplate(id);
-    for (size_t i = 0; i < slotArray_.size() && i < slotBackup_.size(); ++i) PutSlotContent(int(i), slotBackup_[i]);
+    for (size_t i = 0; i < slotArray_.size() && i < slotBackup_.size(); ++i)
+        PutSlotContent(int(i), slotBackup_[i]);
 }
 
-void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed, const DeviceBitmap& frame,
-                                     int opacity) {
+void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed,
+                                     const DeviceBitmap& frame, int opacity) {
     if (!framed) return;
     if (freeAssembly_) {
         const int n = freeItemCount_;
@@ -202,7 +198,9 @@ void Composition::RunSlotCommand(int command) {
     const int picked = pickedSlot_;
     ComData& slot = slotArray_[size_t(picked)];
     switch (command) {
-        case kCmdEditPhoto: EditSlot(picked, false); break;
+        case kCmdEditPhoto:
+            EditSlot(picked, false);
+            break;
         case kCmdSaveWithFrame:
             if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
             break;
@@ -213,10 +211,18 @@ void Composition::RunSlotCommand(int command) {
                 host_->PrintPhoto(slot.unframedBitmap);
             }
             break;
-        case kCmdDelete: EmptySlot(picked); break;
-        case kCmdClear: EmptyAllSlots(); break;
-        case kCmdClone: slotClipboard_ = slot; break;
-        case kCmdPaste: PutSlotContent(picked, slotClipboard_); break;
+        case kCmdDelete:
+            EmptySlot(picked);
+            break;
+        case kCmdClear:
+            EmptyAllSlots();
+            break;
+        case kCmdClone:
+            slotClipboard_ = slot;
+            break;
+        case kCmdPaste:
+            PutSlotContent(picked, slotClipboard_);
+            break;
         case kCmdApplySameFrame: {
             if (slot.edited != 0) break;
             const DeviceBitmap frame = slot.frameBitmap;
@@ -227,7 +233,8 @@ void Composition::RunSlotCommand(int command) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -239,7 +246,9 @@ void Composition::RunCanvasCommand(int command) {
     }
     ComData& slot = slotArray_[size_t(selected)];
     switch (command) {
-        case kCmdCanvasEditPhoto: EditSlot(selected, true); break;
+        case kCmdCanvasEditPhoto:
+            EditSlot(selected, true);
+            break;
         case kCmdCanvasSaveWithFrame:
             if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
             break;
@@ -249,7 +258,8 @@ void Composition::RunCanvasCommand(int command) {
         case kCmdCanvasDelete: {
             std::vector<ComData> kept;
             for (size_t i = 0; i < slotArray_.size(); ++i)
-                if (i >= canvas_.items().size() || !canvas_.items()[i].selected) kept.push_back(std::move(slotArray_[i]));
+                if (i >= canvas_.items().size() || !canvas_.items()[i].selected)
+                    kept.push_back(std::move(slotArray_[i]));
             slotArray_ = std::move(kept);
             canvas_.RemoveSelected();
             Changed(-1);
@@ -260,7 +270,8 @@ void Composition::RunCanvasCommand(int command) {
             slotArray_.clear();
             Changed(-1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -270,7 +281,8 @@ void Composition::ApplyCanvasChanges() {
         CanvasItem& item = items[j];
         if (!item.selected) continue;
         const Picture* original = item.original.get();
-        if (original && (int(original->Width()) != item.rect.Width() || int(original->Height()) != item.rect.Height()))
+        if (original &&
+            (int(original->Width()) != item.rect.Width() || int(original->Height()) != item.rect.Height()))
             item.shown = Resized(item.original, item.rect, kStretchSmooth);
         if (j < slotArray_.size()) {
             slotArray_[j].rect = item.rect;

@@ -218,6 +218,13 @@ bool PlainResize(const Picture& source, Picture& target, uint32_t width, uint32_
 
 }  // namespace
 
+Picture MakeWhitePicture() {
+    Picture white;
+    white.Create(364, 276, 24);
+    std::fill(white.Bits(), white.Bits() + white.ImageSize(), uint8_t(255));
+    return white;
+}
+
 Picture MakeBackgroundHolder() {
     Picture p;
     p.Create(kFramedWidth, kFramedHeight, 24);

@@ -15,6 +15,8 @@ inline constexpr uint32_t kFramedHeight = 240;
 // The background holder: every pixel R 255, G 255, B 253.
 inline constexpr Rgba kBackgroundHolderColor{253, 255, 255, 0};
 Picture MakeBackgroundHolder();
+// The white 364 × 276 picture of an empty slot, also the print-photo window's plain background.
+Picture MakeWhitePicture();
 
 // Where a picture of w × h goes on a destination of W × H for an alignment code 0..8 (other codes
 // use the given position). Positions count y from the bottom row.

@@ -8,18 +8,6 @@
 
 namespace vt {
 
-namespace {
-
-// The built-in background: plain white, 364 × 276.
-Picture WhiteBackground() {
-    Picture white;
-    white.Create(364, 276, 24);
-    std::fill(white.Bits(), white.Bits() + white.ImageSize(), uint8_t(255));
-    return white;
-}
-
-}  // namespace
-
 PrintPhoto::PrintPhoto(const Picture& source, const std::string& backgroundFolder) : sourceImage_(source) {
     std::vector<std::string> files;
     ListFolderFiles(backgroundFolder, files);
@@ -32,11 +20,11 @@ void PrintPhoto::BuildOutputPicture(int width, int height) {
     Picture copy(sourceImage_);
     // A background that cannot be read leaves the last output picture to stand in for it.
     if (backgroundPath_.empty()) {
-        outputImage_ = WhiteBackground();
+        outputImage_ = MakeWhitePicture();
     } else {
         outputImage_.Load(backgroundPath_, PictureTypeFromExtension(backgroundPath_));
     }
-    if (!outputImage_.IsValid()) outputImage_ = WhiteBackground();
+    if (!outputImage_.IsValid()) outputImage_ = MakeWhitePicture();
     if (outputImage_.Bpp() < 24) outputImage_.IncreaseBpp24();
     outputImage_.AlphaDelete();
     outputImage_.Resample(copy.Width(), copy.Height());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Pictures.h"
 #include "TestSupport.h"
 #include "output/DlgPrint.h"
 #include "ui/MessageBoxDlg.h"
@@ -23,14 +24,7 @@ namespace {
 const Rgba kRed = MakeRgb(220, 30, 30);
 
 DeviceBitmap Framed(uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const bool rim = x < w / 8 || x >= w - w / 8 || y < h / 8 || y >= h - h / 8;
-            p.SetPixelColor(x, y, rim ? MakeRgb(255, 255, 255) : kRed);
-        }
-    return MakeDeviceBitmap(std::move(p));
+    return MakeDeviceBitmap(test::Rimmed(w, h, MakeRgb(255, 255, 255), kRed));
 }
 
 // A background whose left third has colour c; the rest, with the centre, has a lighter tone (the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Pictures.h"
 #include "TestSupport.h"
 #include "output/PrintPhoto.h"
 
@@ -10,13 +11,7 @@ const Rgba kWhite = MakeRgb(255, 255, 255), kRed = MakeRgb(220, 30, 30), kSky = 
 
 // A picture with a white rim (its corner colour), a red middle and a white dot inside the red.
 Picture Framed(uint32_t w, uint32_t h) {
-    Picture p;
-    p.Create(w, h, 24);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const bool rim = x < w / 8 || x >= w - w / 8 || y < h / 8 || y >= h - h / 8;
-            p.SetPixelColor(x, y, rim ? kWhite : kRed);
-        }
+    Picture p = test::Rimmed(w, h, kWhite, kRed);
     p.SetPixelColor(w / 2, h / 2, kWhite);
     return p;
 }

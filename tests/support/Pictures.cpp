@@ -62,4 +62,16 @@ double CatmullRomWeight(double x) {
     return 0;
 }
 
+Picture Rimmed(uint32_t width, uint32_t height, Rgba rim, Rgba inside) {
+    Picture p;
+    p.Create(width, height, 24);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool edge =
+                x < width / 8 || x >= width - width / 8 || y < height / 8 || y >= height - height / 8;
+            p.SetPixelColor(x, y, edge ? rim : inside);
+        }
+    return p;
+}
+
 }  // namespace vt::test

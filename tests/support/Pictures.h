@@ -28,6 +28,10 @@ Rgba Shade(int n, const ShadeSeries& series = kSlotShades);
 // palette pictures get a random palette and random indices. The same seed gives the same picture.
 Picture PhotoLike(uint32_t width, uint32_t height, uint32_t bpp = 24, unsigned seed = 1);
 
+// A picture with a rim of an eighth of each side in rim and inside the rest; the rim holds the
+// corners, so it is the colour a corner-keyed paste leaves out.
+Picture Rimmed(uint32_t width, uint32_t height, Rgba rim, Rgba inside);
+
 // A palette picture whose every entry differs, with the indices in a diagonal pattern.
 Picture MakePalette(uint32_t bpp, uint32_t width, uint32_t height);
 
