@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
@@ -133,6 +134,30 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The update check starts after the first paint and runs on its own thread: the window is not
+// painted later with it on (a server on this machine naming the installed version) than off.
+void BM_FirstPaintWithUpdateCheck(benchmark::State& state) {
+    vt::test::LoopbackServer server(vt::test::LoopbackServer::Page("Varn Tessaly=4.3.2;"));
+    vt::RegistryStore registry(ScratchFolder().string() + "/config/varn-tessaly/registry.ini");
+    std::vector<double> off, on;
+    for (auto _ : state) {
+        registry.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", "");
+        off.push_back(StartChild("--child-program").ms);
+        registry.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", server.Address());
+        on.push_back(StartChild("--child-program").ms);
+    }
+    registry.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", "");
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["check_off_ms"] = median(off);
+    state.counters["check_on_ms"] = median(on);
+    state.counters["ratio"] = median(on) / std::max(1e-9, median(off));
+    state.counters["requests"] = server.connections();
+}
+BENCHMARK(BM_FirstPaintWithUpdateCheck)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Smooth gradients with sensor-like noise: compresses like a photo.
 void WriteCameraJpeg(const std::string& path) {
     vt::Picture p;
@@ -232,8 +257,10 @@ int main(int argc, char** argv) {
     const fs::path config = ScratchFolder() / "config";
     fs::create_directories(config / "varn-tessaly");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    vt::RegistryStore(config.string() + "/varn-tessaly/registry.ini")
-        .Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "IfFirstRun", "1");
+    vt::RegistryStore store(config.string() + "/varn-tessaly/registry.ini");
+    store.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "IfFirstRun", "1");
+    // Nor ask the maker's server: the start-up benchmarks measure this machine only.
+    store.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", "");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QApplication app(argc, argv);

@@ -74,6 +74,8 @@ void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, 
     settings.version = RegistryValueOrDefault(registry, "Versions", kDefaultVersion);
     settings.help = RegistryValueOrDefault(registry, "Help", kDefaultHelp);
     settings.support = RegistryValueOrDefault(registry, "Support", kDefaultSupport);
+    settings.updateCheck = RegistryValueOrDefault(registry, "UpdateCheck", kDefaultUpdateCheck);
+    settings.download = RegistryValueOrDefault(registry, "Download", kDefaultDownload);
     std::string firstRun;
     if (!registry.Read(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", firstRun))
         registry.Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "0");

@@ -16,6 +16,9 @@ inline constexpr const char* kDefaultVersion = "4.3.2";
 inline constexpr const char* kDefaultHome = "https://www.varn-tessaly.org/";
 inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/";
 inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
+// The update description (";"-separated key=value entries) and the page that offers the download.
+inline constexpr const char* kDefaultUpdateCheck = "https://www.varn-tessaly.org/update.txt";
+inline constexpr const char* kDefaultDownload = "https://www.varn-tessaly.org/download/";
 // Linux paths can be far longer than the 259 characters of the old format.
 inline constexpr int kMaxPathValue = 4096;
 inline constexpr int kDefaultFrameTranslucency = 255;
@@ -26,6 +29,7 @@ struct AppSettings {
     std::string tempFolder;    // private temporary folder, ends with '/'
     std::string settingsFile;  // dataFolder + "Varn_Tessaly.ini"
     std::string home, help, support, version;
+    std::string updateCheck, download;
     int captureDelay = 0;
     std::string currentPath;
     std::string frameFolder, photoFolder, backgroundFolder, expressionFolder;

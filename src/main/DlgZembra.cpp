@@ -16,6 +16,8 @@
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
+#include "net/UpdateCheck.h"
+#include "net/WebWorld.h"
 #include "project/ProjectFile.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
@@ -67,7 +69,34 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     ShowPhoto();
 }
 
+void DlgZembra::StartUpdateCheck() {
+    const AppSettings& s = state_.settings();
+    if (!IsWebAddress(s.updateCheck)) return;
+    QPointer<DlgZembra> self(this);
+    updateCheck_ = std::make_unique<UpdateCheck>(s.updateCheck, std::string(kProductName) + "/" + s.version,
+                                                 kProductName, s.version, [self](const std::string& newest) {
+                                                     // Asked on the window's own thread, modally over it.
+                                                     QMetaObject::invokeMethod(
+                                                         self.data(),
+                                                         [self, newest] {
+                                                             if (self) self->OfferUpdate(newest);
+                                                         },
+                                                         Qt::QueuedConnection);
+                                                 });
+}
+
+void DlgZembra::OfferUpdate(const std::string& newest) {
+    const QString text =
+        "This product has the newest version " + QString::fromStdString(newest) + ",download it right now?";
+    if (ShowMessageBox(text, "Information", kBoxYesNo | kBoxIconInformation, this) != kIdYes) return;
+    const std::string& download = state_.settings().download;
+    if (IsWebAddress(download) && services_.openAddress)
+        services_.openAddress(QString::fromStdString(download));
+}
+
 DlgZembra::~DlgZembra() {
+    // A check still waiting for its server is abandoned, not waited for.
+    updateCheck_.reset();
     // A slider value still waiting to be stored is not lost with the window.
     if (opacityStore_ && opacityStore_->isActive()) state_.StoreOpacity();
     if (MainWindow() == this) SetMainWindow(nullptr);
@@ -305,6 +334,11 @@ void DlgZembra::showEvent(QShowEvent* event) {
 }
 
 void DlgZembra::paintContent(QPainter& painter) {
+    // Once the window has been painted: the check runs on its own thread and nothing waits for it.
+    if (!updateCheckStarted_) {
+        updateCheckStarted_ = true;
+        QTimer::singleShot(0, this, &DlgZembra::StartUpdateCheck);
+    }
     skin::PaintPanel(painter, ToQRect(kFramingArea));
     skin::PaintPanel(painter, QRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
     // The tool area under the tabs and the navigation cross beside it.

@@ -30,6 +30,7 @@ class RegistryStore;
 class SkinButton;
 class SkinLabel;
 class SkinSlider;
+class UpdateCheck;
 class SlotViews;
 class ThumbnailPages;
 class TransparentPicture;
@@ -107,6 +108,8 @@ private:
     T* Add(T* widget, int id, int x, int y, int w, int h);
     SkinButton* AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h);
     void FirstRunHelp();
+    void StartUpdateCheck();
+    void OfferUpdate(const std::string& newest);
 
     void ShowFrame();
     void ShowPhoto();
@@ -159,6 +162,8 @@ private:
     std::vector<SkinButton*> tabs_, templateBoxes_;
     ThumbnailPages* thumbnailPages_ = nullptr;
     SlotViews* slotViews_ = nullptr;
+    std::unique_ptr<UpdateCheck> updateCheck_;
+    bool updateCheckStarted_ = false;
     DeviceBitmap assemblyBitmap_;
 };
 

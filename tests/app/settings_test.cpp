@@ -42,6 +42,9 @@ TEST(LoadStartupSettings, EmptyRegistryAndNoSettingsFileGetDefaultsWrittenBack) 
     EXPECT_EQ(inst.Registry("Home"), kDefaultHome);
     EXPECT_EQ(inst.Registry("Help"), kDefaultHelp);
     EXPECT_EQ(inst.Registry("Support"), kDefaultSupport);
+    EXPECT_EQ(inst.Registry("UpdateCheck"), kDefaultUpdateCheck);
+    EXPECT_EQ(inst.Registry("Download"), kDefaultDownload);
+    EXPECT_EQ(s.updateCheck, kDefaultUpdateCheck);
     EXPECT_EQ(inst.Registry("IfFirstRun"), "0");
 
     const std::string lib = inst.folders.program + "Picture Library/";

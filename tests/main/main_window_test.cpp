@@ -1,6 +1,8 @@
 #include <QLineEdit>
 #include <QTimer>
+#include <chrono>
 
+#include "LoopbackServer.h"
 #include "MainWindowFixture.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
@@ -9,6 +11,7 @@
 #include "main/DlgCombination.h"
 #include "output/DlgPrint.h"
 #include "project/ProjectFile.h"
+#include "ui/MessageBoxDlg.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
@@ -219,6 +222,53 @@ TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
     w.composition().RunCanvasCommand(kCmdCanvasSaveWithFrame);
     ASSERT_EQ(printed.size(), 4u);
     EXPECT_EQ(printed[3], w.composition().slotArray()[0].framedBitmap);
+}
+
+// A newer version on the update server is offered in the program's message box over the window;
+// only Yes opens the download page.
+TEST_F(MainWindowFixture, UpdateCheckOffersTheNewerVersion) {
+    MakeLibrary(1, 1);
+    test::LoopbackServer server(test::LoopbackServer::Page("Varn Tessaly=4.4.0;"));
+    settings.version = "4.3.2";
+    settings.updateCheck = server.Address();
+    settings.download = "https://example.org/download/";
+    for (int answer : {kIdNo, kIdYes}) {
+        SCOPED_TRACE(answer);
+        addressesOpened.clear();
+        auto asked = std::make_shared<QStringList>();
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, asked, answer] {
+            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll->stop();
+            poll->deleteLater();
+            *asked << box->windowTitle();
+            for (const SkinLabel* l : box->findChildren<SkinLabel*>()) *asked << l->text();
+            const QString wanted = answer == kIdYes ? "Yes" : "No";
+            for (SkinButton* b : box->findChildren<SkinButton*>())
+                if (b->text() == wanted) b->click();
+        });
+        poll->start(10);
+        DlgZembra& w = Open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked->isEmpty(); }, 20000));
+        EXPECT_TRUE(asked->contains("Information"));
+        EXPECT_TRUE(asked->contains("This product has the newest version 4.4.0,download it right now?"))
+            << asked->join("|").toStdString();
+        EXPECT_EQ(addressesOpened, answer == kIdYes ? std::vector<QString>{"https://example.org/download/"}
+                                                    : std::vector<QString>{});
+        (void)w;
+        window.reset();
+    }
+    // An installed version the server names too, and a server that never answers: nothing asked,
+    // and the window closes at once.
+    test::LoopbackServer silent("");
+    settings.updateCheck = silent.Address();
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.connections() == 1; }, 10000));
+    const auto start = std::chrono::steady_clock::now();
+    window.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindowFixture, DraggedByTheTop38Pixels) {

@@ -29,6 +29,7 @@ TEST(Program, ProjectNamedByBytesThatAreNoUtf8Opens) {
     ASSERT_TRUE(PackFiles({ini}, project));
     // No help page on this start.
     RegistryStore::User().Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
+    RegistryStore::User().Write(RegistryRoot::LocalMachine, kRegistryKey, "UpdateCheck", "");
 
     std::string seenPath;
     int seenTemplate = -1;

@@ -1,0 +1,138 @@
+#include "net/WebWorld.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+namespace vt {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::string& address) {
+    const size_t colon = address.find("://");
+    if (colon == std::string::npos) return false;
+    const std::string scheme = address.substr(0, colon);
+    return (SameNoCase(scheme, "http") || SameNoCase(scheme, "https")) && address.size() > colon + 3;
+}
+
+std::string PageValue(const std::string& page, const std::string& key) {
+    const std::string wanted = Trimmed(key);
+    size_t start = 0;
+    while (start <= page.size()) {
+        size_t end = page.find(';', start);
+        if (end == std::string::npos) end = page.size();
+        const std::string entry = page.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (SameNoCase(Trimmed(equals == std::string::npos ? entry : entry.substr(0, equals)), wanted) &&
+            !Trimmed(entry).empty())
+            return equals == std::string::npos ? std::string() : Trimmed(entry.substr(equals + 1));
+        start = end + 1;
+    }
+    return {};
+}
+
+struct CWebWorld::Transfer {
+    CURL* easy = nullptr;
+    std::string body;
+    bool refused = false;  // no content length, or not a successful answer
+};
+
+CWebWorld::CWebWorld(std::string userAgent, std::chrono::milliseconds connectTimeout,
+                     std::chrono::milliseconds transferTimeout)
+    : userAgent_(std::move(userAgent)), connectTimeout_(connectTimeout), transferTimeout_(transferTimeout) {
+    InitCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+CWebWorld::~CWebWorld() {
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CWebWorld::Abandon() {
+    abandoned_ = true;
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+std::string CWebWorld::ReadPage(const std::string& address) {
+    page_.clear();
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    if (!multi || abandoned_ || !IsWebAddress(address)) return page_;
+    Transfer t;
+    t.easy = curl_easy_init();
+    if (!t.easy) return page_;
+    // The body is taken only from a successful answer that says its length, and only so much of it.
+    const auto write = +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* transfer = static_cast<Transfer*>(user);
+        long status = 0;
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (status < 200 || status > 299 || length < 0) {
+            transfer->refused = true;
+            return 0;
+        }
+        const size_t wanted = size_t(std::min<curl_off_t>(length, curl_off_t(kMaxPage)));
+        const size_t room = wanted > transfer->body.size() ? wanted - transfer->body.size() : 0;
+        transfer->body.append(data, std::min(room, size * count));
+        // Enough read: ending the transfer here is how a read of at most 4095 bytes stops.
+        return transfer->body.size() >= wanted ? 0 : size * count;
+    };
+    curl_easy_setopt(t.easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_USERAGENT, userAgent_.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_.count()));
+    curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, long(transferTimeout_.count()));
+    curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
+    curl_multi_add_handle(multi, t.easy);
+    int running = 1;
+    while (running > 0 && !abandoned_) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+    bool complete = false;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        // A write that stopped because enough was read ends the transfer with a write error.
+        complete = message->data.result == CURLE_OK ||
+                   (message->data.result == CURLE_WRITE_ERROR && !t.refused && !t.body.empty());
+    }
+    if (complete && !abandoned_ && !t.refused) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0) page_.assign(t.body.c_str());  // up to the first zero byte
+    }
+    curl_multi_remove_handle(multi, t.easy);
+    curl_easy_cleanup(t.easy);
+    return page_;
+}
+
+}  // namespace vt
