@@ -115,6 +115,11 @@ int MinimalProgram(int argc, char** argv) {
     return QApplication::exec();
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void BM_StartToFirstPaint(benchmark::State& state) {
     std::vector<double> minimal, program, minimalRss, programRss;
     for (auto _ : state) {
@@ -123,14 +128,10 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         minimal.push_back(a.ms), program.push_back(b.ms);
         minimalRss.push_back(a.maxRssMiB), programRss.push_back(b.maxRssMiB);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["minimal_ms"] = median(minimal);
-    state.counters["program_ms"] = median(program);
-    state.counters["ratio"] = median(program) / std::max(1e-9, median(minimal));
-    state.counters["extra_MiB"] = median(programRss) - median(minimalRss);
+    state.counters["minimal_ms"] = Median(minimal);
+    state.counters["program_ms"] = Median(program);
+    state.counters["ratio"] = Median(program) / std::max(1e-9, Median(minimal));
+    state.counters["extra_MiB"] = Median(programRss) - Median(minimalRss);
 }
 BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -147,13 +148,9 @@ void BM_FirstPaintWithUpdateCheck(benchmark::State& state) {
         on.push_back(StartChild("--child-program").ms);
     }
     registry.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", "");
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["check_off_ms"] = median(off);
-    state.counters["check_on_ms"] = median(on);
-    state.counters["ratio"] = median(on) / std::max(1e-9, median(off));
+    state.counters["check_off_ms"] = Median(off);
+    state.counters["check_on_ms"] = Median(on);
+    state.counters["ratio"] = Median(on) / std::max(1e-9, Median(off));
     state.counters["requests"] = server.connections();
 }
 BENCHMARK(BM_FirstPaintWithUpdateCheck)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
