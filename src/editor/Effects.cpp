@@ -1,0 +1,231 @@
+// Geometry, the slider adjustments and Negative. The filters are in Filters.cpp.
+
+#include "editor/Effects.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace vt {
+namespace {
+
+// An empty picture of the given size with everything but the pixels taken from source.
+bool MakeLike(const Picture& source, uint32_t width, uint32_t height, Picture& out) {
+    if (!out.Create(width, height, source.Bpp(), source.Type())) return false;
+    for (uint32_t i = 0; i < source.PaletteSize(); ++i) out.SetPaletteColor(i, source.PaletteColor(i));
+    if (source.HasAlpha()) out.AlphaCreate();
+    out.SetKeyIndex(source.KeyIndex());
+    out.SetKeyColor(source.KeyColor());
+    out.SetJpegQuality(source.JpegQuality());
+    return true;
+}
+
+// Moves every pixel (and its alpha) of picture to place(x, y) in a picture of width × height.
+template <typename Place>
+bool Remap(Picture& picture, uint32_t width, uint32_t height, Place place) {
+    Picture out;
+    if (!MakeLike(picture, width, height, out)) return false;
+    const bool alpha = picture.HasAlpha();
+    for (uint32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* src = picture.Row(y);
+        for (uint32_t x = 0; x < picture.Width(); ++x) {
+            const auto [tx, ty] = place(x, y);
+            if (picture.Bpp() == 24) {
+                std::memcpy(out.Row(ty) + size_t(tx) * 3, src + size_t(x) * 3, 3);
+            } else {
+                out.SetPixelIndex(tx, ty, picture.PixelIndex(x, y));
+            }
+            if (alpha) out.AlphaRow(ty)[tx] = picture.AlphaRow(y)[x];
+        }
+    }
+    picture.Swap(out);
+    return true;
+}
+
+// Applies a per-channel table to every pixel, or to the colour table of a palette picture.
+bool ApplyTables(Picture& picture, const std::array<uint8_t, 256>& red, const std::array<uint8_t, 256>& green,
+                 const std::array<uint8_t, 256>& blue) {
+    if (!picture.IsValid()) return false;
+    if (picture.Bpp() <= 8) {
+        for (uint32_t i = 0; i < picture.PaletteSize(); ++i) {
+            Rgba& c = picture.Palette()[i];
+            c.r = red[c.r];
+            c.g = green[c.g];
+            c.b = blue[c.b];
+        }
+        return true;
+    }
+    const uint32_t w = picture.Width();
+    for (uint32_t y = 0; y < picture.Height(); ++y) {
+        uint8_t* p = picture.Row(y);
+        for (uint32_t x = 0; x < w; ++x, p += 3) {
+            p[0] = blue[p[0]];
+            p[1] = green[p[1]];
+            p[2] = red[p[2]];
+        }
+    }
+    return true;
+}
+
+bool ApplyTable(Picture& picture, const std::array<uint8_t, 256>& table) {
+    return ApplyTables(picture, table, table, table);
+}
+
+uint8_t Clamp255(long v) { return uint8_t(std::clamp(v, 0L, 255L)); }
+
+// HSL with h in sixths of a turn (0..6), s and l in 0..1.
+void ToHsl(float r, float g, float b, float& h, float& s, float& l) {
+    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    l = (hi + lo) * 0.5f;
+    const float d = hi - lo;
+    if (d <= 0) {
+        h = s = 0;
+        return;
+    }
+    s = l <= 0.5f ? d / (hi + lo) : d / (2 - hi - lo);
+    if (hi == r) {
+        h = (g - b) / d;
+        if (h < 0) h += 6;
+    } else if (hi == g) {
+        h = (b - r) / d + 2;
+    } else {
+        h = (r - g) / d + 4;
+    }
+}
+
+float HueChannel(float p, float q, float t) {
+    if (t < 0) t += 6;
+    if (t >= 6) t -= 6;
+    if (t < 1) return p + (q - p) * t;
+    if (t < 3) return q;
+    if (t < 4) return p + (q - p) * (4 - t);
+    return p;
+}
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); }
+
+Rgba ShiftHsl(Rgba c, float hueShift, float saturation) {
+    float h, s, l;
+    ToHsl(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, h, s, l);
+    if (s <= 0) return c;  // a grey has no hue, and no saturation to scale
+    h += hueShift;
+    if (h >= 6) h -= 6;
+    if (h < 0) h += 6;
+    s = std::min(1.0f, s * saturation);
+    const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
+    const float p = 2 * l - q;
+    c.r = ToByte(HueChannel(p, q, h + 2));
+    c.g = ToByte(HueChannel(p, q, h));
+    c.b = ToByte(HueChannel(p, q, h - 2));
+    return c;
+}
+
+}  // namespace
+
+bool Flip(Picture& picture) {
+    if (!picture.IsValid()) return false;
+    const uint32_t h = picture.Height(), w = picture.Width();
+    for (uint32_t y = 0; y < h / 2; ++y) {
+        std::swap_ranges(picture.Row(y), picture.Row(y) + picture.RowBytes(), picture.Row(h - 1 - y));
+        if (picture.HasAlpha())
+            std::swap_ranges(picture.AlphaRow(y), picture.AlphaRow(y) + w, picture.AlphaRow(h - 1 - y));
+    }
+    return true;
+}
+
+bool Mirror(Picture& picture) {
+    if (!picture.IsValid()) return false;
+    const uint32_t w = picture.Width();
+    return Remap(picture, w, picture.Height(), [w](uint32_t x, uint32_t y) {
+        return std::pair{w - 1 - x, y};
+    });
+}
+
+bool Rotate90Right(Picture& picture) {
+    if (!picture.IsValid()) return false;
+    // The top-left pixel as seen goes to the top-right: source (x, y) lands at (y, w − 1 − x).
+    const uint32_t w = picture.Width();
+    return Remap(picture, picture.Height(), w, [w](uint32_t x, uint32_t y) {
+        return std::pair{y, w - 1 - x};
+    });
+}
+
+bool Rotate90Left(Picture& picture) {
+    if (!picture.IsValid()) return false;
+    // The top-left pixel as seen goes to the bottom-left: source (x, y) lands at (h − 1 − y, x).
+    const uint32_t h = picture.Height();
+    return Remap(picture, h, picture.Width(), [h](uint32_t x, uint32_t y) {
+        return std::pair{h - 1 - y, x};
+    });
+}
+
+bool FitScale(Picture& picture, uint32_t width, uint32_t height) {
+    if (!picture.IsValid() || width == 0 || height == 0) return false;
+    const uint64_t w = picture.Width(), h = picture.Height();
+    uint64_t nw, nh;
+    // Whichever side meets its bound first decides the scale; the other is rounded.
+    if (w * height <= h * width) {
+        nh = height;
+        nw = (w * height + h / 2) / h;
+    } else {
+        nw = width;
+        nh = (h * width + w / 2) / w;
+    }
+    nw = std::max<uint64_t>(nw, 1);
+    nh = std::max<uint64_t>(nh, 1);
+    if (nw == w && nh == h) return true;
+    return picture.Resample(uint32_t(nw), uint32_t(nh));
+}
+
+bool Brightness(Picture& picture, int percent) {
+    std::array<uint8_t, 256> t;
+    for (int v = 0; v < 256; ++v) t[v] = Clamp255(long(v) * percent / 100);
+    return ApplyTable(picture, t);
+}
+
+bool Contrast(Picture& picture, int percent) {
+    std::array<uint8_t, 256> t;
+    for (int v = 0; v < 256; ++v) t[v] = Clamp255(128 + long(v - 128) * percent / 100);
+    return ApplyTable(picture, t);
+}
+
+bool ColorBalance(Picture& picture, int red, int green, int blue) {
+    std::array<uint8_t, 256> r, g, b;
+    for (int v = 0; v < 256; ++v) {
+        r[v] = Clamp255(long(v) + red);
+        g[v] = Clamp255(long(v) + green);
+        b[v] = Clamp255(long(v) + blue);
+    }
+    return ApplyTables(picture, r, g, b);
+}
+
+bool Negative(Picture& picture) {
+    std::array<uint8_t, 256> t;
+    for (int v = 0; v < 256; ++v) t[v] = uint8_t(255 - v);
+    return ApplyTable(picture, t);
+}
+
+bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent) {
+    if (!picture.IsValid()) return false;
+    const float shift = float(hueDegrees) / 60.0f,
+                saturation = float(std::max(0, saturationPercent)) / 100.0f;
+    if (picture.Bpp() <= 8) {
+        for (uint32_t i = 0; i < picture.PaletteSize(); ++i)
+            picture.Palette()[i] = ShiftHsl(picture.Palette()[i], shift, saturation);
+        return true;
+    }
+    const uint32_t w = picture.Width();
+    for (uint32_t y = 0; y < picture.Height(); ++y) {
+        uint8_t* p = picture.Row(y);
+        for (uint32_t x = 0; x < w; ++x, p += 3) {
+            const Rgba c = ShiftHsl(Rgba{p[0], p[1], p[2], 0}, shift, saturation);
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+        }
+    }
+    return true;
+}
+
+}  // namespace vt
