@@ -74,51 +74,39 @@ bool ApplyTable(Picture& picture, const std::array<uint8_t, 256>& table) {
 
 uint8_t Clamp255(long v) { return uint8_t(std::clamp(v, 0L, 255L)); }
 
-// HSL with h in sixths of a turn (0..6), s and l in 0..1.
-void ToHsl(float r, float g, float b, float& h, float& s, float& l) {
-    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
-    l = (hi + lo) * 0.5f;
-    const float d = hi - lo;
-    if (d <= 0) {
-        h = s = 0;
-        return;
+// The reciprocals of the possible chromas (1..255), so that no pixel divides.
+struct Reciprocals {
+    float of[256];
+    Reciprocals() {
+        of[0] = 0;
+        for (int i = 1; i < 256; ++i) of[i] = 1.0f / float(i);
     }
-    s = l <= 0.5f ? d / (hi + lo) : d / (2 - hi - lo);
-    if (hi == r) {
-        h = (g - b) / d;
-        if (h < 0) h += 6;
-    } else if (hi == g) {
-        h = (b - r) / d + 2;
-    } else {
-        h = (r - g) / d + 4;
-    }
-}
+};
 
-float HueChannel(float p, float q, float t) {
-    if (t < 0) t += 6;
-    if (t >= 6) t -= 6;
-    if (t < 1) return p + (q - p) * t;
-    if (t < 3) return q;
-    if (t < 4) return p + (q - p) * (4 - t);
-    return p;
-}
-
-uint8_t ToByte(float v) { return uint8_t(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); }
-
-Rgba ShiftHsl(Rgba c, float hueShift, float saturation) {
-    float h, s, l;
-    ToHsl(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, h, s, l);
-    if (s <= 0) return c;  // a grey has no hue, and no saturation to scale
+// In HSL terms, on 0..255: hue in sixths of a turn, chroma C = max − min, lightness L. Scaling S
+// by k and keeping L gives the chroma min(C × k, 255 − |max + min − 255|); the channels are then
+// m + C' × profile(hue), with m = L − C' / 2. The same result as a round trip through H, S and L,
+// with one table look-up in place of the divisions.
+inline void ShiftHsl(uint8_t& rb, uint8_t& gb, uint8_t& bb, float hueShift, float saturation,
+                     const Reciprocals& inv) {
+    const int r = rb, g = gb, b = bb;
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), chroma = hi - lo;
+    if (chroma == 0) return;  // a grey has no hue, and no saturation to scale
+    const float k = inv.of[chroma];
+    float h = hi == r ? float(g - b) * k : (hi == g ? float(b - r) * k + 2 : float(r - g) * k + 4);
     h += hueShift;
-    if (h >= 6) h -= 6;
-    if (h < 0) h += 6;
-    s = std::min(1.0f, s * saturation);
-    const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
-    const float p = 2 * l - q;
-    c.r = ToByte(HueChannel(p, q, h + 2));
-    c.g = ToByte(HueChannel(p, q, h));
-    c.b = ToByte(HueChannel(p, q, h - 2));
-    return c;
+    h -= 6 * std::floor(h / 6);
+    const float c = std::min(float(chroma) * saturation, float(255 - std::abs(hi + lo - 255)));
+    const float m = float(hi + lo) * 0.5f - c * 0.5f;
+    auto channel = [&](float t) {
+        if (t >= 6) t -= 6;
+        if (t < 0) t += 6;
+        const float x = std::clamp(std::min(t, 4 - t), 0.0f, 1.0f);
+        return uint8_t(std::clamp(m + c * x + 0.5f, 0.0f, 255.0f));
+    };
+    rb = channel(h + 2);
+    gb = channel(h);
+    bb = channel(h - 2);
 }
 
 }  // namespace
@@ -210,20 +198,18 @@ bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent) {
     if (!picture.IsValid()) return false;
     const float shift = float(hueDegrees) / 60.0f,
                 saturation = float(std::max(0, saturationPercent)) / 100.0f;
+    static const Reciprocals inv;
     if (picture.Bpp() <= 8) {
-        for (uint32_t i = 0; i < picture.PaletteSize(); ++i)
-            picture.Palette()[i] = ShiftHsl(picture.Palette()[i], shift, saturation);
+        for (uint32_t i = 0; i < picture.PaletteSize(); ++i) {
+            Rgba& c = picture.Palette()[i];
+            ShiftHsl(c.r, c.g, c.b, shift, saturation, inv);
+        }
         return true;
     }
     const uint32_t w = picture.Width();
     for (uint32_t y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.Row(y);
-        for (uint32_t x = 0; x < w; ++x, p += 3) {
-            const Rgba c = ShiftHsl(Rgba{p[0], p[1], p[2], 0}, shift, saturation);
-            p[0] = c.b;
-            p[1] = c.g;
-            p[2] = c.r;
-        }
+        for (uint32_t x = 0; x < w; ++x, p += 3) ShiftHsl(p[2], p[1], p[0], shift, saturation, inv);
     }
     return true;
 }

@@ -128,19 +128,33 @@ int Neighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values)
     return n;
 }
 
-inline void Order(int& a, int& b) {
-    const int lo = std::min(a, b);
+inline void Order(uint8_t& a, uint8_t& b) {
+    const uint8_t lo = std::min(a, b);
     b = std::max(a, b);
     a = lo;
 }
 
 // The middle of nine by a fixed network of 19 compare-exchanges (no branches, no sort).
-inline int MedianOfNine(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) {
+inline uint8_t MedianOfNine(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5,
+                            uint8_t p6, uint8_t p7, uint8_t p8) {
     Order(p1, p2), Order(p4, p5), Order(p7, p8), Order(p0, p1), Order(p3, p4), Order(p6, p7);
     Order(p1, p2), Order(p4, p5), Order(p7, p8), Order(p0, p3), Order(p5, p8), Order(p4, p7);
     Order(p3, p6), Order(p1, p4), Order(p2, p5), Order(p4, p7), Order(p4, p2), Order(p6, p4);
     Order(p4, p2);
     return p4;
+}
+
+// Inside pixels with the pixel size fixed at compile time, so that the loop over bytes vectorises.
+template <int C, typename Nine>
+void RankInside(const Picture& src, Picture& dst, int y, Nine nine) {
+    const uint8_t* __restrict lo = src.Row(uint32_t(y - 1));
+    const uint8_t* __restrict mid = src.Row(uint32_t(y));
+    const uint8_t* __restrict hi = src.Row(uint32_t(y + 1));
+    uint8_t* __restrict out = dst.Row(uint32_t(y));
+    const int end = (int(src.Width()) - 1) * C;
+    for (int i = C; i < end; ++i)
+        out[i] = uint8_t(
+            nine(lo[i - C], lo[i], lo[i + C], mid[i - C], mid[i], mid[i + C], hi[i - C], hi[i], hi[i + C]));
 }
 
 // Shared frame of Erode and Median: rim pixels from the neighbours inside, the rest from all nine.
@@ -157,16 +171,7 @@ void RankFilter(Picture& picture, int c, Rim rim, Nine nine) {
                 picture.Row(uint32_t(y))[x * c + ch] = rim(values, n);
             }
         },
-        [&](int y) {
-            const uint8_t* lo = src.Row(uint32_t(y - 1));
-            const uint8_t* mid = src.Row(uint32_t(y));
-            const uint8_t* hi = src.Row(uint32_t(y + 1));
-            uint8_t* out = picture.Row(uint32_t(y));
-            const int end = (w - 1) * c;
-            for (int i = c; i < end; ++i)
-                out[i] = uint8_t(nine(lo[i - c], lo[i], lo[i + c], mid[i - c], mid[i], mid[i + c], hi[i - c],
-                                      hi[i], hi[i + c]));
-        });
+        [&](int y) { c == 3 ? RankInside<3>(src, picture, y, nine) : RankInside<1>(src, picture, y, nine); });
 }
 
 }  // namespace
@@ -192,7 +197,8 @@ bool Erode(Picture& picture) {
     return OnColourBytes(picture, [](Picture& p, int c) {
         RankFilter(
             p, c, [](uint8_t* v, int n) { return *std::min_element(v, v + n); },
-            [](int a, int b, int d, int e, int f, int g, int h, int i, int j) {
+            [](uint8_t a, uint8_t b, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i,
+               uint8_t j) {
                 return std::min({a, b, d, e, f, g, h, i, j});
             });
     });
@@ -207,7 +213,8 @@ bool Median(Picture& picture) {
                 std::nth_element(v, v + n / 2, v + n);
                 return v[n / 2];
             },
-            MedianOfNine);
+            [](uint8_t a, uint8_t b, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i,
+               uint8_t j) { return MedianOfNine(a, b, d, e, f, g, h, i, j); });
     });
 }
 
@@ -291,40 +298,44 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
         fixedSum += weight[size_t(t)] = int(std::lround(exact[size_t(t)] / total * 4096));
     weight[size_t(reach)] += 4096 - fixedSum;  // exactly 1, so that flat areas blur to themselves
 
+    const float gain = float(amount);
     return OnColourBytes(picture, [&](Picture& p, int c) {
         const int w = int(p.Width()), h = int(p.Height()), n = w * c;
         // Across: each row padded with copies of its edge pixels; kept with 4 fraction bits.
         std::vector<uint16_t> across(size_t(n) * size_t(h));
         std::vector<uint8_t> padded(size_t(w + 2 * reach) * size_t(c));
-        std::vector<int> acc(static_cast<size_t>(n));
+        std::vector<int> sums(static_cast<size_t>(n));
+        int* __restrict acc = sums.data();  // never overlaps the bytes read: lets the loops vectorise
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = p.Row(uint32_t(y));
-            for (int x = -reach; x < w + reach; ++x)
-                std::copy_n(row + std::clamp(x, 0, w - 1) * c, c, padded.data() + (x + reach) * c);
-            std::fill(acc.begin(), acc.end(), 0);
+            std::copy_n(row, n, padded.data() + reach * c);
+            for (int e = 0; e < reach; ++e) {
+                std::copy_n(row, c, padded.data() + e * c);
+                std::copy_n(row + n - c, c, padded.data() + (reach + w + e) * c);
+            }
+            std::fill_n(acc, n, 0);
             for (int t = 0; t < taps; ++t) {
                 const int wt = weight[size_t(t)];
-                const uint8_t* from = padded.data() + t * c;
-                for (int i = 0; i < n; ++i) acc[size_t(i)] += wt * from[i];
+                const uint8_t* __restrict from = padded.data() + t * c;
+                for (int i = 0; i < n; ++i) acc[i] += wt * from[i];
             }
-            uint16_t* out = across.data() + size_t(y) * size_t(n);
-            for (int i = 0; i < n; ++i) out[i] = uint16_t((acc[size_t(i)] + 128) >> 8);
+            uint16_t* __restrict out = across.data() + size_t(y) * size_t(n);
+            for (int i = 0; i < n; ++i) out[i] = uint16_t((acc[i] + 128) >> 8);
         }
         // Down, repeating the edge rows; then the mask per byte.
         for (int y = 0; y < h; ++y) {
-            std::fill(acc.begin(), acc.end(), 0);
+            std::fill_n(acc, n, 0);
             for (int t = 0; t < taps; ++t) {
                 const int wt = weight[size_t(t)];
-                const uint16_t* from =
+                const uint16_t* __restrict from =
                     across.data() + size_t(std::clamp(y - reach + t, 0, h - 1)) * size_t(n);
-                for (int i = 0; i < n; ++i) acc[size_t(i)] += wt * from[i];
+                for (int i = 0; i < n; ++i) acc[i] += wt * from[i];
             }
-            uint8_t* row = p.Row(uint32_t(y));
+            uint8_t* __restrict row = p.Row(uint32_t(y));
             for (int i = 0; i < n; ++i) {
-                const int blurred = (acc[size_t(i)] + 32768) >> 16;
-                const int d = row[i] - blurred;
-                if (std::abs(d) >= threshold)
-                    row[i] = Clamp255(int(std::clamp(row[i] + amount * d, -1.0, 256.0)));
+                const int d = row[i] - ((acc[i] + 32768) >> 16);
+                const int sharpened = int(std::clamp(float(row[i]) + gain * float(d), -1.0f, 256.0f));
+                row[i] = (d < 0 ? -d : d) >= threshold ? Clamp255(sharpened) : row[i];
             }
         }
     });
