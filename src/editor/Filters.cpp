@@ -174,6 +174,46 @@ void RankFilter(Picture& picture, int c, Rim rim, Nine nine) {
         [&](int y) { c == 3 ? RankInside<3>(src, picture, y, nine) : RankInside<1>(src, picture, y, nine); });
 }
 
+// out[i] += Σ w[p] × (lo[p][i] + hi[p][i]) over 4 (or 1) tap pairs in one pass over out, so that the
+// sum is not stored and reloaded per tap (the Gaussian is symmetric).
+void AddTapPairs4(float* __restrict out, const float* const* lo, const float* const* hi, const float* w,
+                  int n) {
+    const float* __restrict a0 = lo[0];
+    const float* __restrict a1 = lo[1];
+    const float* __restrict a2 = lo[2];
+    const float* __restrict a3 = lo[3];
+    const float* __restrict b0 = hi[0];
+    const float* __restrict b1 = hi[1];
+    const float* __restrict b2 = hi[2];
+    const float* __restrict b3 = hi[3];
+    const float k0 = w[0], k1 = w[1], k2 = w[2], k3 = w[3];
+    for (int i = 0; i < n; ++i)
+        out[i] += k0 * (a0[i] + b0[i]) + k1 * (a1[i] + b1[i]) + k2 * (a2[i] + b2[i]) + k3 * (a3[i] + b3[i]);
+}
+
+void AddTapPairs1(float* __restrict out, const float* const* lo, const float* const* hi, const float* w,
+                  int n) {
+    const float* __restrict a = lo[0];
+    const float* __restrict b = hi[0];
+    const float k = w[0];
+    for (int i = 0; i < n; ++i) out[i] += k * (a[i] + b[i]);
+}
+
+// out = the symmetric kernel (weight[0] in the middle, weight[k] at ±k) over the rows
+// tap(−reach) … tap(reach), each n floats.
+template <typename Tap>
+void SymmetricBlur(float* __restrict out, const std::vector<float>& weight, int n, Tap tap) {
+    const int reach = int(weight.size()) - 1;
+    const float* centre = tap(0);
+    for (int i = 0; i < n; ++i) out[i] = weight[0] * centre[i];
+    std::vector<const float*> lo(size_t(reach) + 1), hi(size_t(reach) + 1);
+    for (int k = 1; k <= reach; ++k) lo[size_t(k)] = tap(-k), hi[size_t(k)] = tap(k);
+    int k = 1;
+    for (; k + 4 <= reach + 1; k += 4)
+        AddTapPairs4(out, &lo[size_t(k)], &hi[size_t(k)], &weight[size_t(k)], n);
+    for (; k <= reach; ++k) AddTapPairs1(out, &lo[size_t(k)], &hi[size_t(k)], &weight[size_t(k)], n);
+}
+
 }  // namespace
 
 bool Convolve(Picture& picture, Kernel kernel) {
@@ -277,7 +317,7 @@ bool Jitter(Picture& picture, EffectRandom& random, int radius) {
 }
 
 bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) {
-    // Gaussian taps, each the mean over 50 sub-samples of its pixel, in fixed point summing to 4096.
+    // Gaussian taps, each the mean over 50 sub-samples of its pixel, normalised to sum 1.
     const double sigma = std::fabs(radius / 2) + 0.25;
     const int reach = int(std::ceil(2 * sigma - 0.5));
     const int taps = 2 * reach + 1;
@@ -292,51 +332,46 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
         exact[size_t(t)] = s / 50;
         total += exact[size_t(t)];
     }
-    std::vector<int> weight(static_cast<size_t>(taps));
-    int fixedSum = 0;
-    for (int t = 0; t < taps; ++t)
-        fixedSum += weight[size_t(t)] = int(std::lround(exact[size_t(t)] / total * 4096));
-    weight[size_t(reach)] += 4096 - fixedSum;  // exactly 1, so that flat areas blur to themselves
+    // Floats: the packed float multiply is in every x86-64, the packed 32-bit integer one is not.
+    std::vector<float> weight(static_cast<size_t>(reach) + 1);  // middle first, then ±1, ±2 ...
+    for (int k = 0; k <= reach; ++k) weight[size_t(k)] = float(exact[size_t(reach + k)] / total);
 
-    const float gain = float(amount);
+    // The result depends on the source byte and the blurred byte alone: one table of both, and no
+    // arithmetic or branch per byte.
+    std::vector<uint8_t> sharpen(256 * 256);
+    for (int source = 0; source < 256; ++source)
+        for (int soft = 0; soft < 256; ++soft) {
+            const int d = source - soft;
+            sharpen[size_t(source * 256 + soft)] = std::abs(d) >= threshold
+                                                       ? uint8_t(std::clamp(source + amount * d, 0.0, 255.0))
+                                                       : uint8_t(source);
+        }
     return OnColourBytes(picture, [&](Picture& p, int c) {
         const int w = int(p.Width()), h = int(p.Height()), n = w * c;
-        // Across: each row padded with copies of its edge pixels; kept with 4 fraction bits.
-        std::vector<uint16_t> across(size_t(n) * size_t(h));
-        std::vector<uint8_t> padded(size_t(w + 2 * reach) * size_t(c));
-        std::vector<int> sums(static_cast<size_t>(n));
-        int* __restrict acc = sums.data();  // never overlaps the bytes read: lets the loops vectorise
+        // Across: each row padded with copies of its edge pixels.
+        std::vector<float> across(size_t(n) * size_t(h));
+        std::vector<float> padded(size_t(w + 2 * reach) * size_t(c));
+        std::vector<float> blurred(static_cast<size_t>(n));
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = p.Row(uint32_t(y));
-            std::copy_n(row, n, padded.data() + reach * c);
-            for (int e = 0; e < reach; ++e) {
-                std::copy_n(row, c, padded.data() + e * c);
-                std::copy_n(row + n - c, c, padded.data() + (reach + w + e) * c);
-            }
-            std::fill_n(acc, n, 0);
-            for (int t = 0; t < taps; ++t) {
-                const int wt = weight[size_t(t)];
-                const uint8_t* __restrict from = padded.data() + t * c;
-                for (int i = 0; i < n; ++i) acc[i] += wt * from[i];
-            }
-            uint16_t* __restrict out = across.data() + size_t(y) * size_t(n);
-            for (int i = 0; i < n; ++i) out[i] = uint16_t((acc[i] + 128) >> 8);
+            float* pad = padded.data();
+            for (int i = 0; i < n; ++i) pad[reach * c + i] = row[i];
+            for (int e = 0; e < reach; ++e)
+                for (int k = 0; k < c; ++k) {
+                    pad[e * c + k] = row[k];
+                    pad[(reach + w + e) * c + k] = row[n - c + k];
+                }
+            SymmetricBlur(across.data() + size_t(y) * size_t(n), weight, n,
+                          [&](int k) { return pad + (reach + k) * c; });
         }
-        // Down, repeating the edge rows; then the mask per byte.
+        // Down, repeating the edge rows; then the mask per byte against the blurred byte.
         for (int y = 0; y < h; ++y) {
-            std::fill_n(acc, n, 0);
-            for (int t = 0; t < taps; ++t) {
-                const int wt = weight[size_t(t)];
-                const uint16_t* __restrict from =
-                    across.data() + size_t(std::clamp(y - reach + t, 0, h - 1)) * size_t(n);
-                for (int i = 0; i < n; ++i) acc[i] += wt * from[i];
-            }
+            SymmetricBlur(blurred.data(), weight, n, [&](int k) {
+                return across.data() + size_t(std::clamp(y + k, 0, h - 1)) * size_t(n);
+            });
+            const float* __restrict soft = blurred.data();
             uint8_t* __restrict row = p.Row(uint32_t(y));
-            for (int i = 0; i < n; ++i) {
-                const int d = row[i] - ((acc[i] + 32768) >> 16);
-                const int sharpened = int(std::clamp(float(row[i]) + gain * float(d), -1.0f, 256.0f));
-                row[i] = (d < 0 ? -d : d) >= threshold ? Clamp255(sharpened) : row[i];
-            }
+            for (int i = 0; i < n; ++i) row[i] = sharpen[size_t(row[i]) * 256 + size_t(soft[i] + 0.5f)];
         }
     });
 }
