@@ -201,12 +201,13 @@ void AddTapPairs1(float* __restrict out, const float* const* lo, const float* co
 
 // out = the symmetric kernel (weight[0] in the middle, weight[k] at ±k) over the rows
 // tap(−reach) … tap(reach), each n floats.
+// lo and hi are scratch of weight.size() pointers, kept by the caller so that no row allocates.
 template <typename Tap>
-void SymmetricBlur(float* __restrict out, const std::vector<float>& weight, int n, Tap tap) {
+void SymmetricBlur(float* __restrict out, const std::vector<float>& weight, int n,
+                   std::vector<const float*>& lo, std::vector<const float*>& hi, Tap tap) {
     const int reach = int(weight.size()) - 1;
     const float* centre = tap(0);
     for (int i = 0; i < n; ++i) out[i] = weight[0] * centre[i];
-    std::vector<const float*> lo(size_t(reach) + 1), hi(size_t(reach) + 1);
     for (int k = 1; k <= reach; ++k) lo[size_t(k)] = tap(-k), hi[size_t(k)] = tap(k);
     int k = 1;
     for (; k + 4 <= reach + 1; k += 4)
@@ -337,21 +338,25 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
     for (int k = 0; k <= reach; ++k) weight[size_t(k)] = float(exact[size_t(reach + k)] / total);
 
     // The result depends on the source byte and the blurred byte alone: one table of both, and no
-    // arithmetic or branch per byte.
+    // arithmetic or branch per byte. trunc(source + A × d) is source + floor(A × d) wherever it is
+    // not clamped to 0, so the amount added depends on d alone.
+    int add[511];
+    for (int d = -255; d <= 255; ++d)
+        add[d + 255] = std::abs(d) >= threshold ? int(std::clamp(std::floor(amount * d), -512.0, 512.0)) : 0;
     std::vector<uint8_t> sharpen(256 * 256);
-    for (int source = 0; source < 256; ++source)
-        for (int soft = 0; soft < 256; ++soft) {
-            const int d = source - soft;
-            sharpen[size_t(source * 256 + soft)] = std::abs(d) >= threshold
-                                                       ? uint8_t(std::clamp(source + amount * d, 0.0, 255.0))
-                                                       : uint8_t(source);
-        }
+    for (int source = 0; source < 256; ++source) {
+        uint8_t* out = sharpen.data() + source * 256;
+        const int* shift = add + source;  // shift[soft] = add[source − soft + 255], read backwards
+        for (int soft = 0; soft < 256; ++soft) out[soft] = Clamp255(source + shift[255 - soft]);
+    }
+    const uint8_t* table = sharpen.data();
     return OnColourBytes(picture, [&](Picture& p, int c) {
         const int w = int(p.Width()), h = int(p.Height()), n = w * c;
         // Across: each row padded with copies of its edge pixels.
         std::vector<float> across(size_t(n) * size_t(h));
         std::vector<float> padded(size_t(w + 2 * reach) * size_t(c));
         std::vector<float> blurred(static_cast<size_t>(n));
+        std::vector<const float*> lo(weight.size()), hi(weight.size());
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = p.Row(uint32_t(y));
             float* pad = padded.data();
@@ -361,17 +366,17 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
                     pad[e * c + k] = row[k];
                     pad[(reach + w + e) * c + k] = row[n - c + k];
                 }
-            SymmetricBlur(across.data() + size_t(y) * size_t(n), weight, n,
+            SymmetricBlur(across.data() + size_t(y) * size_t(n), weight, n, lo, hi,
                           [&](int k) { return pad + (reach + k) * c; });
         }
         // Down, repeating the edge rows; then the mask per byte against the blurred byte.
         for (int y = 0; y < h; ++y) {
-            SymmetricBlur(blurred.data(), weight, n, [&](int k) {
+            SymmetricBlur(blurred.data(), weight, n, lo, hi, [&](int k) {
                 return across.data() + size_t(std::clamp(y + k, 0, h - 1)) * size_t(n);
             });
             const float* __restrict soft = blurred.data();
             uint8_t* __restrict row = p.Row(uint32_t(y));
-            for (int i = 0; i < n; ++i) row[i] = sharpen[size_t(row[i]) * 256 + size_t(soft[i] + 0.5f)];
+            for (int i = 0; i < n; ++i) row[i] = table[size_t(row[i]) * 256 + size_t(soft[i] + 0.5f)];
         }
     });
 }
