@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -74,39 +75,37 @@ bool ApplyTable(Picture& picture, const std::array<uint8_t, 256>& table) {
 
 uint8_t Clamp255(long v) { return uint8_t(std::clamp(v, 0L, 255L)); }
 
-// The reciprocals of the possible chromas (1..255), so that no pixel divides.
-struct Reciprocals {
-    float of[256];
-    Reciprocals() {
-        of[0] = 0;
-        for (int i = 1; i < 256; ++i) of[i] = 1.0f / float(i);
-    }
-};
+// How much of the chroma a channel gets at hue h (0..6): full within one sixth of its own hue
+// (red 0, green 2, blue 4), none beyond two, linear between; measured round the circle.
+inline float Share(float h, float own) {
+    const float d = std::fabs(h - own);
+    const float near = 2.0f - std::min(d, 6.0f - d);
+    return std::min(std::max(near, 0.0f), 1.0f);
+}
 
 // In HSL terms, on 0..255: hue in sixths of a turn, chroma C = max − min, lightness L. Scaling S
 // by k and keeping L gives the chroma min(C × k, 255 − |max + min − 255|); the channels are then
-// m + C' × profile(hue), with m = L − C' / 2. The same result as a round trip through H, S and L,
-// with one table look-up in place of the divisions.
-inline void ShiftHsl(uint8_t& rb, uint8_t& gb, uint8_t& bb, float hueShift, float saturation,
-                     const Reciprocals& inv) {
-    const int r = rb, g = gb, b = bb;
-    const int hi = std::max({r, g, b}), lo = std::min({r, g, b}), chroma = hi - lo;
-    if (chroma == 0) return;  // a grey has no hue, and no saturation to scale
-    const float k = inv.of[chroma];
-    float h = hi == r ? float(g - b) * k : (hi == g ? float(b - r) * k + 2 : float(r - g) * k + 4);
-    h += hueShift;
-    h -= 6 * std::floor(h / 6);
-    const float c = std::min(float(chroma) * saturation, float(255 - std::abs(hi + lo - 255)));
-    const float m = float(hi + lo) * 0.5f - c * 0.5f;
-    auto channel = [&](float t) {
-        if (t >= 6) t -= 6;
-        if (t < 0) t += 6;
-        const float x = std::clamp(std::min(t, 4 - t), 0.0f, 1.0f);
-        return uint8_t(std::clamp(m + c * x + 0.5f, 0.0f, 255.0f));
-    };
-    rb = channel(h + 2);
-    gb = channel(h);
-    bb = channel(h - 2);
+// m + C' × share(hue), with m = L − C' / 2: the same as a round trip through H, S and L. Over
+// arrays of floats with selects and no branches, so that it vectorises (a photo's hues make
+// branches unpredictable). Results are rounded, still as floats.
+void ShiftHsl(float* __restrict r, float* __restrict g, float* __restrict b, int n, float hueShift,
+              float saturation) {
+    for (int i = 0; i < n; ++i) {
+        const float hi = std::max(r[i], std::max(g[i], b[i])), lo = std::min(r[i], std::min(g[i], b[i]));
+        const float chroma = hi - lo;
+        const float k = 1.0f / std::max(chroma, 1.0f);  // a grey's differences are 0 anyway
+        const float fromRed = (g[i] - b[i]) * k, fromGreen = (b[i] - r[i]) * k + 2,
+                    fromBlue = (r[i] - g[i]) * k + 4;
+        float h = (hi == r[i] ? fromRed : (hi == g[i] ? fromGreen : fromBlue)) + hueShift;  // −4 .. 10
+        h += h < 0 ? 6.0f : 0.0f;
+        h -= h >= 6 ? 6.0f : 0.0f;
+        h -= h >= 6 ? 6.0f : 0.0f;
+        const float c = std::min(chroma * saturation, 255.0f - std::fabs(hi + lo - 255.0f));
+        const float m = (hi + lo) * 0.5f - c * 0.5f + 0.5f;  // + 0.5: the truncation then rounds
+        r[i] = std::min(m + c * Share(h, 0), 255.0f);
+        g[i] = std::min(m + c * Share(h, 2), 255.0f);
+        b[i] = std::min(m + c * Share(h, 4), 255.0f);
+    }
 }
 
 }  // namespace
@@ -198,18 +197,26 @@ bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent) {
     if (!picture.IsValid()) return false;
     const float shift = float(hueDegrees) / 60.0f,
                 saturation = float(std::max(0, saturationPercent)) / 100.0f;
-    static const Reciprocals inv;
     if (picture.Bpp() <= 8) {
         for (uint32_t i = 0; i < picture.PaletteSize(); ++i) {
-            Rgba& c = picture.Palette()[i];
-            ShiftHsl(c.r, c.g, c.b, shift, saturation, inv);
+            Rgba& e = picture.Palette()[i];
+            float r = e.r, g = e.g, b = e.b;
+            ShiftHsl(&r, &g, &b, 1, shift, saturation);
+            e = Rgba{uint8_t(b), uint8_t(g), uint8_t(r), e.a};
         }
         return true;
     }
-    const uint32_t w = picture.Width();
+    const int w = int(picture.Width());
+    std::vector<float> red(static_cast<size_t>(w)), green(static_cast<size_t>(w)),
+        blue(static_cast<size_t>(w));
     for (uint32_t y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.Row(y);
-        for (uint32_t x = 0; x < w; ++x, p += 3) ShiftHsl(p[2], p[1], p[0], shift, saturation, inv);
+        for (int x = 0; x < w; ++x)
+            blue[size_t(x)] = p[3 * x], green[size_t(x)] = p[3 * x + 1], red[size_t(x)] = p[3 * x + 2];
+        ShiftHsl(red.data(), green.data(), blue.data(), w, shift, saturation);
+        for (int x = 0; x < w; ++x)
+            p[3 * x] = uint8_t(blue[size_t(x)]), p[3 * x + 1] = uint8_t(green[size_t(x)]),
+                  p[3 * x + 2] = uint8_t(red[size_t(x)]);
     }
     return true;
 }
