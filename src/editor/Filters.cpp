@@ -343,11 +343,13 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
     int add[511];
     for (int d = -255; d <= 255; ++d)
         add[d + 255] = std::abs(d) >= threshold ? int(std::clamp(std::floor(amount * d), -512.0, 512.0)) : 0;
+    int byRising[511];  // byRising[k] = add for d = 255 − k, so that a row of the table reads forwards
+    for (int k = 0; k < 511; ++k) byRising[k] = add[510 - k];
     std::vector<uint8_t> sharpen(256 * 256);
     for (int source = 0; source < 256; ++source) {
-        uint8_t* out = sharpen.data() + source * 256;
-        const int* shift = add + source;  // shift[soft] = add[source − soft + 255], read backwards
-        for (int soft = 0; soft < 256; ++soft) out[soft] = Clamp255(source + shift[255 - soft]);
+        uint8_t* __restrict out = sharpen.data() + source * 256;
+        const int* __restrict shift = byRising + 255 - source;  // shift[soft]: d = source − soft
+        for (int soft = 0; soft < 256; ++soft) out[soft] = uint8_t(std::clamp(source + shift[soft], 0, 255));
     }
     const uint8_t* table = sharpen.data();
     return OnColourBytes(picture, [&](Picture& p, int c) {
@@ -376,7 +378,8 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
             });
             const float* __restrict soft = blurred.data();
             uint8_t* __restrict row = p.Row(uint32_t(y));
-            for (int i = 0; i < n; ++i) row[i] = table[size_t(row[i]) * 256 + size_t(soft[i] + 0.5f)];
+            const uint8_t* __restrict lookup = table;  // a local copy need not be reloaded after each store
+            for (int i = 0; i < n; ++i) row[i] = lookup[row[i] * 256 + int(soft[i] + 0.5f)];
         }
     });
 }
