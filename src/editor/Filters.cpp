@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "editor/Effects.h"
@@ -176,8 +177,9 @@ void RankFilter(Picture& picture, int c, Rim rim, Nine nine) {
 
 // out[i] += Σ w[p] × (lo[p][i] + hi[p][i]) over 4 (or 1) tap pairs in one pass over out, so that the
 // sum is not stored and reloaded per tap (the Gaussian is symmetric).
+// With a centre, out starts from wc × centre instead of its old value (one pass fewer).
 void AddTapPairs4(float* __restrict out, const float* const* lo, const float* const* hi, const float* w,
-                  int n) {
+                  int n, const float* __restrict centre = nullptr, float wc = 0) {
     const float* __restrict a0 = lo[0];
     const float* __restrict a1 = lo[1];
     const float* __restrict a2 = lo[2];
@@ -187,6 +189,12 @@ void AddTapPairs4(float* __restrict out, const float* const* lo, const float* co
     const float* __restrict b2 = hi[2];
     const float* __restrict b3 = hi[3];
     const float k0 = w[0], k1 = w[1], k2 = w[2], k3 = w[3];
+    if (centre != nullptr) {
+        for (int i = 0; i < n; ++i)
+            out[i] = wc * centre[i] + k0 * (a0[i] + b0[i]) + k1 * (a1[i] + b1[i]) + k2 * (a2[i] + b2[i]) +
+                     k3 * (a3[i] + b3[i]);
+        return;
+    }
     for (int i = 0; i < n; ++i)
         out[i] += k0 * (a0[i] + b0[i]) + k1 * (a1[i] + b1[i]) + k2 * (a2[i] + b2[i]) + k3 * (a3[i] + b3[i]);
 }
@@ -207,9 +215,14 @@ void SymmetricBlur(float* __restrict out, const std::vector<float>& weight, int 
                    std::vector<const float*>& lo, std::vector<const float*>& hi, Tap tap) {
     const int reach = int(weight.size()) - 1;
     const float* centre = tap(0);
-    for (int i = 0; i < n; ++i) out[i] = weight[0] * centre[i];
     for (int k = 1; k <= reach; ++k) lo[size_t(k)] = tap(-k), hi[size_t(k)] = tap(k);
     int k = 1;
+    if (reach >= 4) {
+        AddTapPairs4(out, &lo[1], &hi[1], &weight[1], n, centre, weight[0]);
+        k = 5;
+    } else {
+        for (int i = 0; i < n; ++i) out[i] = weight[0] * centre[i];
+    }
     for (; k + 4 <= reach + 1; k += 4)
         AddTapPairs4(out, &lo[size_t(k)], &hi[size_t(k)], &weight[size_t(k)], n);
     for (; k <= reach; ++k) AddTapPairs1(out, &lo[size_t(k)], &hi[size_t(k)], &weight[size_t(k)], n);
@@ -355,7 +368,9 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
     return OnColourBytes(picture, [&](Picture& p, int c) {
         const int w = int(p.Width()), h = int(p.Height()), n = w * c;
         // Across: each row padded with copies of its edge pixels.
-        std::vector<float> across(size_t(n) * size_t(h));
+        // Left unset: every value is written before it is read.
+        std::unique_ptr<float[]> acrossRows(new float[size_t(n) * size_t(h)]);
+        float* across = acrossRows.get();
         std::vector<float> padded(size_t(w + 2 * reach) * size_t(c));
         std::vector<float> blurred(static_cast<size_t>(n));
         std::vector<const float*> lo(weight.size()), hi(weight.size());
@@ -368,14 +383,13 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
                     pad[e * c + k] = row[k];
                     pad[(reach + w + e) * c + k] = row[n - c + k];
                 }
-            SymmetricBlur(across.data() + size_t(y) * size_t(n), weight, n, lo, hi,
+            SymmetricBlur(across + size_t(y) * size_t(n), weight, n, lo, hi,
                           [&](int k) { return pad + (reach + k) * c; });
         }
         // Down, repeating the edge rows; then the mask per byte against the blurred byte.
         for (int y = 0; y < h; ++y) {
-            SymmetricBlur(blurred.data(), weight, n, lo, hi, [&](int k) {
-                return across.data() + size_t(std::clamp(y + k, 0, h - 1)) * size_t(n);
-            });
+            SymmetricBlur(blurred.data(), weight, n, lo, hi,
+                          [&](int k) { return across + size_t(std::clamp(y + k, 0, h - 1)) * size_t(n); });
             const float* __restrict soft = blurred.data();
             uint8_t* __restrict row = p.Row(uint32_t(y));
             const uint8_t* __restrict lookup = table;  // a local copy need not be reloaded after each store
