@@ -367,29 +367,31 @@ bool UnsharpMask(Picture& picture, double radius, double amount, int threshold) 
     const uint8_t* table = sharpen.data();
     return OnColourBytes(picture, [&](Picture& p, int c) {
         const int w = int(p.Width()), h = int(p.Height()), n = w * c;
-        // Across: each row padded with copies of its edge pixels.
-        // Left unset: every value is written before it is read.
-        std::unique_ptr<float[]> acrossRows(new float[size_t(n) * size_t(h)]);
-        float* across = acrossRows.get();
+        // Across, row by row as the downward pass needs them, into a ring of one row per tap that
+        // stays in the cache; a row is made before any row below it is overwritten.
+        const size_t ringRows = weight.size() * 2 - 1;
+        std::unique_ptr<float[]> ring(new float[ringRows * size_t(n)]);  // each row written before read
+        auto ringRow = [&](int y) { return ring.get() + size_t(y) % ringRows * size_t(n); };
         std::vector<float> padded(size_t(w + 2 * reach) * size_t(c));
         std::vector<float> blurred(static_cast<size_t>(n));
         std::vector<const float*> lo(weight.size()), hi(weight.size());
+        int made = 0;  // rows [0, made) are in the ring
         for (int y = 0; y < h; ++y) {
-            const uint8_t* row = p.Row(uint32_t(y));
-            float* pad = padded.data();
-            for (int i = 0; i < n; ++i) pad[reach * c + i] = row[i];
-            for (int e = 0; e < reach; ++e)
-                for (int k = 0; k < c; ++k) {
-                    pad[e * c + k] = row[k];
-                    pad[(reach + w + e) * c + k] = row[n - c + k];
-                }
-            SymmetricBlur(across + size_t(y) * size_t(n), weight, n, lo, hi,
-                          [&](int k) { return pad + (reach + k) * c; });
-        }
-        // Down, repeating the edge rows; then the mask per byte against the blurred byte.
-        for (int y = 0; y < h; ++y) {
+            for (; made < h && made <= y + reach; ++made) {
+                // Padded with copies of the edge pixels.
+                const uint8_t* row = p.Row(uint32_t(made));
+                float* pad = padded.data();
+                for (int i = 0; i < n; ++i) pad[reach * c + i] = row[i];
+                for (int e = 0; e < reach; ++e)
+                    for (int k = 0; k < c; ++k) {
+                        pad[e * c + k] = row[k];
+                        pad[(reach + w + e) * c + k] = row[n - c + k];
+                    }
+                SymmetricBlur(ringRow(made), weight, n, lo, hi, [&](int k) { return pad + (reach + k) * c; });
+            }
+            // Down, repeating the edge rows; then the mask per byte against the blurred byte.
             SymmetricBlur(blurred.data(), weight, n, lo, hi,
-                          [&](int k) { return across + size_t(std::clamp(y + k, 0, h - 1)) * size_t(n); });
+                          [&](int k) { return ringRow(std::clamp(y + k, 0, h - 1)); });
             const float* __restrict soft = blurred.data();
             uint8_t* __restrict row = p.Row(uint32_t(y));
             const uint8_t* __restrict lookup = table;  // a local copy need not be reloaded after each store

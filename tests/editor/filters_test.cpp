@@ -99,21 +99,32 @@ TEST(EditorFilters, MedianOfNineInAnyOrder) {
     }
 }
 
+Grid Transposed(const Grid& g) {
+    Grid t(g[0].size(), std::vector<int>(g.size()));
+    for (size_t r = 0; r < g.size(); ++r)
+        for (size_t c = 0; c < g[0].size(); ++c) t[c][r] = g[r][c];
+    return t;
+}
+
+// A step from 50 to 200 across 24 pixels, left to right and (taller than the blur's reach, so
+// that every row of the picture passes through it) top to bottom.
 TEST(EditorFilters, UnsharpMaskOvershootsBothSidesOfAStep) {
     Grid step(5, std::vector<int>(24));
     for (auto& row : step)
         for (size_t x = 0; x < row.size(); ++x) row[x] = x < 12 ? 50 : 200;
-    Picture p = FromGrid(step);
-    ASSERT_TRUE(UnsharpMask(p, 5.0, 0.5, 0));
-    const Grid got = ToGrid(p);
-    for (const auto& row : got) {
-        EXPECT_EQ(row, got[0]);  // the step is the same on every row, edge rows included
-        EXPECT_EQ(row[0], 50);   // far from the step nothing changes
-        EXPECT_EQ(row[23], 200);
-        EXPECT_LT(row[11], 40);   // darker beside the step
-        EXPECT_GT(row[12], 210);  // brighter beside the step
-        for (size_t x = 0; x < 12; ++x) EXPECT_LE(row[x], 50) << x;
-        for (size_t x = 12; x < 24; ++x) EXPECT_GE(row[x], 200) << x;
+    for (bool down : {false, true}) {
+        Picture p = FromGrid(down ? Transposed(step) : step);
+        ASSERT_TRUE(UnsharpMask(p, 5.0, 0.5, 0));
+        const Grid got = down ? Transposed(ToGrid(p)) : ToGrid(p);
+        for (const auto& row : got) {
+            EXPECT_EQ(row, got[0]) << down;  // the same along the step, edges included
+            EXPECT_EQ(row[0], 50) << down;   // far from the step nothing changes
+            EXPECT_EQ(row[23], 200) << down;
+            EXPECT_LT(row[11], 40) << down;   // darker beside the step
+            EXPECT_GT(row[12], 210) << down;  // brighter beside the step
+            for (size_t x = 0; x < 12; ++x) EXPECT_LE(row[x], 50) << x;
+            for (size_t x = 12; x < 24; ++x) EXPECT_GE(row[x], 200) << x;
+        }
     }
     // A threshold above every difference changes nothing.
     Picture q = FromGrid(step);
