@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TestSupport.h"
+#include "imaging/Picture.h"
+
+namespace vt {
+namespace {
+
+// A B C over D E F as seen, in grey levels 10..60.
+bool MakeSmall(const std::string& path) {
+    Picture p;
+    p.Create(3, 2, 24);
+    for (uint32_t i = 0; i < 6; ++i) {
+        const uint8_t v = uint8_t(10 * (i + 1));
+        p.SetPixelColor(i % 3, 1 - i / 3, MakeRgb(v, v, v));
+    }
+    return p.Save(path, kTypeBmp);
+}
+
+// The red channel of every pixel, rows top first.
+std::vector<std::vector<int>> Reds(const std::string& path) {
+    Picture p;
+    if (!p.Load(path, kTypeBmp)) return {};
+    std::vector<std::vector<int>> rows(p.Height(), std::vector<int>(p.Width()));
+    for (uint32_t top = 0; top < p.Height(); ++top)
+        for (uint32_t x = 0; x < p.Width(); ++x) rows[top][x] = p.PixelColor(x, p.Height() - 1 - top).r;
+    return rows;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST(TessalyEffect, AppliesOperationsInOrder) {
+    test::TempDir dir;
+    const std::string in = dir.file("in.bmp");
+    ASSERT_TRUE(MakeSmall(in));
+    struct Good {
+        std::vector<std::string> ops;
+        std::vector<std::vector<int>> reds;
+    } good[] = {
+        {{"rotate-right"}, {{40, 10}, {50, 20}, {60, 30}}},
+        {{"rotate-left", "negative"}, {{225, 195}, {235, 205}, {245, 215}}},
+        {{"brightness=200", "mirror"}, {{60, 40, 20}, {120, 100, 80}}},
+        {{"color-balance=-15,0,0", "flip"}, {{25, 35, 45}, {0, 5, 15}}},
+        {{"contrast=0"}, {{128, 128, 128}, {128, 128, 128}}},
+        {{"fit=30,30"}, {}},  // checked by size below
+    };
+    for (const Good& g : good) {
+        const std::string out = dir.file("out.bmp");
+        std::vector<std::string> argv = {VT_TESSALY, "effect", in, out};
+        argv.insert(argv.end(), g.ops.begin(), g.ops.end());
+        ASSERT_EQ(test::RunProgram(argv), 0) << g.ops[0];
+        if (!g.reds.empty()) {
+            EXPECT_EQ(Reds(out), g.reds) << g.ops[0];
+        }
+    }
+    Picture fitted;
+    ASSERT_TRUE(fitted.Load(dir.file("out.bmp"), kTypeBmp));
+    EXPECT_EQ(fitted.Width(), 30u);
+    EXPECT_EQ(fitted.Height(), 20u);
+
+    // One seed, one picture.
+    for (const char* name : {"a.bmp", "b.bmp"})
+        ASSERT_EQ(test::RunProgram({VT_TESSALY, "effect", in, dir.file(name), "noise=7", "jitter=3"}), 0);
+    EXPECT_EQ(test::ReadFileBytes(dir.file("a.bmp")), test::ReadFileBytes(dir.file("b.bmp")));
+}
+
+TEST(TessalyEffect, BadOperationsWriteNothing) {
+    test::TempDir dir;
+    const std::string in = dir.file("in.bmp"), out = dir.file("never.bmp");
+    ASSERT_TRUE(MakeSmall(in));
+    const std::vector<std::vector<std::string>> bad = {
+        {"sparkle"},
+        {"blur", "brightness=abc"},
+        {"brightness=-5"},
+        {"fit=10"},
+        {"fit=10,0"},
+        {"hue-saturation=190,100"},
+        {"hue-saturation=0,-1"},
+        {"color-balance=1,2,300"},
+        {"negative=1"},
+        {"mosaic"},
+    };
+    for (const auto& ops : bad) {
+        std::vector<std::string> argv = {VT_TESSALY, "effect", in, out};
+        argv.insert(argv.end(), ops.begin(), ops.end());
+        EXPECT_EQ(test::RunProgram(argv), 1) << ops.back();
+        EXPECT_FALSE(Exists(out)) << ops.back();
+    }
+    EXPECT_EQ(test::RunProgram({VT_TESSALY, "effect", dir.file("missing.bmp"), out, "blur"}), 1);
+    EXPECT_FALSE(Exists(out));
+}
+
+}  // namespace
+}  // namespace vt
