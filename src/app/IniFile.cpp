@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/FileUtil.h"
+#include "base/Text.h"
 
 namespace vt {
 
@@ -15,17 +16,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 struct Line {
@@ -64,7 +54,9 @@ std::optional<std::string_view> KeyName(std::string_view line, std::string_view*
     return Trim(t.substr(0, eq));
 }
 
-bool BreaksLines(std::string_view s) { return s.find_first_of("\r\n", 0) != std::string_view::npos || s.find('\0') != std::string_view::npos; }
+bool BreaksLines(std::string_view s) {
+    return s.find_first_of("\r\n", 0) != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -84,7 +76,8 @@ std::optional<std::string> IniText::Get(std::string_view section, std::string_vi
         std::string_view value;
         auto name = KeyName(line, &value);
         if (!name || !EqualNoCase(*name, key)) continue;
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return std::string(value);
     }
@@ -136,13 +129,15 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return true;
 }
 
-std::optional<std::string> IniFileGet(const std::string& file, std::string_view section, std::string_view key) {
+std::optional<std::string> IniFileGet(const std::string& file, std::string_view section,
+                                      std::string_view key) {
     std::string text;
     if (!ReadWholeFile(file, text)) return std::nullopt;
     return IniText(std::move(text)).Get(section, key);
 }
 
-bool IniFileSet(const std::string& file, std::string_view section, std::string_view key, std::string_view value) {
+bool IniFileSet(const std::string& file, std::string_view section, std::string_view key,
+                std::string_view value) {
     std::string text;
     ReadWholeFile(file, text);  // a missing file starts empty
     IniText ini(std::move(text));

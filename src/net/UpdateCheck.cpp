@@ -1,8 +1,6 @@
 #include "net/UpdateCheck.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/Text.h"
 #include "net/WebWorld.h"
 
 namespace vt {
@@ -11,12 +9,7 @@ std::string OfferedVersion(const std::string& page, const std::string& productNa
                            const std::string& installed) {
     if (page.find_first_not_of(" \t\r\n") == std::string::npos) return {};
     const std::string newest = PageValue(page, productName);
-    const bool same =
-        newest.size() == installed.size() &&
-        std::equal(newest.begin(), newest.end(), installed.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-    return same ? std::string() : newest;
+    return EqualNoCase(newest, installed) ? std::string() : newest;
 }
 
 UpdateCheck::UpdateCheck(const std::string& address, const std::string& userAgent,

@@ -3,9 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
+
+#include "base/Text.h"
 
 namespace vt {
 
@@ -15,13 +16,6 @@ std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 void InitCurlOnce() {
@@ -35,7 +29,7 @@ bool IsWebAddress(const std::string& address) {
     const size_t colon = address.find("://");
     if (colon == std::string::npos) return false;
     const std::string scheme = address.substr(0, colon);
-    return (SameNoCase(scheme, "http") || SameNoCase(scheme, "https")) && address.size() > colon + 3;
+    return (EqualNoCase(scheme, "http") || EqualNoCase(scheme, "https")) && address.size() > colon + 3;
 }
 
 std::string PageValue(const std::string& page, const std::string& key) {
@@ -46,7 +40,7 @@ std::string PageValue(const std::string& page, const std::string& key) {
         if (end == std::string::npos) end = page.size();
         const std::string entry = page.substr(start, end - start);
         const size_t equals = entry.find('=');
-        if (SameNoCase(Trimmed(equals == std::string::npos ? entry : entry.substr(0, equals)), wanted) &&
+        if (EqualNoCase(Trimmed(equals == std::string::npos ? entry : entry.substr(0, equals)), wanted) &&
             !Trimmed(entry).empty())
             return equals == std::string::npos ? std::string() : Trimmed(entry.substr(equals + 1));
         start = end + 1;
@@ -125,11 +119,8 @@ std::string CWebWorld::ReadPage(const std::string& address) {
         complete = message->data.result == CURLE_OK ||
                    (message->data.result == CURLE_WRITE_ERROR && !t.refused && !t.body.empty());
     }
-    if (complete && !abandoned_ && !t.refused) {
-        curl_off_t length = -1;
-        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length >= 0) page_.assign(t.body.c_str());  // up to the first zero byte
-    }
+    // Every byte of the body passed the write callback's check of status and length.
+    if (complete && !abandoned_ && !t.refused) page_.assign(t.body.c_str());  // up to the first zero byte
     curl_multi_remove_handle(multi, t.easy);
     curl_easy_cleanup(t.easy);
     return page_;
