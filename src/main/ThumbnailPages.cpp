@@ -13,14 +13,6 @@
 
 namespace vt {
 
-namespace {
-
-QPixmap ToPixmap(const DeviceBitmap& bitmap) {
-    return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
-}
-
-}  // namespace
-
 ThumbnailPages::ThumbnailPages(ZembraState& state, std::vector<SkinButton*> buttons, SkinLabel* label,
                                QObject* parent)
     : QObject(parent), state_(state), buttons_(std::move(buttons)), label_(label) {}

@@ -17,14 +17,6 @@
 
 namespace vt {
 
-namespace {
-
-QPixmap ToPixmap(const DeviceBitmap& bitmap) {
-    return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
-}
-
-}  // namespace
-
 OutputServices OutputServices::Desktop() {
     OutputServices s;
     s.askPictureName = AskSavePictureName;

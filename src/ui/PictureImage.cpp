@@ -59,4 +59,8 @@ bool FromQImage(const QImage& image, Picture& picture) {
     return true;
 }
 
+QPixmap ToPixmap(const DeviceBitmap& bitmap) {
+    return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
+}
+
 }  // namespace vt
