@@ -174,10 +174,7 @@ void DlgZembra::SyncSlots(int slot) {
         freeCanvas_->Refresh();
         return;
     }
-    const bool one =
-        slot >= 0 && size_t(slot) < composition().slotArray().size() && size_t(slot) < slotViews_->count();
-    slotViews_->Sync(slot);
-    if (one) return;
+    if (slotViews_->Sync(slot)) return;
     SyncLayoutControls();
     trackerOverlay_->raise();
 }

@@ -37,12 +37,12 @@ void SlotViews::BuildMenu() {
     addCommand(menu_, "&Apply same frame", kCmdApplySameFrame);
 }
 
-void SlotViews::Sync(int slot) {
+bool SlotViews::Sync(int slot) {
     const auto& list = composition_.slotArray();
     if (slot >= 0 && size_t(slot) < list.size() && size_t(slot) < pictures_.size()) {
         pictures_[size_t(slot)]->setGeometry(ToQRect(list[size_t(slot)].rect));
         pictures_[size_t(slot)]->setPicture(list[size_t(slot)].shown);
-        return;
+        return true;
     }
     // The layout changed or every slot did: one picture control per slot, in slot order.
     while (pictures_.size() > list.size()) {
@@ -73,6 +73,7 @@ void SlotViews::Sync(int slot) {
         pictures_[i]->setGeometry(ToQRect(list[i].rect));
         pictures_[i]->setPicture(list[i].shown);
     }
+    return false;
 }
 
 int SlotViews::SlotAt(QPoint globalPos) const {

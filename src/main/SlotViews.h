@@ -23,8 +23,9 @@ public:
     // The picture controls and the menu are children of window.
     SlotViews(Composition& composition, QWidget* window);
 
-    // Shows one slot again, or with -1 every slot (a new layout: controls made or removed).
-    void Sync(int slot);
+    // Shows one slot again, or with -1 every slot (a new layout: controls made or removed). True
+    // when only that one slot was shown again.
+    bool Sync(int slot);
     // The slot under the pointer, -1 when none.
     int SlotAt(QPoint globalPos) const;
     PictureControl* picture(int slot) const;
