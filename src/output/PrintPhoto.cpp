@@ -40,9 +40,12 @@ bool PrintPhoto::ChooseBackground(int place) {
     return true;
 }
 
+int PrintPhoto::PageCount() const {
+    return std::max(1, (int(backgroundFiles_.size()) + kPageSize - 1) / kPageSize);
+}
+
 bool PrintPhoto::ShowBackgroundPage(PageMove move) {
     const int n = int(backgroundFiles_.size());
-    const int pages = std::max(1, (n + kPageSize - 1) / kPageSize);
     int first = pageFirst_;
     switch (move) {
         case PageMove::First:
@@ -57,7 +60,7 @@ bool PrintPhoto::ShowBackgroundPage(PageMove move) {
             first = pageFirst_ + kPageSize;
             break;
         case PageMove::Last:
-            first = (pages - 1) * kPageSize;
+            first = (PageCount() - 1) * kPageSize;
             break;
     }
     pageFirst_ = first;
@@ -72,10 +75,8 @@ std::vector<std::string> PrintPhoto::pagePaths() const {
 }
 
 std::string PrintPhoto::PageLabel() const {
-    const int n = int(backgroundFiles_.size());
-    const int pages = std::max(1, (n + kPageSize - 1) / kPageSize);
     char text[32];
-    std::snprintf(text, sizeof text, "%d / %d", pageFirst_ / kPageSize + 1, pages);
+    std::snprintf(text, sizeof text, "%d / %d", pageFirst_ / kPageSize + 1, PageCount());
     return text;
 }
 

@@ -45,6 +45,8 @@ public:
     int pageFirst() const { return pageFirst_; }
 
 private:
+    int PageCount() const;  // at least 1, for an empty folder too
+
     Picture sourceImage_;
     Picture outputImage_;
     std::vector<std::string> backgroundFiles_;
