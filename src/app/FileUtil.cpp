@@ -143,7 +143,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) {
+        const int reason = errno;  // the failed step's, not the clean-up's
+        ::unlink(temp.c_str());
+        errno = reason;
+    }
     return ok;
 }
 

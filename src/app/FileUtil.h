@@ -33,7 +33,8 @@ std::string GetExtension(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Writes the whole file through a temporary sibling and a rename, so readers see the old or the
-// new content, never half of it. Keeps the permissions of an existing file.
+// new content, never half of it. Keeps the permissions of an existing file. On failure errno
+// says why.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // The process's file-creation mask, read once and never changed: setting it, even for a moment,

@@ -1,16 +1,11 @@
 #include "output/SavePicture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "app/FileUtil.h"
-#include "base/PosixFile.h"
 
 namespace vt {
 
@@ -21,32 +16,6 @@ bool EndsWithJpgNoCase(const std::string& path) {
     std::string tail = path.substr(path.size() - 3);
     for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
     return tail == "jpg";
-}
-
-// The file appears whole under its name or not at all: written beside it under a temporary
-// name, then renamed over it. A new file gets the user's usual permissions, an old one keeps its.
-bool WriteNewContent(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "." + name + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    const mode_t mode =
-        ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? mode_t(st.st_mode & 07777) : NewFileMode();
-    bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes.data(), bytes.size()) &&
-              ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-    }
-    return ok;
 }
 
 }  // namespace
@@ -70,7 +39,12 @@ bool SavePictureToPath(const Picture& source, const std::string& path, std::stri
         error = copy.LastError();
         return false;
     }
-    return WriteNewContent(path, bytes, error);
+    // The file appears whole under its name or not at all; an existing file keeps its permissions.
+    if (WriteFileAtomically(path,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 }  // namespace vt
