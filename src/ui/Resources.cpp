@@ -74,6 +74,41 @@ DeviceBitmap BackgroundButtonPressed() {
     return FromImage(image);
 }
 
+// A sticker button: a light card with a rim, accent-coloured when chosen.
+DeviceBitmap StickerFrame(bool checked) {
+    const auto& c = Colors();
+    QImage image(61, 45, QImage::Format_RGB32);
+    image.fill(checked ? c.accent : c.panel);
+    QPainter p(&image);
+    p.setPen(checked ? c.accentPressed : c.panelBorder);
+    p.drawRect(0, 0, 60, 44);
+    p.setPen(checked ? c.accentHover : c.windowBottom);
+    p.drawRect(1, 1, 58, 42);
+    p.end();
+    return FromImage(image);
+}
+
+// A text layer's thumbnail: "Aa" on a rounded label, on magenta that the list leaves out.
+DeviceBitmap TextLayerThumb() {
+    const auto& c = Colors();
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    QPainter p(&image);
+    // Hard edges against the magenta: a blended edge would show as a pink fringe in the list.
+    p.setPen(c.accentPressed);
+    p.setBrush(c.accent);
+    p.drawRoundedRect(QRect(8, 12, 63, 35), 6, 6);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font("Liberation Serif");
+    font.setPixelSize(26);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(8, 12, 64, 36), Qt::AlignCenter, QStringLiteral("Aa"));
+    p.end();
+    return FromImage(image);
+}
+
 DeviceBitmap MakePicture(int id) {
     switch (id) {
         case kBackgroundHolder:
@@ -92,6 +127,11 @@ DeviceBitmap MakePicture(int id) {
             return Solid(100, 75, Qt::white);
         case kBackgroundButtonPressed:
             return BackgroundButtonPressed();
+        case kStickerFrameNormal:
+        case kStickerFrameChecked:
+            return StickerFrame(id == kStickerFrameChecked);
+        case kTextLayerThumb:
+            return TextLayerThumb();
         default:
             return {};
     }
@@ -107,6 +147,9 @@ bool IsPictureId(int id) {
         case kThumbDecorationPressed:
         case kBackgroundButtonNormal:
         case kBackgroundButtonPressed:
+        case kStickerFrameNormal:
+        case kStickerFrameChecked:
+        case kTextLayerThumb:
             return true;
         default:
             return false;
@@ -305,6 +348,30 @@ void PaintPickCursor(QPainter& p) {
     skin::PaintPhotoMark(p, card.adjusted(3, 3, -3, -2.5), c.accent);
 }
 
+// The layer cursors: four arrows from the hot spot (16, 16), dark over a layer, accent while it is
+// dragged; a white rim keeps them visible on dark pictures.
+void PaintMoveCursor(QPainter& p, bool dragging) {
+    QPainterPath path;
+    for (int i = 0; i < 4; ++i) {
+        QTransform turn;
+        turn.translate(16, 16).rotate(90.0 * i).translate(-16, -16);
+        QPainterPath arrow;
+        arrow.moveTo(16, 2);
+        arrow.lineTo(21, 8);
+        arrow.lineTo(17.5, 8);
+        arrow.lineTo(17.5, 16);
+        arrow.lineTo(14.5, 16);
+        arrow.lineTo(14.5, 8);
+        arrow.lineTo(11, 8);
+        arrow.closeSubpath();
+        path = path.united(turn.map(arrow));
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(dragging ? Colors().accent : Colors().text);
+    p.drawPath(path);
+}
+
 }  // namespace
 
 const DeviceBitmap& ResourcePicture(int id) {
@@ -356,6 +423,8 @@ QSize ResourceSize(int id) {
         case kIconInformation:
         case kProgramIcon:
         case kPickCursor:
+        case kLayerCursor:
+        case kLayerDragCursor:
             return {32, 32};
         default:
             break;
@@ -464,6 +533,11 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
             p.scale(s.width() / 32, s.height() / 32);
             PaintPickCursor(p);
             break;
+        case kLayerCursor:
+        case kLayerDragCursor:
+            p.scale(s.width() / 32, s.height() / 32);
+            PaintMoveCursor(p, id == kLayerDragCursor);
+            break;
         default:
             break;
     }
@@ -473,8 +547,9 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
 }
 
 QCursor ResourceCursor(int id) {
-    if (id != kPickCursor) return QCursor();
     // Drawn 1:1: platforms disagree on whether a hot spot counts scaled or device pixels.
+    if (id == kLayerCursor || id == kLayerDragCursor) return QCursor(ResourcePixmap(id, 1.0), 16, 16);
+    if (id != kPickCursor) return QCursor();
     return QCursor(ResourcePixmap(kPickCursor, 1.0), 8, 8);
 }
 

@@ -12,14 +12,17 @@ namespace vt::res {
 
 enum Id : int {
     // Bitmaps the framing and layout code works with (exact sizes matter).
-    kBackgroundHolder = 274,        // 320 × 240, R 255 G 255 B 253
-    kEmptySlot = 276,               // 364 × 276, white
-    kBlackPixel = 337,              // 1 × 1, black
-    kCanvasBackground = 509,        // 10 × 10, stretched over the free canvas
-    kThumbDecorationPressed = 578,  // 92 × 67
-    kThumbDecorationNormal = 579,   // 92 × 67
-    kBackgroundButtonPressed = 569, // 100 × 75, white with a blue border
-    kBackgroundButtonNormal = 570,  // 100 × 75, white
+    kBackgroundHolder = 274,         // 320 × 240, R 255 G 255 B 253
+    kEmptySlot = 276,                // 364 × 276, white
+    kBlackPixel = 337,               // 1 × 1, black
+    kCanvasBackground = 509,         // 10 × 10, stretched over the free canvas
+    kThumbDecorationPressed = 578,   // 92 × 67
+    kThumbDecorationNormal = 579,    // 92 × 67
+    kBackgroundButtonPressed = 569,  // 100 × 75, white with a blue border
+    kBackgroundButtonNormal = 570,   // 100 × 75, white
+    kStickerFrameNormal = 568,       // 61 × 45: a sticker button; the sticker goes at (3, 3), 55 × 39
+    kStickerFrameChecked = 567,      // 61 × 45: the same, chosen
+    kTextLayerThumb = 545,           // 80 × 60: a text layer's row, magenta is see-through
 
     // The main window's nine skin pieces.
     kMainBottomLeft = 513,
@@ -51,6 +54,8 @@ enum Id : int {
     kIconInformation = 260,
 
     kPickCursor = 583,
+    kLayerCursor = 543,      // over the funny-face layer that can be dragged
+    kLayerDragCursor = 544,  // while it is dragged
     kProgramIcon = 128,
 };
 

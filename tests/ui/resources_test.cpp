@@ -23,6 +23,9 @@ TEST(ResourcePicture, FixedBitmapsHaveTheirSizesAndColours) {
         {res::kThumbDecorationPressed, 92, 67, {}, false},
         {res::kBackgroundButtonNormal, 100, 75, MakeRgb(255, 255, 255), true},
         {res::kBackgroundButtonPressed, 100, 75, {}, false},
+        {res::kStickerFrameNormal, 61, 45, {}, false},
+        {res::kStickerFrameChecked, 61, 45, {}, false},
+        {res::kTextLayerThumb, 80, 60, {}, false},
     };
     for (const auto& c : cases) {
         const DeviceBitmap& b = res::ResourcePicture(c.id);
@@ -41,6 +44,8 @@ TEST(ResourcePicture, FixedBitmapsHaveTheirSizesAndColours) {
                 for (uint32_t x = 0; x < c.w; ++x) ASSERT_EQ(b->PixelColor(x, y), first) << c.id;
         }
     }
+    // The text layer's thumbnail stands on magenta, the colour the layer list leaves out.
+    EXPECT_EQ(res::ResourcePicture(res::kTextLayerThumb)->PixelColor(0, 59), (Rgba{255, 0, 255, 255}));
     for (int id : {0, 275, 510, 525, 538, 600}) EXPECT_FALSE(res::ResourcePicture(id)) << id;
 }
 
@@ -116,6 +121,12 @@ TEST(ResourceCursorAndIcon, PickCursorAndProgramIcon) {
     EXPECT_EQ(cursor.hotSpot(), QPoint(8, 8));
     // The hot spot is drawn on: the crosshair's centre is not left transparent around it.
     EXPECT_GT(qAlpha(cursor.pixmap().toImage().pixel(8, 3)), 0);
+    // The layer cursors: centred on the layer, and told apart by colour.
+    const QCursor over = res::ResourceCursor(res::kLayerCursor),
+                  drag = res::ResourceCursor(res::kLayerDragCursor);
+    EXPECT_EQ(over.hotSpot(), QPoint(16, 16));
+    EXPECT_GT(qAlpha(over.pixmap().toImage().pixel(16, 16)), 0);
+    EXPECT_NE(over.pixmap().toImage(), drag.pixmap().toImage());
 
     const QIcon icon = res::ResourceIcon(res::kProgramIcon);
     ASSERT_FALSE(icon.isNull());
