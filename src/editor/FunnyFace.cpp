@@ -1,0 +1,236 @@
+#include "editor/FunnyFace.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/FileUtil.h"
+#include "editor/TextDraw.h"
+#include "framing/FramingEngine.h"
+
+namespace vt {
+
+void PlaceSticker(Picture& base, const Picture& sticker, MixLayerData& layer) {
+    if (!base.IsValid() || !sticker.IsValid()) return;
+    const int W = int(base.Width()), H = int(base.Height());
+    const int w = int(sticker.Width()), h = int(sticker.Height());
+    // The paste counts rows from the bottom: a sticker whose top edge is -y rows below the top has
+    // its bottom row at H + y - h.
+    const PicturePoint at = AlignPosition(layer.nPlace, W, H, w, h, layer.x, H + layer.y - h);
+    layer.x = at.x;
+    layer.y = at.y + h - H;
+    layer.nPlace = 0;
+    Picture keyed(sticker);
+    PasteWithKey(base, keyed, 0, at.x, at.y, true, true);
+    layer.rcHit = {FunnyFace::kOriginX + layer.x, FunnyFace::kOriginY - layer.y,
+                   FunnyFace::kOriginX + layer.x + w, FunnyFace::kOriginY - layer.y + h};
+}
+
+void PlaceText(Picture& base, MixLayerData& layer) {
+    const ScreenRect measured = DrawText(base, layer.textInfo, layer.x, layer.y);
+    const int w = measured.Width(), h = measured.Height();
+    // The text stands where its alignment puts it around the anchor.
+    int left = layer.x - w / 2;
+    if (layer.textInfo.align == 0) left = layer.x;
+    if (layer.textInfo.align == 2) left = layer.x - w;
+    left = std::max(left, 0);
+    layer.rcHit = {FunnyFace::kOriginX + left, FunnyFace::kOriginY + layer.y - h,
+                   FunnyFace::kOriginX + left + w, FunnyFace::kOriginY + layer.y};
+}
+
+std::vector<std::string> ListStickerFiles(const std::string& folder) {
+    std::vector<std::string> files, pictures;
+    ListFolderFiles(folder, files);
+    for (std::string& f : files)
+        if (PictureTypeFromExtension(f) != kTypeUnknown) pictures.push_back(std::move(f));
+    return pictures;
+}
+
+bool MakeStickerButtonPictures(const std::string& path, const Picture& normalFrame,
+                               const Picture& checkedFrame, StickerButtonPictures& pictures) {
+    Picture picture;
+    if (!picture.Load(path, PictureTypeFromExtension(path))) return false;
+    const DeviceBitmap source = MakeDeviceBitmap(std::move(picture));
+    const DeviceBitmap small = StretchBitmap(source, 55, 39, kStretchFast);
+    const DeviceBitmap large = StretchBitmap(source, 61, 45, kStretchFast);
+    if (!small || !large) return false;
+    Picture inset;
+    FromDeviceBitmap(small, inset);
+    Picture normal(normalFrame), checked(checkedFrame);
+    if (normal.Bpp() < 24) normal.IncreaseBpp24();
+    if (checked.Bpp() < 24) checked.IncreaseBpp24();
+    // Pasted whole: the frame shows the sticker as its file holds it.
+    const int y = int(normal.Height()) - 3 - int(inset.Height());
+    PasteWithKey(normal, inset, 0, 3, y, false, false);
+    PasteWithKey(checked, inset, 0, 3, int(checked.Height()) - 3 - int(inset.Height()), false, false);
+    pictures.normal = MakeDeviceBitmap(std::move(normal));
+    pictures.checked = MakeDeviceBitmap(std::move(checked));
+    pictures.hover = large;
+    return true;
+}
+
+FunnyFace::FunnyFace(const Picture& photo, std::vector<std::string> stickerFiles)
+    : photo_(photo), stickerFiles_(std::move(stickerFiles)) {
+    // Layers are drawn in colour whatever the photo's depth.
+    if (photo_.IsValid() && photo_.Bpp() < 24) photo_.IncreaseBpp24();
+    MixLayerData layer;
+    layer.bPhoto = 1;
+    layer.x = lastX_;
+    layer.y = lastY_;
+    layers_.push_back(std::move(layer));
+    selected_ = 0;
+    layers_[0].bPicked = 1;
+    Compose();
+}
+
+int FunnyFace::InsertLayer(MixLayerData layer) {
+    // Right after the selected row; at the end when nothing is selected, never before the photo.
+    const int row = selected_ >= 0 ? selected_ + 1 : int(layers_.size());
+    layers_.insert(layers_.begin() + row, std::move(layer));
+    selected_ = -1;
+    Select(row);
+    return row;
+}
+
+int FunnyFace::AddSticker(const std::string& path) {
+    const size_t first = path.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return -1;
+    const size_t last = path.find_last_not_of(" \t\r\n");
+    MixLayerData layer;
+    layer.strSource = path.substr(first, last - first + 1);
+    layer.x = lastX_;
+    layer.y = lastY_;
+    return InsertLayer(std::move(layer));
+}
+
+int FunnyFace::AddText(const TextInfo& info) {
+    MixLayerData layer;
+    layer.bText = 1;
+    layer.strSource = "TEXT";
+    layer.x = kTextX;
+    layer.y = kTextY;
+    layer.textInfo = info;
+    return InsertLayer(std::move(layer));
+}
+
+bool FunnyFace::Remove() {
+    if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
+    const int row = selected_;
+    layers_.erase(layers_.begin() + row);
+    selected_ = -1;
+    Select(std::min(row, int(layers_.size()) - 1));
+    return true;
+}
+
+void FunnyFace::Clear() {
+    layers_.resize(1);
+    selected_ = -1;
+    Select(0);
+}
+
+void FunnyFace::Select(int row) {
+    if (row < 0 || row >= int(layers_.size())) return;
+    for (MixLayerData& layer : layers_) layer.bPicked = 0;
+    layers_[size_t(row)].bPicked = 1;
+    selected_ = row;
+    Compose();
+}
+
+bool FunnyFace::HitsSelected(int x, int y) const {
+    if (selected_ < 0 || selected_ >= int(layers_.size())) return false;
+    const ScreenRect& r = layers_[size_t(selected_)].rcHit;
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+bool FunnyFace::Drag(int dx, int dy) {
+    if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
+    MixLayerData& layer = layers_[size_t(selected_)];
+    layer.nPlace = 0;
+    layer.x += dx;
+    // Text anchors count rows down, sticker positions up.
+    layer.y += layer.bText ? dy : -dy;
+    Compose();
+    return true;
+}
+
+const Picture& FunnyFace::StickerPicture(const std::string& path) {
+    auto it = stickers_.find(path);
+    if (it == stickers_.end()) {
+        Picture picture;
+        // One that cannot be read stays empty and draws nothing.
+        if (!picture.Load(path, PictureTypeFromExtension(path))) picture.Destroy();
+        it = stickers_.emplace(path, std::move(picture)).first;
+    }
+    return it->second;
+}
+
+void FunnyFace::Compose() {
+    if (layers_.empty()) return;
+    Picture base;
+    if (layers_[0].bPhoto) {
+        base = photo_;
+    } else {
+        base = StickerPicture(layers_[0].strSource);
+        if (base.IsValid() && base.Bpp() < 24) base.IncreaseBpp24();
+    }
+    if (!base.IsValid()) {
+        result_.Destroy();
+        return;
+    }
+    for (size_t i = 1; i < layers_.size(); ++i) {
+        MixLayerData& layer = layers_[i];
+        if (!layer.bEnabled) continue;
+        if (layer.bText) {
+            PlaceText(base, layer);
+        } else {
+            const Picture& sticker = StickerPicture(layer.strSource);
+            if (!sticker.IsValid()) continue;
+            PlaceSticker(base, sticker, layer);
+            lastX_ = layer.x;
+            lastY_ = layer.y;
+        }
+    }
+    result_ = std::move(base);
+}
+
+bool FunnyFace::ShowPage(PageMove move) {
+    const int n = int(stickerFiles_.size());
+    int first = pageStart_;
+    switch (move) {
+        case PageMove::First:
+            first = 0;
+            break;
+        case PageMove::Prior:
+            if (pageStart_ == 0) return false;
+            first = pageStart_ - kPageSize;
+            break;
+        case PageMove::Next:
+            if (pageStart_ + kPageSize > n - 1) return false;
+            first = pageStart_ + kPageSize;
+            break;
+        case PageMove::Last:
+            first = (PageCount() - 1) * kPageSize;
+            break;
+    }
+    if (first == pageStart_) return false;
+    pageStart_ = first;
+    return true;
+}
+
+int FunnyFace::PageCount() const {
+    return std::max(1, (int(stickerFiles_.size()) + kPageSize - 1) / kPageSize);
+}
+
+std::vector<std::string> FunnyFace::pagePaths() const {
+    const auto begin = stickerFiles_.begin() + std::min<size_t>(size_t(pageStart_), stickerFiles_.size());
+    const auto end =
+        stickerFiles_.begin() + std::min<size_t>(size_t(pageStart_ + kPageSize), stickerFiles_.size());
+    return {begin, end};
+}
+
+std::string FunnyFace::PageLabel() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", pageStart_ / kPageSize + 1, PageCount());
+    return text;
+}
+
+}  // namespace vt
