@@ -1,0 +1,341 @@
+#include "editor/DlgMix.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "app/FileUtil.h"
+#include "app/Settings.h"
+#include "app/ZembraApp.h"
+#include "imaging/Stretch.h"
+#include "ui/FileDialogs.h"
+#include "ui/PictureImage.h"
+#include "ui/Resources.h"
+#include "ui/SkinControls.h"
+
+namespace vt {
+
+namespace {
+
+const QRect kPreview(10, 46, 320, 240);
+constexpr int kScrollBar = 18;
+
+// A thumbnail with every pixel of the mask colour left out.
+QPixmap Masked(const Picture& picture, QRgb maskColour) {
+    const QImage image = ToQImage(picture).convertToFormat(QImage::Format_RGB32);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(maskColour, Qt::MaskInColor)));
+    return pixmap;
+}
+
+}  // namespace
+
+MixServices MixServices::Desktop() {
+    MixServices s;
+    s.openFile = AskOpenFileName;
+    return s;
+}
+
+DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
+               const std::string& browseFolder, TextInfo& textInfo, MixServices services, QWidget* parent)
+    : SkinWindow(MainWindowPieces(), kDragStrip, parent),
+      face_(photo ? *photo : Picture(), ListStickerFiles(expressionFolder)),
+      browseFolder_(browseFolder),
+      textInfo_(textInfo),
+      services_(std::move(services)) {
+    setObjectName("DlgMix");
+    setWindowTitle(tr("Funny face"));
+    setWindowIcon(res::ResourceIcon(res::kProgramIcon));
+    setFixedSize(kWidth, kHeight);
+    setMouseTracking(true);
+
+    auto* title = Add(new SkinLabel(kIdTitle, tr("Funny face"), this), kIdTitle, 20, 10, 130, 18);
+    title->setColor(Qt::white);
+    title->setFont(skin::Font(skin::FontRole::Title));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
+    Add(close, kIdClose, 412, 5, 25, 25);
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    // The preview is painted by the window itself (paintContent); only its scroll bars are widgets.
+    scrollX_ = Add(new QScrollBar(Qt::Horizontal, this), kIdScrollX, 0, 0, 0, 0);
+    scrollY_ = Add(new QScrollBar(Qt::Vertical, this), kIdScrollY, 0, 0, 0, 0);
+    for (QScrollBar* bar : {scrollX_, scrollY_}) {
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { update(kPreview); });
+    }
+
+    list_ = Add(new QListWidget(this), kIdLayers, 348, 46, 97, 240);
+    list_->setIconSize(QSize(kThumbWidth, kThumbHeight));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == face_.selected()) return;
+        face_.Select(row);
+        ShowResult();
+    });
+
+    connect(AddButton(kIdText, tr("Text"), 11, 296, 60, 23), &QAbstractButton::clicked, this,
+            &DlgMix::OnText);
+    connect(AddButton(kIdRemove, tr("Remove"), 84, 296, 60, 23), &QAbstractButton::clicked, this,
+            &DlgMix::OnRemove);
+    connect(AddButton(kIdClear, tr("Clear"), 157, 296, 60, 23), &QAbstractButton::clicked, this,
+            &DlgMix::OnClear);
+    connect(AddButton(kIdSelectFace, tr("Select funny face"), 230, 296, 120, 23), &QAbstractButton::clicked,
+            this, &DlgMix::OnSelectFace);
+    connect(AddButton(kIdOk, tr("Ok"), 384, 296, 60, 23), &QAbstractButton::clicked, this, &QDialog::accept);
+
+    for (int i = 0; i < FunnyFace::kPageSize; ++i) {
+        auto* button = new SkinCheckButton(kIdFirstSticker + i, skin::ButtonStyle::Box, QString(), this);
+        Add(button, kIdFirstSticker + i, 20 + 71 * (i % 6), 340 + 52 * (i / 6), 61, 45);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { ChooseSticker(i); });
+        button->hide();
+        stickers_.push_back(button);
+    }
+    const struct {
+        int id;
+        skin::Glyph glyph;
+        int x;
+        FunnyFace::PageMove move;
+        const char* tip;
+    } pages[] = {{kIdFirstPage, skin::Glyph::First, 36, FunnyFace::PageMove::First, "First page"},
+                 {kIdPriorPage, skin::Glyph::Previous, 94, FunnyFace::PageMove::Prior, "Prior image"},
+                 {kIdNextPage, skin::Glyph::Next, 233, FunnyFace::PageMove::Next, "Next image"},
+                 {kIdLastPage, skin::Glyph::Last, 290, FunnyFace::PageMove::Last, "Last page"}};
+    for (const auto& p : pages) {
+        auto* b = new SkinButton(p.id, skin::ButtonStyle::Page, QString(), this, p.glyph);
+        Add(b, p.id, p.x, 457, 40, 20);
+        b->setToolTip(tr(p.tip));
+        connect(b, &QAbstractButton::clicked, this, [this, move = p.move] { ShowStickerPage(move); });
+    }
+    pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 153, 460, 70, 18);
+    pageLabel_->setColor(skin::Colors().labelBlue);
+    pageLabel_->setFont(skin::Font(skin::FontRole::Page));
+    pageLabel_->setAlignment(Qt::AlignCenter);
+
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+
+    ShowStickerPage(FunnyFace::PageMove::First, true);
+    thumbnails_.push_back(Thumbnail(face_.layers()[0]));
+    ShowLayers();
+    ShowResult();
+}
+
+DlgMix::~DlgMix() = default;
+
+template <class T>
+T* DlgMix::Add(T* widget, int id, int x, int y, int w, int h) {
+    widget->setGeometry(x, y, w, h);
+    controls_.insert(id, widget);
+    return widget;
+}
+
+SkinButton* DlgMix::AddButton(int id, const QString& text, int x, int y, int w, int h) {
+    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
+}
+
+void DlgMix::ShowStickerPage(FunnyFace::PageMove move, bool force) {
+    if (!face_.ShowPage(move) && !force) return;
+    for (SkinButton* b : stickers_) {
+        b->hide();
+        b->setChecked(false);
+    }
+    const DeviceBitmap& normal = res::ResourcePicture(res::kStickerFrameNormal);
+    const DeviceBitmap& checked = res::ResourcePicture(res::kStickerFrameChecked);
+    const std::vector<std::string> paths = face_.pagePaths();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        StickerButtonPictures pictures;
+        // A file that cannot be read as a picture leaves its button hidden.
+        if (!normal || !checked || !MakeStickerButtonPictures(paths[i], *normal, *checked, pictures))
+            continue;
+        stickers_[i]->setPictures(ToPixmap(pictures.normal), ToPixmap(pictures.checked),
+                                  ToPixmap(pictures.hover));
+        stickers_[i]->show();
+    }
+    pageLabel_->setText(QString::fromStdString(face_.PageLabel()));
+}
+
+void DlgMix::ChooseSticker(int place) {
+    for (size_t i = 0; i < stickers_.size(); ++i) stickers_[i]->setChecked(int(i) == place);
+    const std::vector<std::string> paths = face_.pagePaths();
+    if (place >= 0 && place < int(paths.size())) AddSticker(paths[size_t(place)]);
+}
+
+void DlgMix::AddSticker(const std::string& path) {
+    const int row = face_.AddSticker(path);
+    if (row < 0) return;
+    thumbnails_.insert(thumbnails_.begin() + row, Thumbnail(face_.layers()[size_t(row)]));
+    ShowLayers();
+    ShowResult();
+}
+
+void DlgMix::OnText() {
+    if (!services_.editText) return;
+    TextInfo info = textInfo_;
+    if (!services_.editText(this, info)) return;
+    textInfo_ = info;
+    const int row = face_.AddText(info);
+    thumbnails_.insert(thumbnails_.begin() + row, Thumbnail(face_.layers()[size_t(row)]));
+    ShowLayers();
+    ShowResult();
+}
+
+void DlgMix::OnSelectFace() {
+    if (!services_.openFile) return;
+    const QString path =
+        services_.openFile(this, tr("Select funny face"), QString::fromStdString(browseFolder_),
+                           QtFileFilter(kPictureFilterString));
+    if (path.isEmpty()) return;
+    browseFolder_ = GetPathPart(path.toStdString(), PathPart::DriveAndFolder);
+    AddSticker(path.toStdString());
+}
+
+void DlgMix::OnRemove() {
+    const int row = face_.selected();
+    if (!face_.Remove()) return;
+    thumbnails_.erase(thumbnails_.begin() + row);
+    ShowLayers();
+    ShowResult();
+}
+
+void DlgMix::OnClear() {
+    face_.Clear();
+    thumbnails_.resize(1);
+    ShowLayers();
+    ShowResult();
+}
+
+QPixmap DlgMix::Thumbnail(const MixLayerData& layer) {
+    if (layer.bText) {
+        const DeviceBitmap& text = res::ResourcePicture(res::kTextLayerThumb);
+        return text ? Masked(*text, qRgb(255, 0, 255)) : QPixmap();
+    }
+    Picture source = layer.bPhoto ? face_.photo() : face_.StickerPicture(layer.strSource);
+    Picture thumb;
+    if (!source.IsValid() || !StretchSmooth(source, thumb, kThumbWidth, kThumbHeight)) {
+        QPixmap blank(kThumbWidth, kThumbHeight);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    thumb.SetKeyIndex(-1);
+    if (layer.bPhoto) return QPixmap::fromImage(ToQImage(thumb));
+    // The colour the photo shows through is left out of the row too (white on most stickers).
+    const Rgba corner = thumb.PixelColor(0, thumb.Height() - 1);
+    return Masked(thumb, qRgb(corner.r, corner.g, corner.b));
+}
+
+void DlgMix::ShowLayers() {
+    const QSignalBlocker block(list_);
+    list_->clear();
+    for (const QPixmap& thumb : thumbnails_) {
+        auto* item = new QListWidgetItem(QIcon(thumb), QString(), list_);
+        item->setSizeHint(QSize(kThumbWidth + 4, kThumbHeight + 4));
+    }
+    list_->setCurrentRow(face_.selected());
+}
+
+void DlgMix::ShowResult() {
+    const Picture& picture = face_.result();
+    shown_ = picture.IsValid() ? ToQImage(picture) : QImage();
+    const int w = shown_.width(), h = shown_.height();
+    // A bar along one edge takes room from the other direction too.
+    bool across = w > kPreview.width(), down = h > kPreview.height();
+    if (across && !down) down = h > kPreview.height() - kScrollBar;
+    if (down && !across) across = w > kPreview.width() - kScrollBar;
+    view_ = QRect(kPreview.topLeft(), QSize(kPreview.width() - (down ? kScrollBar : 0),
+                                            kPreview.height() - (across ? kScrollBar : 0)));
+    scrollX_->setVisible(across);
+    scrollY_->setVisible(down);
+    if (across) {
+        scrollX_->setGeometry(view_.left(), view_.bottom() + 1, view_.width(), kScrollBar);
+        scrollX_->setRange(0, w - view_.width());
+        scrollX_->setPageStep(view_.width());
+    }
+    if (down) {
+        scrollY_->setGeometry(view_.right() + 1, view_.top(), kScrollBar, view_.height());
+        scrollY_->setRange(0, h - view_.height());
+        scrollY_->setPageStep(view_.height());
+    }
+    update(kPreview);
+}
+
+QPoint DlgMix::pictureOrigin() const {
+    const int w = shown_.width(), h = shown_.height();
+    const int x =
+        w <= view_.width() ? view_.left() + (view_.width() - w) / 2 : view_.left() - scrollX_->value();
+    const int y =
+        h <= view_.height() ? view_.top() + (view_.height() - h) / 2 : view_.top() - scrollY_->value();
+    return {x, y};
+}
+
+void DlgMix::paintContent(QPainter& painter) {
+    painter.fillRect(kPreview, skin::Colors().area);
+    if (shown_.isNull()) return;
+    painter.save();
+    painter.setClipRect(view_);
+    painter.drawImage(pictureOrigin(), shown_);
+    painter.restore();
+}
+
+bool DlgMix::OverSelected(const QPoint& p) const {
+    if (!view_.contains(p)) return false;
+    // Layers keep their rectangles as if the picture's top-left were at (11, 48).
+    const QPoint at = p - pictureOrigin() + QPoint(FunnyFace::kOriginX, FunnyFace::kOriginY);
+    return face_.HitsSelected(at.x(), at.y());
+}
+
+void DlgMix::SetLayerCursor(int id) {
+    if (id == cursorId_) return;
+    cursorId_ = id;
+    if (id == 0)
+        unsetCursor();
+    else
+        setCursor(res::ResourceCursor(id));
+}
+
+void DlgMix::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && p.y() > kDragStrip && OverSelected(p)) {
+        dragging_ = true;
+        pressPoint_ = p;
+        SetLayerCursor(res::kLayerDragCursor);
+        return;
+    }
+    SkinWindow::mousePressEvent(event);
+}
+
+void DlgMix::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (dragging_)
+        SetLayerCursor(res::kLayerDragCursor);
+    else
+        SetLayerCursor(OverSelected(p) ? res::kLayerCursor : 0);
+    SkinWindow::mouseMoveEvent(event);
+}
+
+void DlgMix::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) {
+        SkinWindow::mouseReleaseEvent(event);
+        return;
+    }
+    dragging_ = false;
+    const QPoint p = event->position().toPoint();
+    const QPoint d = p - pressPoint_;
+    if (!d.isNull() && face_.Drag(d.x(), d.y())) ShowResult();
+    SetLayerCursor(OverSelected(p) ? res::kLayerCursor : 0);
+}
+
+std::optional<Picture> RunFunnyFace(QWidget* parent, const DeviceBitmap& photo) {
+    const AppSettings& settings = Settings();
+    DlgMix window(photo, settings.expressionFolder, settings.currentPath, App().textInfo,
+                  MixServices::Desktop(), parent);
+    if (window.exec() != QDialog::Accepted || !window.result().IsValid()) return std::nullopt;
+    return window.result();
+}
+
+}  // namespace vt
