@@ -16,6 +16,7 @@
 #include "app/ZembraApp.h"
 #include "canvas/Composition.h"
 #include "editor/Effects.h"
+#include "editor/FunnyFace.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
@@ -286,6 +287,47 @@ int Effect(const Args& args) {
     return 0;
 }
 
+// Options are checked before any picture is read, so a bad one writes nothing.
+int Sticker(const Args& args) {
+    Args files;
+    long x = 0, y = 0, place = 0;
+    bool moved = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--x" || a == "--y") {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], -100000, 100000, a == "--x" ? x : y))
+                return Failure(a, "takes a whole number from -100000 to 100000");
+            moved = true;
+            ++i;
+        } else if (a == "--place") {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 8, place))
+                return Failure(a, "takes a number from 1 to 8");
+            ++i;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Failure(a, "unknown option");
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 3) return Failure("sticker", "takes an input, an output and a sticker file");
+    if (moved && place != 0) return Failure("sticker", "--place cannot go with --x or --y");
+    vt::Picture picture, sticker;
+    if (!picture.Load(files[0], vt::PictureTypeFromExtension(files[0])))
+        return Failure(files[0], picture.LastError());
+    if (!sticker.Load(files[2], vt::PictureTypeFromExtension(files[2])))
+        return Failure(files[2], sticker.LastError());
+    if (picture.Bpp() < 24) picture.IncreaseBpp24();
+    // A layer's y grows upwards from the top edge.
+    vt::MixLayerData layer;
+    layer.x = int(x);
+    layer.y = -int(y);
+    layer.nPlace = int(place);
+    vt::PlaceSticker(picture, sticker, layer);
+    std::string error;
+    if (!vt::SavePictureToPath(picture, files[1], error)) return Failure(files[1], error);
+    return 0;
+}
+
 // "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
 bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     long v[4];
@@ -454,6 +496,7 @@ int main(int argc, char** argv) {
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
     if (command == "effect") return Effect(args);
+    if (command == "sticker") return Sticker(args);
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
     if (command == "project") return Project(args);
