@@ -14,15 +14,6 @@ namespace {
 // Anchors this far out lie off any picture; the limit keeps the box arithmetic in range.
 constexpr int kAnchorLimit = 1 << 24;
 
-// The record's text as it fits the record: at most kMaxText bytes, cut between characters.
-std::string_view FittedText(const std::string& text) {
-    std::string_view view(text);
-    if (view.size() <= TextInfo::kMaxText) return view;
-    size_t end = TextInfo::kMaxText;
-    while (end > 0 && (static_cast<unsigned char>(view[end]) & 0xC0) == 0x80) --end;
-    return view.substr(0, end);
-}
-
 // Rows of the corner: how many pixels column c of a box W wide is cut at its top and bottom by
 // corners of radius r.
 std::vector<int> CornerInsets(int width, int r) {
@@ -38,6 +29,14 @@ std::vector<int> CornerInsets(int width, int r) {
 }
 
 }  // namespace
+
+std::string_view FittedText(const std::string& text) {
+    std::string_view view(text);
+    if (view.size() <= TextInfo::kMaxText) return view;
+    size_t end = TextInfo::kMaxText;
+    while (end > 0 && (static_cast<unsigned char>(view[end]) & 0xC0) == 0x80) --end;
+    return view.substr(0, end);
+}
 
 TextInfo SanitizedTextInfo(const TextInfo& info) {
     TextInfo s = info;

@@ -1,6 +1,9 @@
 #pragma once
 // Text on a photo: a TextInfo record drawn onto a picture, with its optional rounded box.
 
+#include <string>
+#include <string_view>
+
 #include "app/TextInfo.h"
 #include "base/Geometry.h"
 #include "imaging/Picture.h"
@@ -19,5 +22,8 @@ ScreenRect DrawText(Picture& picture, const TextInfo& info, int x, int y);
 // The record as it is drawn: an alignment other than 0..2 is centred, a corner radius above 50
 // becomes 10 and a transparency outside 0..1 becomes 0.
 TextInfo SanitizedTextInfo(const TextInfo& info);
+
+// The text as it fits the record: at most TextInfo::kMaxText bytes of UTF-8, cut between characters.
+std::string_view FittedText(const std::string& text);
 
 }  // namespace vt

@@ -1,0 +1,284 @@
+#include "editor/DlgText.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "editor/TextDraw.h"
+#include "ui/Resources.h"
+#include "ui/Skin.h"
+#include "ui/SkinControls.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kDefaultPixels = 16;  // a height of 0, as the text drawing takes it
+constexpr double kPhotoDpi = 96.0;
+
+QColor ToQColor(uint32_t colorRef) {
+    const Rgba c = FromColorRef(colorRef);
+    return QColor(c.r, c.g, c.b);
+}
+
+uint32_t ToColorRef(const QColor& c) {
+    return ColorRef(MakeRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())));
+}
+
+// The edit field's text as the record keeps it: UTF-8, lines ending in CR LF, within the limit.
+std::string RecordText(const QString& shown) {
+    QString text = shown;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const std::string utf8 = text.toStdString();
+    return std::string(FittedText(utf8));
+}
+
+QString ShownText(const std::string& recordText) {
+    return QString::fromStdString(recordText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+QFont FontFromLogFont(const LogFont& logFont) {
+    QFont font(QString::fromStdString(logFont.faceName));
+    font.setWeight(logFont.weight <= 0 ? QFont::Normal : QFont::Weight(std::clamp(logFont.weight, 1, 1000)));
+    font.setItalic(logFont.italic != 0);
+    font.setUnderline(logFont.underline != 0);
+    font.setStrikeOut(logFont.strikeOut != 0);
+    if (logFont.height < 0) {
+        font.setPixelSize(std::min(-logFont.height, 4000));
+    } else if (logFont.height > 0) {
+        // Qt sizes by the character height; scale so that the line comes out at the cell height.
+        font.setPixelSize(std::min(logFont.height, 4000));
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0)
+            font.setPixelSize(std::max(1, int(std::lround(double(logFont.height) * logFont.height / cell))));
+    } else {
+        font.setPixelSize(kDefaultPixels);
+    }
+    return font;
+}
+
+void TakeFont(const QFont& chosen, LogFont& font) {
+    int pixels = chosen.pixelSize();
+    if (pixels <= 0) pixels = std::max(1, int(std::lround(chosen.pointSizeF() * kPhotoDpi / 72.0)));
+    font.height = -pixels;
+    font.width = font.escapement = font.orientation = 0;
+    font.weight = chosen.weight();
+    font.italic = chosen.italic() ? 1 : 0;
+    font.underline = chosen.underline() ? 1 : 0;
+    font.strikeOut = chosen.strikeOut() ? 1 : 0;
+    std::string face = chosen.family().toStdString();
+    size_t end = std::min(face.size(), TextInfo::kMaxFaceName);
+    while (end < face.size() && end > 0 && (static_cast<unsigned char>(face[end]) & 0xC0) == 0x80) --end;
+    font.faceName = face.substr(0, end);
+}
+
+DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, parent) {
+    // The colour dialog's custom colours start black and then stay as the user leaves them.
+    static const bool customColorsSet = [] {
+        for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, Qt::black);
+        return true;
+    }();
+    (void)customColorsSet;
+
+    setObjectName("DlgText");
+    setWindowTitle(tr("Place text to photo"));
+    setWindowIcon(res::ResourceIcon(res::kProgramIcon));
+    setFixedSize(kWidth, kHeight);
+
+    auto* title = Add(new SkinLabel(kIdTitle, tr("Place text to photo"), this), kIdTitle, 20, 10, 220, 18);
+    title->setColor(Qt::white);
+    title->setFont(skin::Font(skin::FontRole::Title));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
+    Add(close, kIdClose, 355, 6, 25, 25);
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    edit_ = Add(new QPlainTextEdit(this), kIdText, 20, 46, 245, 100);
+    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(edit_, &QPlainTextEdit::textChanged, this, &DlgText::KeepTextWithinLimit);
+
+    connect(AddButton(kIdFont, tr("Font"), 280, 46, 100, 23), &QAbstractButton::clicked, this,
+            &DlgText::ChooseFont);
+    auto* textColor = AddButton(kIdTextColor, tr("Color..."), 280, 76, 100, 23);
+    textColor->setToolTip(tr("Text color"));
+    connect(textColor, &QAbstractButton::clicked, this, [this] { ChooseColor(info.fcolor); });
+    connect(AddCheck(kIdSmooth, tr("Smooth edges"), 280, 111, 110), &QAbstractButton::clicked, this,
+            [this](bool on) { info.smooth = on ? 1 : 0; });
+
+    const struct {
+        int id, align;
+        const char* caption;
+        int x;
+    } aligns[] = {{kIdLeft, 0, "Left", 20}, {kIdCentre, 1, "Center", 100}, {kIdRight, 2, "Right", 180}};
+    for (const auto& a : aligns)
+        connect(AddCheck(a.id, tr(a.caption), a.x, 157, 75), &QAbstractButton::clicked, this,
+                [this, align = a.align] { SetAlign(align); });
+
+    connect(AddCheck(kIdOpaque, tr("Background box"), 20, 187, 200), &QAbstractButton::clicked, this,
+            [this](bool on) {
+                info.opaque = on ? 1 : 0;
+                EnableBackground();
+            });
+    auto* boxColor = AddButton(kIdBoxColor, tr("Color..."), 280, 183, 100, 23);
+    boxColor->setToolTip(tr("Box color"));
+    connect(boxColor, &QAbstractButton::clicked, this, [this] { ChooseColor(info.bcolor); });
+
+    Add(new SkinLabel(0, tr("Transparency"), this), -1, 20, 214, 90, 17);
+    Add(new SkinLabel(0, tr("Corner radius"), this), -2, 20, 238, 90, 17);
+    transparency_ = Add(new SkinSlider(kIdTransparency, this), kIdTransparency, 112, 215, 150, 15);
+    transparency_->setRange(0, 100);
+    radius_ = Add(new SkinSlider(kIdRadius, this), kIdRadius, 112, 239, 150, 15);
+    radius_->setRange(0, 50);
+    transparencyValue_ =
+        Add(new SkinLabel(kIdTransparencyValue, QString(), this), kIdTransparencyValue, 268, 214, 45, 17);
+    radiusValue_ = Add(new SkinLabel(kIdRadiusValue, QString(), this), kIdRadiusValue, 268, 238, 45, 17);
+    for (SkinLabel* value : {transparencyValue_, radiusValue_}) value->setColor(QColor(0, 0, 0x66));
+    const auto onTransparency = [this] {
+        info.transparency = float(transparency_->position()) * 0.01f;
+        ShowSliderValues();
+    };
+    const auto onRadius = [this] {
+        info.roundRadius = uint8_t(radius_->position());
+        ShowSliderValues();
+    };
+    connect(transparency_, &SkinSlider::moving, this, onTransparency);
+    connect(transparency_, &SkinSlider::moved, this, onTransparency);
+    connect(radius_, &SkinSlider::moving, this, onRadius);
+    connect(radius_, &SkinSlider::moved, this, onRadius);
+
+    auto* ok = AddButton(kIdOk, tr("OK"), 200, 267, 85, 23);
+    connect(ok, &QAbstractButton::clicked, this, &DlgText::Accept);
+    connect(AddButton(kIdCancel, tr("Cancel"), 295, 267, 85, 23), &QAbstractButton::clicked, this,
+            &QDialog::reject);
+
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+template <class T>
+T* DlgText::Add(T* widget, int id, int x, int y, int w, int h) {
+    widget->setGeometry(x, y, w, h);
+    controls_.insert(id, widget);
+    return widget;
+}
+
+SkinButton* DlgText::AddButton(int id, const QString& text, int x, int y, int w, int h) {
+    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
+}
+
+SkinButton* DlgText::AddCheck(int id, const QString& text, int x, int y, int w) {
+    return Add(new SkinCheckButton(id, skin::ButtonStyle::Check, text, this), id, x, y, w, 16);
+}
+
+void DlgText::showEvent(QShowEvent* event) {
+    // The caller fills the record between construction and the modal run.
+    if (!event->spontaneous()) ShowRecord();
+    SkinWindow::showEvent(event);
+}
+
+void DlgText::ShowRecord() {
+    info = SanitizedTextInfo(info);
+    opened_ = info;
+    {
+        const QSignalBlocker block(edit_);
+        edit_->setPlainText(ShownText(info.text));
+    }
+    edit_->setFont(FontFromLogFont(info.font));
+    ShowEditColours();
+    edit_->selectAll();
+    edit_->ensureCursorVisible();
+    edit_->setFocus();
+    static_cast<SkinButton*>(control(kIdOpaque))->setChecked(info.opaque != 0);
+    static_cast<SkinButton*>(control(kIdSmooth))->setChecked(info.smooth != 0);
+    SetAlign(info.align);
+    transparency_->setPosition(int(std::lround(info.transparency * 100.0f)));
+    radius_->setPosition(info.roundRadius);
+    ShowSliderValues();
+    EnableBackground();
+}
+
+void DlgText::ShowEditColours() {
+    QPalette palette = edit_->palette();
+    palette.setColor(QPalette::Base, ToQColor(info.bcolor));
+    palette.setColor(QPalette::Text, ToQColor(info.fcolor));
+    edit_->setPalette(palette);
+    edit_->viewport()->update();
+}
+
+void DlgText::ShowSliderValues() {
+    transparencyValue_->setText(QString::asprintf("%.0f%%", double(info.transparency) * 100.0));
+    radiusValue_->setText(QString::asprintf("%d%%", int(info.roundRadius)));
+}
+
+void DlgText::EnableBackground() {
+    const bool on = info.opaque != 0;
+    for (int id : {int(kIdBoxColor), int(kIdTransparency), int(kIdRadius), int(kIdTransparencyValue),
+                   int(kIdRadiusValue)})
+        control(id)->setEnabled(on);
+}
+
+void DlgText::SetAlign(int align) {
+    info.align = align;
+    // The edit field shows the lines aligned as they will be drawn.
+    QTextOption option = edit_->document()->defaultTextOption();
+    option.setAlignment(align == 0 ? Qt::AlignLeft : align == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+    edit_->document()->setDefaultTextOption(option);
+    static_cast<SkinButton*>(control(kIdLeft))->setChecked(align == 0);
+    static_cast<SkinButton*>(control(kIdCentre))->setChecked(align == 1);
+    static_cast<SkinButton*>(control(kIdRight))->setChecked(align == 2);
+}
+
+void DlgText::ChooseFont() {
+    QFont initial = FontFromLogFont(info.font);
+    initial.setPointSizeF(initial.pixelSize() * 72.0 / kPhotoDpi);
+    QFontDialog dialog(initial, this);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(tr("Font"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    TakeFont(dialog.selectedFont(), info.font);
+    edit_->setFont(FontFromLogFont(info.font));
+}
+
+void DlgText::ChooseColor(uint32_t& color) {
+    // Qt's own dialog: a desktop's dialog would not keep the custom colours.
+    QColorDialog dialog(ToQColor(color), this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    color = ToColorRef(dialog.selectedColor());
+    ShowEditColours();
+}
+
+void DlgText::KeepTextWithinLimit() {
+    const QString shown = edit_->toPlainText();
+    const std::string kept = RecordText(shown);
+    const QString fits = ShownText(kept);
+    if (fits == shown) return;
+    const QSignalBlocker block(edit_);
+    edit_->setPlainText(fits);
+    edit_->moveCursor(QTextCursor::End);
+}
+
+void DlgText::reject() {
+    info = opened_;
+    SkinWindow::reject();
+}
+
+void DlgText::Accept() {
+    info.text = RecordText(edit_->toPlainText());
+    info.opaque = static_cast<SkinButton*>(control(kIdOpaque))->isChecked() ? 1 : 0;
+    info.smooth = static_cast<SkinButton*>(control(kIdSmooth))->isChecked() ? 1 : 0;
+    accept();
+}
+
+}  // namespace vt

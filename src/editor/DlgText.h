@@ -1,0 +1,86 @@
+#pragma once
+// "Place text to photo": edits one text record (the text, its font and colours, the alignment and
+// the rounded box behind it). The caller sets info before exec() and reads it after Accepted.
+
+#include <QFont>
+#include <QHash>
+
+#include "app/TextInfo.h"
+#include "ui/SkinWindow.h"
+
+class QPlainTextEdit;
+
+namespace vt {
+
+class SkinButton;
+class SkinLabel;
+class SkinSlider;
+
+// The record's font as Qt sets it: a negative height is the character height in pixels, a
+// positive one the cell height.
+QFont FontFromLogFont(const LogFont& font);
+// What a font dialog chose, back into the record's font; the character set, the quality and the
+// precision fields stay as they were. Point sizes count at 96 dots an inch, as the photo's pixels.
+void TakeFont(const QFont& chosen, LogFont& font);
+
+class DlgText : public SkinWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 400, kHeight = 300, kDragStrip = 38;
+    enum Id {
+        kIdOk = 1,
+        kIdCancel = 2,
+        kIdFont = 3,
+        kIdText = 1000,
+        kIdOpaque = 1003,
+        kIdCentre = 1005,
+        kIdLeft = 1009,
+        kIdRight = 1013,
+        kIdTextColor = 1073,
+        kIdBoxColor = 1076,
+        kIdTransparency = 1079,
+        kIdRadius = 1082,
+        kIdTransparencyValue = 1084,
+        kIdRadiusValue = 1086,
+        kIdSmooth = 1101,
+        kIdClose = 1175,
+        kIdTitle = 1296,
+    };
+
+    explicit DlgText(QWidget* parent = nullptr);
+
+    TextInfo info;
+
+    QWidget* control(int id) const { return controls_.value(id, nullptr); }
+
+    // Cancel, the close box and Escape leave info as it was when the window opened.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    template <class T>
+    T* Add(T* widget, int id, int x, int y, int w, int h);
+    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
+    SkinButton* AddCheck(int id, const QString& text, int x, int y, int w);
+    void ShowRecord();  // the controls from info, as the window opens
+    void ShowEditColours();
+    void ShowSliderValues();
+    void EnableBackground();
+    void SetAlign(int align);
+    void ChooseFont();
+    void ChooseColor(uint32_t& color);
+    void KeepTextWithinLimit();
+    void Accept();
+
+    TextInfo opened_;
+    QHash<int, QWidget*> controls_;
+    QPlainTextEdit* edit_ = nullptr;
+    SkinSlider* transparency_ = nullptr;
+    SkinSlider* radius_ = nullptr;
+    SkinLabel* transparencyValue_ = nullptr;
+    SkinLabel* radiusValue_ = nullptr;
+};
+
+}  // namespace vt
