@@ -11,6 +11,7 @@
 #include "app/FileUtil.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
+#include "editor/DlgText.h"
 #include "imaging/Stretch.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureImage.h"
@@ -37,6 +38,13 @@ QPixmap Masked(const Picture& picture, QRgb maskColour) {
 MixServices MixServices::Desktop() {
     MixServices s;
     s.openFile = AskOpenFileName;
+    s.editText = [](QWidget* parent, TextInfo& info) {
+        DlgText window(parent);
+        window.info = info;
+        if (window.exec() != QDialog::Accepted) return false;
+        info = window.info;
+        return true;
+    };
     return s;
 }
 

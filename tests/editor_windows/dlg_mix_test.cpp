@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "editor/DlgMix.h"
+#include "editor/DlgText.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
 
@@ -322,6 +324,39 @@ TEST(DlgMix, OkHandsTheComposedPictureBack) {
 
     answer(DlgMix::kIdClose);
     EXPECT_FALSE(RunFunnyFace(nullptr, photo).has_value());
+}
+
+TEST(DlgMix, TextButtonOpensTheTextWindowOnTheProgramsRecord) {
+    test::TempDir dir;
+    Settings().expressionFolder = dir.path();
+    App().textInfo = TextInfo();
+    App().textInfo.text = "Old";
+    const DeviceBitmap photo = MakeDeviceBitmap(test::Solid(320, 240, MakeRgb(90, 90, 90)));
+    QString shownText;
+    QTimer::singleShot(0, [&shownText] {
+        auto* mix = qobject_cast<DlgMix*>(QApplication::activeModalWidget());
+        ASSERT_NE(mix, nullptr);
+        // The text window is modal on top of it: it shows the record, the user types and confirms.
+        QTimer::singleShot(0, [&shownText] {
+            auto* text = qobject_cast<DlgText*>(QApplication::activeModalWidget());
+            ASSERT_NE(text, nullptr);
+            auto* edit = static_cast<QPlainTextEdit*>(text->control(DlgText::kIdText));
+            shownText = edit->toPlainText();
+            edit->setPlainText("New");
+            QWidget* ok = text->control(DlgText::kIdOk);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        for (int id : {int(DlgMix::kIdText), int(DlgMix::kIdOk)}) {
+            QWidget* w = mix->control(id);
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        }
+    });
+    const std::optional<Picture> result = RunFunnyFace(nullptr, photo);
+    EXPECT_EQ(shownText, "Old");
+    EXPECT_EQ(App().textInfo.text, "New");
+    ASSERT_TRUE(result.has_value());
+    // The default box colour under the anchor at 40, 40.
+    EXPECT_EQ(At(*result, 40, 39), FromColorRef(App().textInfo.bcolor));
 }
 
 TEST(DlgMix, Screenshot) {
