@@ -111,7 +111,7 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
         FunnyFace::PageMove move;
         const char* tip;
     } pages[] = {{kIdFirstPage, skin::Glyph::First, 36, FunnyFace::PageMove::First, "First page"},
-                 {kIdPriorPage, skin::Glyph::Previous, 94, FunnyFace::PageMove::Prior, "Prior image"},
+                 {kIdPriorPage, skin::Glyph::Previous, 94, FunnyFace::PageMove::Previous, "Prior image"},
                  {kIdNextPage, skin::Glyph::Next, 233, FunnyFace::PageMove::Next, "Next image"},
                  {kIdLastPage, skin::Glyph::Last, 290, FunnyFace::PageMove::Last, "Last page"}};
     for (const auto& p : pages) {
@@ -128,7 +128,7 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
 
-    ShowStickerPage(FunnyFace::PageMove::First, true);
+    ShowStickerPage(FunnyFace::PageMove::First);
     thumbnails_.push_back(Thumbnail(face_.layers()[0]));
     ShowLayers();
     ShowResult();
@@ -147,8 +147,8 @@ SkinButton* DlgMix::AddButton(int id, const QString& text, int x, int y, int w, 
     return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
 }
 
-void DlgMix::ShowStickerPage(FunnyFace::PageMove move, bool force) {
-    if (!face_.ShowPage(move) && !force) return;
+void DlgMix::ShowStickerPage(FunnyFace::PageMove move) {
+    if (!face_.ShowPage(move)) return;
     for (SkinButton* b : stickers_) {
         b->hide();
         b->setChecked(false);

@@ -82,7 +82,7 @@ private:
     template <class T>
     T* Add(T* widget, int id, int x, int y, int w, int h);
     SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
-    void ShowStickerPage(FunnyFace::PageMove move, bool force = false);
+    void ShowStickerPage(FunnyFace::PageMove move);
     void ChooseSticker(int place);
     void AddSticker(const std::string& path);
     void OnText();

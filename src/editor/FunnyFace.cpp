@@ -1,7 +1,6 @@
 #include "editor/FunnyFace.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/FileUtil.h"
 #include "editor/TextDraw.h"
@@ -192,45 +191,9 @@ void FunnyFace::Compose() {
     result_ = std::move(base);
 }
 
-bool FunnyFace::ShowPage(PageMove move) {
-    const int n = int(stickerFiles_.size());
-    int first = pageStart_;
-    switch (move) {
-        case PageMove::First:
-            first = 0;
-            break;
-        case PageMove::Prior:
-            if (pageStart_ == 0) return false;
-            first = pageStart_ - kPageSize;
-            break;
-        case PageMove::Next:
-            if (pageStart_ + kPageSize > n - 1) return false;
-            first = pageStart_ + kPageSize;
-            break;
-        case PageMove::Last:
-            first = (PageCount() - 1) * kPageSize;
-            break;
-    }
-    if (first == pageStart_) return false;
-    pageStart_ = first;
-    return true;
-}
-
-int FunnyFace::PageCount() const {
-    return std::max(1, (int(stickerFiles_.size()) + kPageSize - 1) / kPageSize);
-}
-
 std::vector<std::string> FunnyFace::pagePaths() const {
-    const auto begin = stickerFiles_.begin() + std::min<size_t>(size_t(pageStart_), stickerFiles_.size());
-    const auto end =
-        stickerFiles_.begin() + std::min<size_t>(size_t(pageStart_ + kPageSize), stickerFiles_.size());
-    return {begin, end};
-}
-
-std::string FunnyFace::PageLabel() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d / %d", pageStart_ / kPageSize + 1, PageCount());
-    return text;
+    const int n = int(stickerFiles_.size());
+    return {stickerFiles_.begin() + std::min(pages_.first, n), stickerFiles_.begin() + pages_.End(n)};
 }
 
 }  // namespace vt

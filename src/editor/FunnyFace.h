@@ -10,6 +10,7 @@
 
 #include "app/TextInfo.h"
 #include "base/Geometry.h"
+#include "base/Pages.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -56,7 +57,7 @@ public:
     static constexpr int kPageSize = 12;
     static constexpr int kOriginX = 11, kOriginY = 48;  // the photo's top-left in rcHit's pixels
     static constexpr int kTextX = 40, kTextY = 40;      // where a new text layer is anchored
-    enum class PageMove { First, Prior, Next, Last };
+    using PageMove = PageRange::Move;
 
     // The photo becomes layer 0 and is selected; stickerFiles are the pages to choose from.
     FunnyFace(const Picture& photo, std::vector<std::string> stickerFiles);
@@ -86,14 +87,14 @@ public:
     // The picture of a layer's file as composed (empty when it cannot be read).
     const Picture& StickerPicture(const std::string& path);
 
-    bool ShowPage(PageMove move);  // false when the page stays
-    int pageStart() const { return pageStart_; }
+    // False for a previous page before the first and a next one after the last.
+    bool ShowPage(PageMove move) { return pages_.Step(move, int(stickerFiles_.size())); }
+    int pageStart() const { return pages_.first; }
     std::vector<std::string> pagePaths() const;
-    std::string PageLabel() const;  // "%d / %d"
+    std::string PageLabel() const { return pages_.Label(int(stickerFiles_.size())); }
     const std::vector<std::string>& stickerFiles() const { return stickerFiles_; }
 
 private:
-    int PageCount() const;
     int InsertLayer(MixLayerData layer);
 
     Picture photo_;
@@ -102,7 +103,7 @@ private:
     int selected_ = -1;
     int lastX_ = 0, lastY_ = 0;
     std::vector<std::string> stickerFiles_;
-    int pageStart_ = 0;
+    PageRange pages_{kPageSize};
     // Stickers are read once; a drag composes again and again.
     std::map<std::string, Picture> stickers_;
 };

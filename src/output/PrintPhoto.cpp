@@ -1,7 +1,6 @@
 #include "output/PrintPhoto.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/FileUtil.h"
 #include "framing/FramingEngine.h"
@@ -34,51 +33,20 @@ void PrintPhoto::BuildOutputPicture(int width, int height) {
 }
 
 bool PrintPhoto::ChooseBackground(int place) {
-    const int index = pageFirst_ + place;
+    const int index = pages_.first + place;
     if (place < 0 || place >= kPageSize || index >= int(backgroundFiles_.size())) return false;
     backgroundPath_ = backgroundFiles_[size_t(index)];
     return true;
 }
 
-int PrintPhoto::PageCount() const {
-    return std::max(1, (int(backgroundFiles_.size()) + kPageSize - 1) / kPageSize);
-}
-
-bool PrintPhoto::ShowBackgroundPage(PageMove move) {
-    const int n = int(backgroundFiles_.size());
-    int first = pageFirst_;
-    switch (move) {
-        case PageMove::First:
-            first = 0;
-            break;
-        case PageMove::Previous:
-            if (pageFirst_ == 0) return false;
-            first = pageFirst_ - kPageSize;
-            break;
-        case PageMove::Next:
-            if (pageFirst_ + kPageSize > n - 1) return false;
-            first = pageFirst_ + kPageSize;
-            break;
-        case PageMove::Last:
-            first = (PageCount() - 1) * kPageSize;
-            break;
-    }
-    pageFirst_ = first;
-    return true;
-}
+bool PrintPhoto::ShowBackgroundPage(PageMove move) { return pages_.Step(move, int(backgroundFiles_.size())); }
 
 std::vector<std::string> PrintPhoto::pagePaths() const {
-    std::vector<std::string> paths;
-    for (int i = pageFirst_; i < int(backgroundFiles_.size()) && i < pageFirst_ + kPageSize; ++i)
-        paths.push_back(backgroundFiles_[size_t(i)]);
-    return paths;
+    const int n = int(backgroundFiles_.size());
+    return {backgroundFiles_.begin() + std::min(pages_.first, n), backgroundFiles_.begin() + pages_.End(n)};
 }
 
-std::string PrintPhoto::PageLabel() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d / %d", pageFirst_ / kPageSize + 1, PageCount());
-    return text;
-}
+std::string PrintPhoto::PageLabel() const { return pages_.Label(int(backgroundFiles_.size())); }
 
 bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
                              const Picture& pressedDecoration, BackgroundThumbnail& thumbnail) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Pages.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -20,7 +21,7 @@ class PrintPhoto {
 public:
     static constexpr int kPageSize = 6;
     static constexpr int kDefaultWidth = 361, kDefaultHeight = 278;
-    enum class PageMove { First, Previous, Next, Last };
+    using PageMove = PageRange::Move;
 
     // backgroundFolder is listed once, now: its pictures, in the order the file system gives them.
     PrintPhoto(const Picture& source, const std::string& backgroundFolder);
@@ -42,16 +43,14 @@ public:
     std::vector<std::string> pagePaths() const;
     std::string PageLabel() const;  // "%d / %d"
     const std::vector<std::string>& backgroundFiles() const { return backgroundFiles_; }
-    int pageFirst() const { return pageFirst_; }
+    int pageFirst() const { return pages_.first; }
 
 private:
-    int PageCount() const;  // at least 1, for an empty folder too
-
     Picture sourceImage_;
     Picture outputImage_;
     std::vector<std::string> backgroundFiles_;
     std::string backgroundPath_;
-    int pageFirst_ = 0;
+    PageRange pages_{kPageSize};
 };
 
 // The button pictures of one background file: a 94 × 69 copy pasted at (3, 3) onto each of the two

@@ -212,11 +212,11 @@ TEST(FunnyFace, StickerPagesOfTwelve) {
         EXPECT_EQ(face.pagePaths().size(), c.lastPageSize) << c.count;
         // Next on the last page and Prior from the first stay.
         EXPECT_FALSE(face.ShowPage(FunnyFace::PageMove::Next)) << c.count;
-        face.ShowPage(FunnyFace::PageMove::Prior);
-        face.ShowPage(FunnyFace::PageMove::Prior);
-        face.ShowPage(FunnyFace::PageMove::Prior);
+        face.ShowPage(FunnyFace::PageMove::Previous);
+        face.ShowPage(FunnyFace::PageMove::Previous);
+        face.ShowPage(FunnyFace::PageMove::Previous);
         EXPECT_EQ(face.pageStart(), 0) << c.count;
-        EXPECT_FALSE(face.ShowPage(FunnyFace::PageMove::Prior)) << c.count;
+        EXPECT_FALSE(face.ShowPage(FunnyFace::PageMove::Previous)) << c.count;
     }
 }
 
