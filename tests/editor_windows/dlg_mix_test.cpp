@@ -117,6 +117,7 @@ TEST(DlgMix, LayoutAndStickerPages) {
     Scene s(13);
     EXPECT_EQ(s.window->size(), QSize(456, 490));
     EXPECT_EQ(s.window->windowTitle(), "Funny face");
+    EXPECT_EQ(s.window->dragStrip(), 29);
     const struct {
         int id;
         QRect place;
@@ -291,6 +292,7 @@ TEST(DlgMix, LargePictureScrollsAndSmallOneIsCentred) {
     big.Drag(big.OnPicture(220, 215), big.OnPicture(230, 225));
     EXPECT_EQ(big.Layer(1).x, 210);
     EXPECT_EQ(big.Layer(1).y, -210);
+    big.window->grab().save(QString::fromStdString(test::ArtifactsDir() + "/funny-face-scrolled.png"));
 
     Scene small(0, 100, 80);
     EXPECT_FALSE(small.Control(DlgMix::kIdScrollX)->isVisible());
