@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +23,13 @@
 #include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
 #include "project/ProjectFile.h"
+#include "tools/tessaly/Arguments.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
+using vt::cli::Args;
+using vt::cli::Failure;
+using vt::cli::ParseNumber;
 
 constexpr const char* kUsage =
     "Usage: tessaly COMMAND [ARGUMENTS]\n"
@@ -52,28 +54,19 @@ constexpr const char* kUsage =
     "                                   brightness=P, contrast=P, hue-saturation=H,S,\n"
     "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
     "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n"
+    "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
+    "       [--color RRGGBB] [--align left|center|right] [--box RRGGBB | --no-box]\n"
+    "       [--transparency 0..100] [--radius 0..50] [--hard]\n"
+    "                                   draw TEXT on IN (\\n breaks a line): the box's bottom row\n"
+    "                                   at Y, its left edge, centre or right edge at X (unless\n"
+    "                                   given, the bottom row's centre); unset options from the\n"
+    "                                   text-tool settings\n"
     "  --help                           this text\n"
     "  --version                        the program's version\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), kUsage);
     return 2;
-}
-
-int Failure(const std::string& file, const std::string& error) {
-    std::fprintf(stderr, "tessaly: %s: %s\n", file.c_str(), error.c_str());
-    return 1;
-}
-
-// A whole decimal number within [low, high], or false.
-bool ParseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
 }
 
 int Info(const Args& args) {
@@ -454,6 +447,7 @@ int main(int argc, char** argv) {
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
     if (command == "effect") return Effect(args);
+    if (command == "text") return vt::cli::TextCommand(args);
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
     if (command == "project") return Project(args);
