@@ -95,7 +95,8 @@ ScreenRect DrawText(Picture& picture, const TextInfo& info, int x, int y) {
     if (info.opaque) {
         const std::vector<int> insets = CornerInsets(boxW, r);
         const Rgba b = FromColorRef(info.bcolor);
-        const bool blend = transparency > 0.0f && transparency < 1.0f;
+        // A box of transparency 1 lets the whole photo through, as the slider's 100% says.
+        const bool blend = transparency > 0.0f;
         const float t = transparency, u = 1.0f - transparency;
         for (int j = j0; j < j1; ++j)
             for (int c = 0; c < c1; ++c) {

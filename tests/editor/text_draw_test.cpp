@@ -39,6 +39,16 @@ bool Near(Rgba c, int r, int g, int b) {
     return std::abs(c.r - r) <= 1 && std::abs(c.g - g) <= 1 && std::abs(c.b - b) <= 1;
 }
 
+bool OnlyInkOrPhoto(const Picture& p) {
+    for (int top = 0; top < kH; ++top)
+        for (int x = 0; x < kW; ++x) {
+            const Rgba c = At(p, x, top);
+            if (!(c.r == 255 && c.g == 255 && c.b == 0) && !(c.r == 200 && c.g == 100 && c.b == 0))
+                return false;
+        }
+    return true;
+}
+
 TextInfo Record(const std::string& text) {
     TextInfo info;
     info.text = text;
@@ -80,10 +90,9 @@ TEST(TextDraw, PaintsWhatThePixelRulesSay) {
          [](const Drawn& d) {
              EXPECT_TRUE(Near(At(d.picture, d.changed.left + 1, d.changed.bottom - 1), 100, 100, 100));
          }},
-        {"transparency 1 paints plain box colour", [](TextInfo& i) { i.transparency = 1.0f; }, 120, 100,
-         [](const Drawn& d) {
-             EXPECT_TRUE(Near(At(d.picture, d.changed.left + 1, d.changed.bottom - 1), 0, 100, 200));
-         }},
+        {"transparency 1 lets the whole photo through the box",
+         [](TextInfo& i) { i.transparency = 1.0f, i.smooth = 0; }, 120, 100,
+         [](const Drawn& d) { EXPECT_TRUE(OnlyInkOrPhoto(d.picture)); }},
         {"a bad transparency is taken as 0", [](TextInfo& i) { i.transparency = 7.0f; }, 120, 100,
          [](const Drawn& d) {
              EXPECT_TRUE(Near(At(d.picture, d.changed.left + 1, d.changed.bottom - 1), 0, 100, 200));
@@ -111,16 +120,7 @@ TEST(TextDraw, PaintsWhatThePixelRulesSay) {
              EXPECT_EQ(c.bottom - c.top + 1, d.measured.Height() + 2 * int(r * 0.29289));
          }},
         {"smooth off leaves only text colour or photo", [](TextInfo& i) { i.smooth = 0, i.opaque = 0; }, 120,
-         100,
-         [](const Drawn& d) {
-             for (int top = 0; top < kH; ++top)
-                 for (int x = 0; x < kW; ++x) {
-                     const Rgba c = At(d.picture, x, top);
-                     EXPECT_TRUE((c.r == 255 && c.g == 255 && c.b == 0) ||
-                                 (c.r == 200 && c.g == 100 && c.b == 0))
-                         << x << "," << top;
-                 }
-         }},
+         100, [](const Drawn& d) { EXPECT_TRUE(OnlyInkOrPhoto(d.picture)); }},
         {"smooth on keeps grey edges", [](TextInfo& i) { i.opaque = 0; }, 120, 100,
          [](const Drawn& d) {
              int between = 0;
@@ -234,6 +234,16 @@ TEST(TextDraw, PalettePicturesAreBroughtTo24Bits) {
     Picture p = test::PhotoLike(64, 48, 8);
     EXPECT_GT(DrawText(p, Record("Hi"), 32, 40).Width(), 0);
     EXPECT_EQ(p.Bpp(), 24u);
+}
+
+TEST(TextDraw, PaintedPixelsBecomeOpaque) {
+    Picture p = test::Solid(kW, kH, kPhoto);
+    p.AlphaCreate();
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) p.AlphaSet(x, y, 0);
+    DrawText(p, Record("HIT"), 120, 100);
+    EXPECT_EQ(p.AlphaGet(120, kH - 1 - 100), 255);  // the box's bottom row
+    EXPECT_EQ(p.AlphaGet(120, kH - 1 - 101), 0);
 }
 
 TEST(TextDraw, TextBeyondTheRecordsLimitIsCutBetweenCharacters) {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +15,6 @@
 #include "app/ZembraApp.h"
 #include "canvas/Composition.h"
 #include "editor/Effects.h"
-#include "editor/FunnyFace.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
@@ -25,10 +23,13 @@
 #include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
 #include "project/ProjectFile.h"
+#include "tools/tessaly/Arguments.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
+using vt::cli::Args;
+using vt::cli::Failure;
+using vt::cli::ParseNumber;
 
 constexpr const char* kUsage =
     "Usage: tessaly COMMAND [ARGUMENTS]\n"
@@ -53,28 +54,25 @@ constexpr const char* kUsage =
     "                                   brightness=P, contrast=P, hue-saturation=H,S,\n"
     "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
     "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n"
+    "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
+    "       [--color RRGGBB] [--align left|center|right] [--box RRGGBB | --no-box]\n"
+    "       [--transparency 0..100] [--radius 0..50] [--hard]\n"
+    "                                   draw TEXT on IN (\\n breaks a line): the box's bottom row\n"
+    "                                   at Y, its left edge, centre or right edge at X (unless\n"
+    "                                   given, the bottom row's centre); unset options from the\n"
+    "                                   text-tool settings\n"
+    "  sticker IN OUT STICKER [--x X --y Y | --place N]\n"
+    "                                   lay STICKER on IN as a funny-face layer, its top-left colour\n"
+    "                                   see-through: its top-left corner X, Y pixels from IN's\n"
+    "                                   (0, 0 unless given), or by N against edges: 1 left, 2 right,\n"
+    "                                   3 top, 4 bottom, 5 top-left, 6 bottom-left, 7 top-right,\n"
+    "                                   8 bottom-right\n"
     "  --help                           this text\n"
     "  --version                        the program's version\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), kUsage);
     return 2;
-}
-
-int Failure(const std::string& file, const std::string& error) {
-    std::fprintf(stderr, "tessaly: %s: %s\n", file.c_str(), error.c_str());
-    return 1;
-}
-
-// A whole decimal number within [low, high], or false.
-bool ParseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
 }
 
 int Info(const Args& args) {
@@ -287,47 +285,6 @@ int Effect(const Args& args) {
     return 0;
 }
 
-// Options are checked before any picture is read, so a bad one writes nothing.
-int Sticker(const Args& args) {
-    Args files;
-    long x = 0, y = 0, place = 0;
-    bool moved = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--x" || a == "--y") {
-            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], -100000, 100000, a == "--x" ? x : y))
-                return Failure(a, "takes a whole number from -100000 to 100000");
-            moved = true;
-            ++i;
-        } else if (a == "--place") {
-            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 8, place))
-                return Failure(a, "takes a number from 1 to 8");
-            ++i;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Failure(a, "unknown option");
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.size() != 3) return Failure("sticker", "takes an input, an output and a sticker file");
-    if (moved && place != 0) return Failure("sticker", "--place cannot go with --x or --y");
-    vt::Picture picture, sticker;
-    if (!picture.Load(files[0], vt::PictureTypeFromExtension(files[0])))
-        return Failure(files[0], picture.LastError());
-    if (!sticker.Load(files[2], vt::PictureTypeFromExtension(files[2])))
-        return Failure(files[2], sticker.LastError());
-    if (picture.Bpp() < 24) picture.IncreaseBpp24();
-    // A layer's y grows upwards from the top edge.
-    vt::MixLayerData layer;
-    layer.x = int(x);
-    layer.y = -int(y);
-    layer.nPlace = int(place);
-    vt::PlaceSticker(picture, sticker, layer);
-    std::string error;
-    if (!vt::SavePictureToPath(picture, files[1], error)) return Failure(files[1], error);
-    return 0;
-}
-
 // "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
 bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     long v[4];
@@ -496,7 +453,8 @@ int main(int argc, char** argv) {
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
     if (command == "effect") return Effect(args);
-    if (command == "sticker") return Sticker(args);
+    if (command == "text") return vt::cli::TextCommand(args);
+    if (command == "sticker") return vt::cli::StickerCommand(args);
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
     if (command == "project") return Project(args);
