@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "editor/Effects.h"
+#include "editor/PhotoEdit.h"
 #include "support/Pictures.h"
 
 namespace {
@@ -54,5 +57,59 @@ void BM_HueSaturation(benchmark::State& state) {
     RunOnPhoto(state, [](vt::Picture& p) { vt::HueSaturation(p, 40, 150); });
 }
 BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMicrosecond);
+
+// A slider release in the editor as a whole: the copy it works on, the adjustment, the picture
+// shown and the history entry. The history grows as it does for a user, so it is reset now and then.
+void BM_EditorSliderRelease(benchmark::State& state) {
+    const vt::DeviceBitmap photo = vt::MakeDeviceBitmap(vt::test::PhotoLike(320, 240));
+    const auto mode = vt::SliderMode(state.range(0));
+    auto edit = std::make_unique<vt::PhotoEdit>(photo);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            edit = std::make_unique<vt::PhotoEdit>(photo);
+            state.ResumeTiming();
+        }
+        edit->ApplySliders(mode, 120, 90, 30);
+        benchmark::DoNotOptimize(edit->photoBitmap().get());
+    }
+}
+BENCHMARK(BM_EditorSliderRelease)
+    ->Arg(int(vt::SliderMode::kMosaic))
+    ->Arg(int(vt::SliderMode::kColorBalance))
+    ->Arg(int(vt::SliderMode::kBrightnessContrast))
+    ->Arg(int(vt::SliderMode::kHueSaturation))
+    ->Unit(benchmark::kMicrosecond);
+
+// One step back or forward through the editor's history: the entry copied and shown.
+void BM_EditorHistoryStep(benchmark::State& state) {
+    vt::PhotoEdit edit(vt::MakeDeviceBitmap(vt::test::PhotoLike(320, 240)));
+    edit.ApplySliders(vt::SliderMode::kColorBalance, 10, 0, 0);
+    bool back = true;
+    for (auto _ : state) {
+        back ? edit.Undo() : edit.Redo();
+        back = !back;
+        benchmark::DoNotOptimize(edit.photoBitmap().get());
+    }
+}
+BENCHMARK(BM_EditorHistoryStep)->Unit(benchmark::kMicrosecond);
+
+// Recording a finished change: the picture shown and the history entry.
+void BM_EditorHistoryPush(benchmark::State& state) {
+    const vt::DeviceBitmap photo = vt::MakeDeviceBitmap(vt::test::PhotoLike(320, 240));
+    auto edit = std::make_unique<vt::PhotoEdit>(photo);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            edit = std::make_unique<vt::PhotoEdit>(photo);
+            state.ResumeTiming();
+        }
+        edit->FinishFilter();
+        benchmark::DoNotOptimize(edit->photoBitmap().get());
+    }
+}
+BENCHMARK(BM_EditorHistoryPush)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

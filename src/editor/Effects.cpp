@@ -75,36 +75,42 @@ bool ApplyTable(Picture& picture, const std::array<uint8_t, 256>& table) {
 
 uint8_t Clamp255(long v) { return uint8_t(std::clamp(v, 0L, 255L)); }
 
-// How much of the chroma a channel gets at hue h (0..6): full within one sixth of its own hue
-// (red 0, green 2, blue 4), none beyond two, linear between; measured round the circle.
-inline float Share(float h, float own) {
-    const float d = std::fabs(h - own);
-    const float near = 2.0f - std::min(d, 6.0f - d);
-    return std::min(std::max(near, 0.0f), 1.0f);
+// One channel of the way back from hue, lightness and saturation: t is the channel's place on the
+// hue circle, brought into 0..1 by one turn at most.
+inline float FromHue(float p, float q, float t) {
+    t += t < 0.0f ? 1.0f : 0.0f;
+    t -= t > 1.0f ? 1.0f : 0.0f;
+    const float rising = p + (q - p) * 6.0f * t, falling = p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    return t < 1.0f / 6.0f ? rising : (t < 0.5f ? q : (t < 2.0f / 3.0f ? falling : p));
 }
 
-// In HSL terms, on 0..255: hue in sixths of a turn, chroma C = max − min, lightness L. Scaling S
-// by k and keeping L gives the chroma min(C × k, 255 − |max + min − 255|); the channels are then
-// m + C' × share(hue), with m = L − C' / 2: the same as a round trip through H, S and L. Over
-// arrays of floats with selects and no branches, so that it vectorises (a photo's hues make
-// branches unpredictable). Results are rounded, still as floats.
-void ShiftHsl(float* __restrict r, float* __restrict g, float* __restrict b, int n, float hueShift,
-              float saturation) {
+// Channel values 0..1 back to bytes by truncation. The small lift keeps a value that is an exact
+// byte in real arithmetic from losing one to the float's last bit.
+inline float ToByte(float v) { return std::min(std::max(v * 255.0f + 1.0e-3f, 0.0f), 255.0f); }
+
+// A round trip through hue, lightness and saturation with the hue and the saturation scaled
+// (1 keeps them). Over arrays of floats with selects and no branches, so that it vectorises (a
+// photo's hues make branches unpredictable). Results are whole numbers, still as floats.
+void ScaleHsl(float* __restrict r, float* __restrict g, float* __restrict b, int n, float hueScale,
+              float saturationScale) {
     for (int i = 0; i < n; ++i) {
-        const float hi = std::max(r[i], std::max(g[i], b[i])), lo = std::min(r[i], std::min(g[i], b[i]));
-        const float chroma = hi - lo;
-        const float k = 1.0f / std::max(chroma, 1.0f);  // a grey's differences are 0 anyway
-        const float fromRed = (g[i] - b[i]) * k, fromGreen = (b[i] - r[i]) * k + 2,
-                    fromBlue = (r[i] - g[i]) * k + 4;
-        float h = (hi == r[i] ? fromRed : (hi == g[i] ? fromGreen : fromBlue)) + hueShift;  // −4 .. 10
-        h += h < 0 ? 6.0f : 0.0f;
-        h -= h >= 6 ? 6.0f : 0.0f;
-        h -= h >= 6 ? 6.0f : 0.0f;
-        const float c = std::min(chroma * saturation, 255.0f - std::fabs(hi + lo - 255.0f));
-        const float m = (hi + lo) * 0.5f - c * 0.5f + 0.5f;  // + 0.5: the truncation then rounds
-        r[i] = std::min(m + c * Share(h, 0), 255.0f);
-        g[i] = std::min(m + c * Share(h, 2), 255.0f);
-        b[i] = std::min(m + c * Share(h, 4), 255.0f);
+        const float rr = r[i] / 255.0f, gg = g[i] / 255.0f, bb = b[i] / 255.0f;
+        const float hi = std::max(rr, std::max(gg, bb)), lo = std::min(rr, std::min(gg, bb));
+        const float l = (hi + lo) * 0.5f, d = hi - lo;
+        const float inv = 1.0f / std::max(d, 1.0e-6f);  // a grey has no hue and no saturation anyway
+        const float sum = l < 0.5f ? hi + lo : 2.0f - hi - lo;
+        float s = d / std::max(sum, 1.0e-6f);
+        const float fromRed = (gg - bb) * inv, fromGreen = (bb - rr) * inv + 2.0f,
+                    fromBlue = (rr - gg) * inv + 4.0f;
+        float h = (hi == rr ? fromRed : (hi == gg ? fromGreen : fromBlue)) * (1.0f / 6.0f);
+        h += h < 0.0f ? 1.0f : 0.0f;
+        h *= hueScale;
+        s = d > 0.0f ? s * saturationScale : 0.0f;
+        const float q = l <= 0.5f ? l * (1.0f + s) : l + s - l * s, p = 2.0f * l - q;
+        // Without saturation p = q = l, so every channel comes out as the lightness.
+        r[i] = ToByte(FromHue(p, q, h + 1.0f / 3.0f));
+        g[i] = ToByte(FromHue(p, q, h));
+        b[i] = ToByte(FromHue(p, q, h - 1.0f / 3.0f));
     }
 }
 
@@ -150,14 +156,15 @@ bool Rotate90Left(Picture& picture) {
 bool FitScale(Picture& picture, uint32_t width, uint32_t height) {
     if (!picture.IsValid() || width == 0 || height == 0) return false;
     const uint64_t w = picture.Width(), h = picture.Height();
+    // The scale is the smaller of the two box ratios: the side it comes from fills the box
+    // exactly, the other is truncated. Integer arithmetic keeps an exact 320 from becoming 319.
     uint64_t nw, nh;
-    // Whichever side meets its bound first decides the scale; the other is rounded.
     if (w * height <= h * width) {
         nh = height;
-        nw = (w * height + h / 2) / h;
+        nw = w * height / h;
     } else {
         nw = width;
-        nh = (h * width + w / 2) / w;
+        nh = h * width / w;
     }
     nw = std::max<uint64_t>(nw, 1);
     nh = std::max<uint64_t>(nh, 1);
@@ -167,13 +174,15 @@ bool FitScale(Picture& picture, uint32_t width, uint32_t height) {
 
 bool Brightness(Picture& picture, int percent) {
     std::array<uint8_t, 256> t;
-    for (int v = 0; v < 256; ++v) t[v] = Clamp255(long(v) * percent / 100);
+    const long k = long(percent) * 128 / 100;
+    for (int v = 0; v < 256; ++v) t[v] = Clamp255(k * v / 128);
     return ApplyTable(picture, t);
 }
 
 bool Contrast(Picture& picture, int percent) {
     std::array<uint8_t, 256> t;
-    for (int v = 0; v < 256; ++v) t[v] = Clamp255(128 + long(v - 128) * percent / 100);
+    const long k = long(percent) * 128 / 100;
+    for (int v = 0; v < 256; ++v) t[v] = Clamp255(k * (v - 128) / 128 + 128);
     return ApplyTable(picture, t);
 }
 
@@ -193,15 +202,16 @@ bool Negative(Picture& picture) {
     return ApplyTable(picture, t);
 }
 
-bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent) {
+bool HueSaturation(Picture& picture, int huePercent, int saturationPercent) {
     if (!picture.IsValid()) return false;
-    const float shift = float(hueDegrees) / 60.0f,
-                saturation = float(std::max(0, saturationPercent)) / 100.0f;
+    // The percentages become 128ths first, and only a value other than 128 scales anything.
+    const int kh = huePercent * 128 / 100, ks = saturationPercent * 128 / 100;
+    const float hueScale = float(kh) / 128.0f, saturationScale = float(ks) / 128.0f;
     if (picture.Bpp() <= 8) {
         for (uint32_t i = 0; i < picture.PaletteSize(); ++i) {
             Rgba& e = picture.Palette()[i];
             float r = e.r, g = e.g, b = e.b;
-            ShiftHsl(&r, &g, &b, 1, shift, saturation);
+            ScaleHsl(&r, &g, &b, 1, hueScale, saturationScale);
             e = Rgba{uint8_t(b), uint8_t(g), uint8_t(r), e.a};
         }
         return true;
@@ -213,7 +223,7 @@ bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent) {
         uint8_t* p = picture.Row(y);
         for (int x = 0; x < w; ++x)
             blue[size_t(x)] = p[3 * x], green[size_t(x)] = p[3 * x + 1], red[size_t(x)] = p[3 * x + 2];
-        ShiftHsl(red.data(), green.data(), blue.data(), w, shift, saturation);
+        ScaleHsl(red.data(), green.data(), blue.data(), w, hueScale, saturationScale);
         for (int x = 0; x < w; ++x)
             p[3 * x] = uint8_t(blue[size_t(x)]), p[3 * x + 1] = uint8_t(green[size_t(x)]),
                   p[3 * x + 2] = uint8_t(red[size_t(x)]);

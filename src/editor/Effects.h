@@ -33,20 +33,21 @@ bool Flip(Picture& picture);
 bool Mirror(Picture& picture);
 bool Rotate90Right(Picture& picture);  // clockwise as seen
 bool Rotate90Left(Picture& picture);
-// The largest size of the same proportions inside width × height, by the smooth resample.
+// The largest size of the same proportions inside width × height (the other side truncated), by
+// the smooth resample.
 bool FitScale(Picture& picture, uint32_t width, uint32_t height);
 
 // Blocks of n × n counted from the top-left corner as seen, so that the smaller blocks lie along
-// the right and bottom edges; each block gets the truncated average of its pixels. n below 2 or
-// above both sides leaves the picture unchanged; n equal to the width gives one block per band of
-// n rows.
+// the right and bottom edges; each block gets the truncated average of its pixels. Only for
+// 1 < n < width and n < height; otherwise the picture stays as it is.
 bool Mosaic(Picture& picture, uint32_t n);
 
-// Slider adjustments, exact integer arithmetic per channel.
-bool Brightness(Picture& picture, int percent);  // v × percent / 100, at most 255
-bool Contrast(Picture& picture, int percent);    // 128 + (v − 128) × percent / 100, clamped
-bool HueSaturation(Picture& picture, int hueDegrees, int saturationPercent);  // in HSL
-bool ColorBalance(Picture& picture, int red, int green, int blue);            // added, clamped
+// Slider adjustments, exact integer arithmetic per channel, with k = percent × 128 / 100.
+bool Brightness(Picture& picture, int percent);  // k × v / 128, at most 255
+bool Contrast(Picture& picture, int percent);    // k × (v − 128) / 128 + 128, clamped
+// In HSL: the hue angle and the saturation are scaled (100 keeps them), lightness is kept.
+bool HueSaturation(Picture& picture, int huePercent, int saturationPercent);
+bool ColorBalance(Picture& picture, int red, int green, int blue);  // added, clamped
 
 bool Negative(Picture& picture);
 

@@ -274,7 +274,7 @@ bool Median(Picture& picture) {
 
 bool Mosaic(Picture& picture, uint32_t n) {
     if (!picture.IsValid()) return false;
-    if (n < 2 || n > std::max(picture.Width(), picture.Height())) return true;
+    if (n < 2 || n >= picture.Width() || n >= picture.Height()) return true;
     return OnColourBytes(picture, [n](Picture& p, int c) {
         const uint32_t w = p.Width(), h = p.Height();
         // top counts rows from the top as seen; storage rows run the other way.

@@ -10,6 +10,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
+#include "editor/DlgFilter.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
 #include "main/SlotViews.h"
@@ -418,9 +419,15 @@ void DlgZembra::keyPressEvent(QKeyEvent* event) {
     SkinWindow::keyPressEvent(event);
 }
 
-std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap&) {
-    // The photo editor is a window of its own, still to come; until then editing changes nothing.
-    return std::nullopt;
+std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap& picture) {
+    EditorServices editor;
+    editor.addFunnyFace = services_.addFunnyFace;
+    editor.printPhoto = [this](QWidget* parent, const DeviceBitmap& photo) {
+        if (services_.printPhoto) services_.printPhoto(parent, photo, state_.settings());
+    };
+    DlgFilter window(picture, std::move(editor), this);
+    if (window.exec() != QDialog::Accepted) return std::nullopt;
+    return window.photoBitmap();
 }
 
 void DlgZembra::PrintPhoto(const DeviceBitmap& picture) {

@@ -49,6 +49,8 @@ struct ZembraServices {
     std::function<void(const QString& address)> openAddress;
     // Opens the print-photo window over the window with the picture, modally.
     std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
+    // The photo editor's funny-face window: the composed picture on OK.
+    std::function<std::optional<Picture>(QWidget*, const DeviceBitmap& photo)> addFunnyFace;
     static ZembraServices Desktop();
 };
 

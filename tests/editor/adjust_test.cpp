@@ -50,13 +50,22 @@ const Adjustment kAdjustments[] = {
     {"balance other", [](Picture& p) { return ColorBalance(p, 50, -50, 100); }, MakeRgb(250, 60, 100),
      MakeRgb(255, 10, 200)},
     {"negative", Negative, MakeRgb(10, 40, 200), MakeRgb(245, 215, 55)},
-    {"hue +120", [](Picture& p) { return HueSaturation(p, 120, 100); }, MakeRgb(255, 0, 0),
-     MakeRgb(0, 255, 0)},
-    {"hue -120", [](Picture& p) { return HueSaturation(p, -120, 100); }, MakeRgb(255, 0, 0),
-     MakeRgb(0, 0, 255)},
-    {"hue 180", [](Picture& p) { return HueSaturation(p, 180, 100); }, MakeRgb(255, 255, 0),
-     MakeRgb(0, 0, 255)},
-    {"saturation 0", [](Picture& p) { return HueSaturation(p, 0, 0); }, MakeRgb(200, 100, 50),
+    // k = 33 × 128 / 100 = 42: 42 × 200 / 128 = 65 (33 % of 200 would be 66).
+    {"brightness 33", [](Picture& p) { return Brightness(p, 33); }, MakeRgb(100, 200, 3), MakeRgb(32, 65, 0)},
+    // k = 12: 12 × 127 / 128 truncates to 11, 12 × −128 / 128 = −12.
+    {"contrast 10", [](Picture& p) { return Contrast(p, 10); }, MakeRgb(255, 0, 128), MakeRgb(139, 116, 128)},
+    // (200, 100, 50): hue 1/18 of the circle, lightness 0.49, saturation 0.6. The hue is scaled,
+    // not turned: half of it, then twice it.
+    {"hue 50", [](Picture& p) { return HueSaturation(p, 50, 100); }, MakeRgb(200, 100, 50),
+     MakeRgb(200, 75, 50)},
+    {"hue 200", [](Picture& p) { return HueSaturation(p, 200, 100); }, MakeRgb(200, 100, 50),
+     MakeRgb(200, 150, 50)},
+    {"hue of red 200", [](Picture& p) { return HueSaturation(p, 200, 100); }, MakeRgb(255, 0, 0),
+     MakeRgb(255, 0, 0)},
+    // Saturation 0.3: q = 0.637, p = 0.343, green at 0.441; each × 255 then truncated.
+    {"saturation 50", [](Picture& p) { return HueSaturation(p, 100, 50); }, MakeRgb(200, 100, 50),
+     MakeRgb(162, 112, 87)},
+    {"saturation 0", [](Picture& p) { return HueSaturation(p, 100, 0); }, MakeRgb(200, 100, 50),
      MakeRgb(125, 125, 125)},
 };
 
@@ -71,7 +80,7 @@ TEST(EditorAdjustments, ChangeEachChannelAsListed) {
 TEST(EditorAdjustments, HueSaturationNeutralKeepsEveryColourWithinOne) {
     Picture p = test::PhotoLike(64, 48);
     const Picture before = p;
-    ASSERT_TRUE(HueSaturation(p, 0, 100));
+    ASSERT_TRUE(HueSaturation(p, 100, 100));
     for (uint32_t i = 0; i < p.ImageSize(); ++i)
         ASSERT_LE(std::abs(int(p.Bits()[i]) - int(before.Bits()[i])), 1) << "byte " << i;
 }
@@ -91,7 +100,7 @@ TEST(EditorAdjustments, PalettePicturesChangeTheirColourTableOnly) {
         {"balance", [](Picture& p) { return ColorBalance(p, 10, 60, -10); }, MakeRgb(110, 255, 0),
          MakeRgb(74, 124, 54)},
         {"negative", Negative, MakeRgb(155, 54, 248), MakeRgb(191, 191, 191)},
-        {"saturation", [](Picture& p) { return HueSaturation(p, 0, 0); }, MakeRgb(104, 104, 104),
+        {"saturation", [](Picture& p) { return HueSaturation(p, 100, 0); }, MakeRgb(104, 104, 104),
          MakeRgb(64, 64, 64)},
     };
     for (const Case& c : cases) {

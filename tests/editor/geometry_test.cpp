@@ -64,6 +64,8 @@ TEST(EditorGeometry, FitScaleKeepsTheProportionsInsideTheBox) {
         {400, 100, 320, 240, 320, 80},
         {640, 480, 320, 240, 320, 240},
         {10, 10, 3, 100, 3, 3},
+        // 3 × 240 / 7 = 102.86: the other side is truncated.
+        {3, 7, 320, 240, 102, 240},
     };
     for (const Case& c : cases) {
         Picture p;
@@ -94,9 +96,18 @@ TEST(EditorGeometry, MosaicAveragesBlocksFromTheTopLeft) {
           {25, 25, 27, 27, 29},
           {25, 25, 27, 27, 29},
           {40, 40, 42, 42, 44}}},
-        {"n = side", five, 5, Grid(5, std::vector<int>(5, 22))},
-        // n equal to the width: one block per band of n rows.
-        {"n = width", {{0, 1}, {10, 11}, {20, 21}}, 2, {{5, 5}, {5, 5}, {20, 20}}},
+        // 16.5 truncates; the right column and the bottom row are blocks of their own.
+        {"n = 4",
+         five,
+         4,
+         {{16, 16, 16, 16, 19},
+          {16, 16, 16, 16, 19},
+          {16, 16, 16, 16, 19},
+          {16, 16, 16, 16, 19},
+          {41, 41, 41, 41, 44}}},
+        // Only n below both sides makes blocks.
+        {"n = side", five, 5, five},
+        {"n = width", {{0, 1}, {10, 11}, {20, 21}}, 2, {{0, 1}, {10, 11}, {20, 21}}},
         {"n = 1", five, 1, five},
         {"n above both sides", five, 6, five},
     };

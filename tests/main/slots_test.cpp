@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <cstring>
 
 #include "MainWindowFixture.h"
 #include "canvas/Composition.h"
+#include "editor/DlgFilter.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/SkinControls.h"
 
@@ -45,6 +47,25 @@ struct SlotsOnScreen : test::MainWindowFixture {
         QTimer::singleShot(0, [&] { found = Pick(path); });
         QTest::mousePress(Slot(slot), Qt::RightButton, {}, Slot(slot)->rect().center());
         QTRY_VERIFY(found);
+    }
+    // Runs "&Edit photo" on the slot; in the editor it opens, applies Negative and presses endButton.
+    void EditSlot(int slot, int endButton) {
+        bool driven = false;
+        std::function<void()> drive = [&] {
+            auto* editor = qobject_cast<DlgFilter*>(QApplication::activeModalWidget());
+            if (!editor) {
+                QTimer::singleShot(10, drive);
+                return;
+            }
+            for (int id : {int(DlgFilter::kIdNegative), endButton}) {
+                QWidget* b = editor->control(id);
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            }
+            driven = true;
+        };
+        QTimer::singleShot(0, drive);
+        RunMenu(slot, {"&Edit photo"});
+        QTRY_VERIFY(driven);
     }
     static bool Pick(QStringList path) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -149,6 +170,35 @@ TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
     EXPECT_EQ(Record(0).used, 1);
     Click(1267);
     EXPECT_EQ(Record(0).used, 0);
+}
+
+TEST_F(SlotsOnScreen, EditedPhotoReplacesTheSlotOnOkOnly) {
+    const auto same = [](const DeviceBitmap& a, const DeviceBitmap& b) {
+        return a && b && a->ImageSize() == b->ImageSize() &&
+               std::memcmp(a->Bits(), b->Bits(), a->ImageSize()) == 0;
+    };
+    const ComData before = Record(0);
+    EditSlot(0, DlgFilter::kIdCancel);
+    EXPECT_TRUE(same(Record(0).framedBitmap, before.framedBitmap));
+    EXPECT_EQ(Record(0).unframedBitmap, before.unframedBitmap);
+    EXPECT_EQ(Record(0).frameBitmap, before.frameBitmap);
+    EXPECT_EQ(Record(0).edited, 0);
+
+    EditSlot(0, DlgFilter::kIdOk);
+    const ComData& after = Record(0);
+    ASSERT_TRUE(after.framedBitmap);
+    // The white frame is see-through: the slot shows the edited picture as it came back.
+    EXPECT_TRUE(same(after.framedBitmap, after.unframedBitmap));
+    EXPECT_EQ(after.frameBitmap, w->composition().emptySlotBitmap());
+    EXPECT_EQ(after.edited, 1);
+    // The slot holds the negative of what it showed.
+    for (auto [x, y] : {std::pair{10u, 10u}, {160u, 120u}, {300u, 200u}}) {
+        const Rgba was = before.framedBitmap->PixelColor(x, y), now = after.framedBitmap->PixelColor(x, y);
+        EXPECT_EQ(now.r, 255 - was.r);
+        EXPECT_EQ(now.g, 255 - was.g);
+        EXPECT_EQ(now.b, 255 - was.b);
+    }
+    Screenshot("slot-after-edit.png");
 }
 
 TEST_F(SlotsOnScreen, SavingWithoutFrameIsRefusedInShootingMode) {

@@ -51,7 +51,7 @@ constexpr const char* kUsage =
     "                                   given) across pages, on the default printer unless named\n"
     "  effect IN OUT OP...              apply editor effects in order and write OUT; each OP is\n"
     "                                   flip, mirror, rotate-left, rotate-right, fit=W,H, mosaic=N,\n"
-    "                                   brightness=P, contrast=P, hue-saturation=H,S,\n"
+    "                                   brightness=P, contrast=P, hue-saturation=H,S (percent),\n"
     "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
     "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n"
     "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
@@ -214,9 +214,9 @@ const EffectOp kEffectOps[] = {
      [](vt::Picture& p, const std::vector<long>& v) { return vt::Brightness(p, int(v[0])); }},
     {"contrast", 1, false, 0, 1000,
      [](vt::Picture& p, const std::vector<long>& v) { return vt::Contrast(p, int(v[0])); }},
-    {"hue-saturation", 2, false, -180, 200,
+    {"hue-saturation", 2, false, 0, 1000,
      [](vt::Picture& p, const std::vector<long>& v) { return vt::HueSaturation(p, int(v[0]), int(v[1])); }},
-    {"color-balance", 3, false, -100, 100,
+    {"color-balance", 3, false, -128, 128,
      [](vt::Picture& p, const std::vector<long>& v) {
          return vt::ColorBalance(p, int(v[0]), int(v[1]), int(v[2]));
      }},
@@ -270,9 +270,6 @@ int Effect(const Args& args) {
                    !ParseNumbers(text.substr(equals + 1), op->numbers, op->low, op->high, step.numbers)) {
             return Failure(text, "bad numbers for this effect");
         }
-        // The one operation whose numbers have different ranges: hue −180..180, saturation 0..200.
-        if (name == "hue-saturation" && (step.numbers[0] > 180 || step.numbers[1] < 0))
-            return Failure(text, "bad numbers for this effect");
         plan.push_back(std::move(step));
     }
     vt::Picture picture;
