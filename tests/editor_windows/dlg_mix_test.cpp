@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
+#include "editor/DlgFilter.h"
 #include "editor/DlgMix.h"
 #include "editor/DlgText.h"
 #include "ui/Resources.h"
@@ -326,6 +327,32 @@ TEST(DlgMix, OkHandsTheComposedPictureBack) {
 
     answer(DlgMix::kIdClose);
     EXPECT_FALSE(RunFunnyFace(nullptr, photo).has_value());
+}
+
+TEST(DlgMix, PhotoEditorTakesTheComposedPictureAsOneMoreStep) {
+    test::TempDir dir;
+    Settings().expressionFolder = dir.path();
+    WriteSticker(dir.file("a.bmp"), MakeRgb(10, 200, 30));
+    EditorServices services;
+    services.addFunnyFace = RunFunnyFace;
+    DlgFilter editor(MakeDeviceBitmap(test::Solid(320, 240, MakeRgb(90, 90, 90))), services);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const size_t before = editor.edit().HistorySize();
+    QTimer::singleShot(0, [] {
+        auto* mix = qobject_cast<DlgMix*>(QApplication::activeModalWidget());
+        ASSERT_NE(mix, nullptr);
+        for (int id : {int(DlgMix::kIdFirstSticker), int(DlgMix::kIdOk)}) {
+            QWidget* w = mix->control(id);
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        }
+    });
+    QWidget* add = editor.control(DlgFilter::kIdFunnyFace);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    EXPECT_EQ(editor.edit().HistorySize(), before + 1);
+    ASSERT_TRUE(editor.photoBitmap());
+    EXPECT_EQ(At(*editor.photoBitmap(), 20, 15), MakeRgb(10, 200, 30));
+    editor.grab().save(QString::fromStdString(test::ArtifactsDir() + "/funny-face-in-editor.png"));
 }
 
 TEST(DlgMix, TextButtonOpensTheTextWindowOnTheProgramsRecord) {
