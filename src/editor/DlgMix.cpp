@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "editor/DlgText.h"
+#include "framing/FramingEngine.h"
 #include "imaging/Stretch.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureImage.h"
@@ -157,11 +158,11 @@ void DlgMix::ShowStickerPage(FunnyFace::PageMove move) {
     const DeviceBitmap& checked = res::ResourcePicture(res::kStickerFrameChecked);
     const std::vector<std::string> paths = face_.pagePaths();
     for (size_t i = 0; i < paths.size(); ++i) {
-        StickerButtonPictures pictures;
-        // A file that cannot be read as a picture leaves its button hidden.
-        if (!normal || !checked || !MakeStickerButtonPictures(paths[i], *normal, *checked, pictures))
+        ButtonPictures pictures;
+        // A file that cannot be read as a picture leaves its button hidden; the sticker is shown whole.
+        if (!normal || !checked || !MakeButtonPictures(paths[i], *normal, *checked, false, pictures))
             continue;
-        stickers_[i]->setPictures(ToPixmap(pictures.normal), ToPixmap(pictures.checked),
+        stickers_[i]->setPictures(ToPixmap(pictures.normal), ToPixmap(pictures.pressed),
                                   ToPixmap(pictures.hover));
         stickers_[i]->show();
     }

@@ -44,29 +44,6 @@ std::vector<std::string> ListStickerFiles(const std::string& folder) {
     return pictures;
 }
 
-bool MakeStickerButtonPictures(const std::string& path, const Picture& normalFrame,
-                               const Picture& checkedFrame, StickerButtonPictures& pictures) {
-    Picture picture;
-    if (!picture.Load(path, PictureTypeFromExtension(path))) return false;
-    const DeviceBitmap source = MakeDeviceBitmap(std::move(picture));
-    const DeviceBitmap small = StretchBitmap(source, 55, 39, kStretchFast);
-    const DeviceBitmap large = StretchBitmap(source, 61, 45, kStretchFast);
-    if (!small || !large) return false;
-    Picture inset;
-    FromDeviceBitmap(small, inset);
-    Picture normal(normalFrame), checked(checkedFrame);
-    if (normal.Bpp() < 24) normal.IncreaseBpp24();
-    if (checked.Bpp() < 24) checked.IncreaseBpp24();
-    // Pasted whole: the frame shows the sticker as its file holds it.
-    const int y = int(normal.Height()) - 3 - int(inset.Height());
-    PasteWithKey(normal, inset, 0, 3, y, false, false);
-    PasteWithKey(checked, inset, 0, 3, int(checked.Height()) - 3 - int(inset.Height()), false, false);
-    pictures.normal = MakeDeviceBitmap(std::move(normal));
-    pictures.checked = MakeDeviceBitmap(std::move(checked));
-    pictures.hover = large;
-    return true;
-}
-
 FunnyFace::FunnyFace(const Picture& photo, std::vector<std::string> stickerFiles)
     : photo_(photo), stickerFiles_(std::move(stickerFiles)) {
     // Layers are drawn in colour whatever the photo's depth.

@@ -44,14 +44,6 @@ void PlaceText(Picture& base, MixLayerData& layer);
 // The picture files of the expression folder, in the order the file system gives them.
 std::vector<std::string> ListStickerFiles(const std::string& folder);
 
-// The three pictures of a sticker button: a 55 × 39 copy pasted at (3, 3) onto the normal and the
-// checked button frame, and a plain 61 × 45 copy. False when the file cannot be read as a picture.
-struct StickerButtonPictures {
-    DeviceBitmap normal, checked, hover;
-};
-bool MakeStickerButtonPictures(const std::string& path, const Picture& normalFrame,
-                               const Picture& checkedFrame, StickerButtonPictures& pictures);
-
 class FunnyFace {
 public:
     static constexpr int kPageSize = 12;

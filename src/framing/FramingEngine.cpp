@@ -305,6 +305,27 @@ void LayFrame(Picture& picture, Picture& frame, int align, int x, int y, int opa
     MixOnto(picture, frame, at.x, at.y, opacity);
 }
 
+bool MakeButtonPictures(const std::string& path, const Picture& normalDecoration,
+                        const Picture& pressedDecoration, bool keyCentre, ButtonPictures& pictures) {
+    Picture picture;
+    if (!picture.Load(path, PictureTypeFromExtension(path))) return false;
+    const uint32_t w = normalDecoration.Width(), h = normalDecoration.Height();
+    if (w <= 6 || h <= 6) return false;
+    const DeviceBitmap source = MakeDeviceBitmap(std::move(picture));
+    const DeviceBitmap small = StretchBitmap(source, w - 6, h - 6, kStretchFast);
+    const DeviceBitmap large = StretchBitmap(source, w, h, kStretchFast);
+    if (!small || !large) return false;
+    Picture inset;
+    FromDeviceBitmap(small, inset);
+    Picture normal(normalDecoration), pressed(pressedDecoration);
+    PasteWithKey(normal, inset, 0, 3, 3, keyCentre, false);
+    PasteWithKey(pressed, inset, 0, 3, 3, keyCentre, false);
+    pictures.normal = MakeDeviceBitmap(std::move(normal));
+    pictures.pressed = MakeDeviceBitmap(std::move(pressed));
+    pictures.hover = large;
+    return true;
+}
+
 DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method,
                            bool keepAspect) {
     if (!bitmap || !bitmap->IsValid()) return nullptr;

@@ -3,6 +3,7 @@
 // resizing bitmaps, and composing the framed picture of the framing area.
 
 #include <cstdint>
+#include <string>
 
 #include "base/Geometry.h"
 #include "imaging/Picture.h"
@@ -47,6 +48,15 @@ enum StretchMethod { kStretchSmooth = 0, kStretchPlain = 1, kStretchFast = 2 };
 // counts for the fast one. Any other method, or a method that refuses, gives no bitmap.
 DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method,
                            bool keepAspect = false);
+
+// The three pictures of a button showing a picture file: the file shrunk by six pixels each way and
+// pasted at (3, 3) onto each of two decorations (normal, pressed), its centre colour see-through
+// when keyCentre, and the file at the decorations' size (hover). False when the file cannot be read.
+struct ButtonPictures {
+    DeviceBitmap normal, pressed, hover;
+};
+bool MakeButtonPictures(const std::string& path, const Picture& normalDecoration,
+                        const Picture& pressedDecoration, bool keyCentre, ButtonPictures& pictures);
 
 struct FramedPhoto {
     Picture composedImage;         // background, photo and frame: 320 × 240, 24 bits

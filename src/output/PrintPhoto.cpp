@@ -48,23 +48,4 @@ std::vector<std::string> PrintPhoto::pagePaths() const {
 
 std::string PrintPhoto::PageLabel() const { return pages_.Label(int(backgroundFiles_.size())); }
 
-bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
-                             const Picture& pressedDecoration, BackgroundThumbnail& thumbnail) {
-    Picture picture;
-    if (!picture.Load(path, PictureTypeFromExtension(path))) return false;
-    const DeviceBitmap source = MakeDeviceBitmap(std::move(picture));
-    const DeviceBitmap small = StretchBitmap(source, 94, 69, kStretchFast);
-    const DeviceBitmap large = StretchBitmap(source, 100, 75, kStretchFast);
-    if (!small || !large) return false;
-    Picture inset;
-    FromDeviceBitmap(small, inset);
-    Picture normal(normalDecoration), pressed(pressedDecoration);
-    PasteWithKey(normal, inset, 0, 3, 3, true, false);
-    PasteWithKey(pressed, inset, 0, 3, 3, true, false);
-    thumbnail.normal = MakeDeviceBitmap(std::move(normal));
-    thumbnail.pressed = MakeDeviceBitmap(std::move(pressed));
-    thumbnail.hover = large;
-    return true;
-}
-
 }  // namespace vt

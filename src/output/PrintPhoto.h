@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "base/Pages.h"
+#include "framing/FramingEngine.h"
 #include "imaging/Picture.h"
 
 namespace vt {
-
-// The three pictures of one background button: normal, pressed (checked) and hover.
-struct BackgroundThumbnail {
-    DeviceBitmap normal, pressed, hover;
-};
 
 class PrintPhoto {
 public:
@@ -53,10 +49,14 @@ private:
     PageRange pages_{kPageSize};
 };
 
+using BackgroundThumbnail = ButtonPictures;
+
 // The button pictures of one background file: a 94 × 69 copy pasted at (3, 3) onto each of the two
 // 100 × 75 decorations (normal, pressed) with its centre colour see-through, and a 100 × 75 copy.
 // False when the file cannot be read (the button then shows no picture).
-bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
-                             const Picture& pressedDecoration, BackgroundThumbnail& thumbnail);
+inline bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
+                                    const Picture& pressedDecoration, ButtonPictures& thumbnail) {
+    return MakeButtonPictures(path, normalDecoration, pressedDecoration, true, thumbnail);
+}
 
 }  // namespace vt
