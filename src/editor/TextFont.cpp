@@ -40,6 +40,7 @@ constexpr int kDefaultEm = 16;  // a height of 0 asks for the default size
 constexpr int kMaxEm = 4000;    // larger would only make huge glyph bitmaps
 constexpr size_t kGlyphCacheBytes = size_t(32) << 20;
 constexpr size_t kAdvanceCacheEntries = 1 << 16;
+constexpr size_t kMissingEntries = 1 << 16;  // characters no font has, remembered
 
 // One code point from s at i; i moves past it. Anything that is not well-formed UTF-8 gives
 // U+FFFD and moves one byte on.
@@ -126,6 +127,7 @@ public:
         if (missing.count(cp) != 0) return nullptr;  // asked before: no font has it
         std::unique_ptr<ResolvedFont> font = Match("", weight, slant, "", cp);
         if (!font || FT_Get_Char_Index(font->face, cp) == 0) {
+            if (missing.size() >= kMissingEntries) missing.clear();
             missing.insert(cp);
             return nullptr;
         }

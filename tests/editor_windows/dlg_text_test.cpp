@@ -139,6 +139,21 @@ TEST(DlgText, ControlsChangeTheRecordAndOkHandsItBack) {
     EXPECT_EQ(info.align, 1);
 }
 
+TEST(DlgText, RunsModallyOnTheRecordTheCallerSet) {
+    DlgText dlg;
+    dlg.info = Sample();
+    QTimer::singleShot(0, [&dlg] {
+        auto* edit = static_cast<QPlainTextEdit*>(dlg.control(DlgText::kIdText));
+        EXPECT_EQ(edit->toPlainText(), "One\nTwo");
+        QTest::keyClicks(edit, "Three");  // replaces the selected text
+        QWidget* ok = dlg.control(DlgText::kIdOk);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.info.text, "Three");
+    EXPECT_EQ(dlg.info.align, 2);
+}
+
 TEST(DlgText, CancelCloseAndEscapeLeaveTheRecordAsItWas) {
     for (const std::function<void(Window&)>& leave :
          {std::function<void(Window&)>([](Window& w) { w.Click(DlgText::kIdCancel); }),
