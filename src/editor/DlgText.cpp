@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -221,12 +222,19 @@ void DlgText::SetAlign(int align) {
 
 void DlgText::ChooseFont() {
     QFont initial = FontFromLogFont(info.font);
+    // The dialog lists installed families only, so it is shown the one the face resolves to
+    // ("Arial" is Liberation Sans here); the record keeps its own name unless another is picked.
+    const QString shown = QFontInfo(initial).family();
+    initial.setFamily(shown);
     initial.setPointSizeF(initial.pixelSize() * 72.0 / kPhotoDpi);
     QFontDialog dialog(initial, this);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(tr("Font"));
     if (dialog.exec() != QDialog::Accepted) return;
-    TakeFont(dialog.selectedFont(), info.font);
+    const QFont chosen = dialog.selectedFont();
+    const std::string face = info.font.faceName;
+    TakeFont(chosen, info.font);
+    if (chosen.family() == shown) info.font.faceName = face;
     edit_->setFont(FontFromLogFont(info.font));
 }
 

@@ -206,6 +206,16 @@ TEST(DlgText, ColourDialogsChangeTheColoursAndKeepTheCustomOnes) {
 
 TEST(DlgText, FontDialogChangesOnlyTheFont) {
     Window w;
+    // Taken back unchanged, the font stays as it was, face name and all.
+    AnswerNext<QFontDialog>([](QFontDialog* d) {
+        EXPECT_EQ(d->currentFont().family(), "Liberation Sans");  // what "Arial" is here
+        d->accept();
+    });
+    w.Click(DlgText::kIdFont);
+    EXPECT_EQ(w.dlg->info.font.faceName, "Arial");
+    EXPECT_EQ(w.dlg->info.font.weight, 700);
+    EXPECT_EQ(w.dlg->info.font.height, -20);
+
     AnswerNext<QFontDialog>([](QFontDialog* d) {
         EXPECT_EQ(d->currentFont().pointSizeF(), 15.0);  // 20 pixels at 96 dots an inch
         QFont serif("Liberation Serif");
@@ -260,11 +270,10 @@ TEST(DlgText, DraggingTheTopStripMovesTheWindow) {
 }
 
 TEST(DlgText, Screenshot) {
-    TextInfo info;
+    // The record the program starts with: the defaults with the text-tool settings' own defaults.
+    test::TempDir dir;
+    TextInfo info = TextInfoFromProfile(dir.file("none.ini"));
     info.text = "Happy birthday\r\nGrandma!";
-    info.font.faceName = "Times New Roman";
-    info.font.height = -22;
-    info.transparency = 0.4f;
     Window w(info);
     const QImage shot = w.dlg->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(400, 300));
