@@ -2,25 +2,14 @@
 
 #include <memory>
 
+#include "OnPhoto.h"
 #include "editor/Effects.h"
 #include "editor/PhotoEdit.h"
 #include "support/Pictures.h"
 
 namespace {
 
-// Each run works on a fresh copy of the same 320 × 240 photo; the copy is timed out.
-template <typename Op>
-void RunOnPhoto(benchmark::State& state, Op op) {
-    const vt::Picture photo = vt::test::PhotoLike(320, 240);
-    vt::Picture work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = photo;
-        state.ResumeTiming();
-        op(work);
-        benchmark::DoNotOptimize(work.Bits());
-    }
-}
+using vt::bench::RunOnPhoto;
 
 void BM_Convolve(benchmark::State& state) {
     RunOnPhoto(state, [&](vt::Picture& p) { vt::Convolve(p, vt::Kernel(state.range(0))); });

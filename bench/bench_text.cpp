@@ -1,23 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include "OnPhoto.h"
 #include "editor/TextDraw.h"
-#include "support/Pictures.h"
 
 namespace {
 
 // One text record drawn on a fresh copy of a 320 × 240 photo, as a text layer is drawn at every
-// composition of the funny-face window; the copy is timed out. The goal is 1 ms a record.
+// composition of the funny-face window. The goal is 1 ms a record.
 void RunText(benchmark::State& state, const vt::TextInfo& info) {
-    const vt::Picture photo = vt::test::PhotoLike(320, 240);
-    vt::Picture work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = photo;
-        state.ResumeTiming();
-        const vt::ScreenRect r = vt::DrawText(work, info, 160, 200);
-        if (r.Width() <= 0) state.SkipWithError("nothing drawn");
-        benchmark::DoNotOptimize(work.Bits());
-    }
+    vt::bench::RunOnPhoto(state, [&](vt::Picture& p) {
+        if (vt::DrawText(p, info, 160, 200).Width() <= 0) state.SkipWithError("nothing drawn");
+    });
 }
 
 // The default record: "Tessaly" in 36-pixel Arial on a rounded box.

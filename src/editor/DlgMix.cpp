@@ -1,11 +1,9 @@
 #include "editor/DlgMix.h"
 
 #include <QBitmap>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "app/FileUtil.h"
@@ -62,13 +60,8 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
 
-    auto* title = Add(new SkinLabel(kIdTitle, tr("Funny face"), this), kIdTitle, 20, 10, 130, 18);
-    title->setColor(Qt::white);
-    title->setFont(skin::Font(skin::FontRole::Title));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, kIdClose, 412, 5, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    AddCaption(kIdTitle, tr("Funny face"), 130, kIdClose, 412);
+    control(kIdClose)->move(412, 5);
 
     // The preview is painted by the window itself (paintContent); only its scroll bars are widgets.
     scrollX_ = Add(new QScrollBar(Qt::Horizontal, this), kIdScrollX, 0, 0, 0, 0);
@@ -126,8 +119,7 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     pageLabel_->setFont(skin::Font(skin::FontRole::Page));
     pageLabel_->setAlignment(Qt::AlignCenter);
 
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    CentreOnScreen(parent);
 
     ShowStickerPage(FunnyFace::PageMove::First);
     thumbnails_.push_back(Thumbnail(face_.layers()[0]));
@@ -136,17 +128,6 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
 }
 
 DlgMix::~DlgMix() = default;
-
-template <class T>
-T* DlgMix::Add(T* widget, int id, int x, int y, int w, int h) {
-    widget->setGeometry(x, y, w, h);
-    controls_.insert(id, widget);
-    return widget;
-}
-
-SkinButton* DlgMix::AddButton(int id, const QString& text, int x, int y, int w, int h) {
-    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
-}
 
 void DlgMix::ShowStickerPage(FunnyFace::PageMove move) {
     if (!face_.ShowPage(move)) return;

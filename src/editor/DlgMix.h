@@ -2,7 +2,6 @@
 // "Funny face": stickers and text layers stacked on a photo of the photo editor, listed with
 // thumbnails, dragged with the mouse, and the composed picture handed back on "Ok".
 
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <functional>
@@ -63,7 +62,6 @@ public:
            TextInfo& textInfo, MixServices services, QWidget* parent = nullptr);
     ~DlgMix() override;
 
-    QWidget* control(int id) const { return controls_.value(id, nullptr); }
     const FunnyFace& face() const { return face_; }
     // The photo with every layer: valid after "Ok".
     const Picture& result() const { return face_.result(); }
@@ -79,9 +77,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h);
-    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
     void ShowStickerPage(FunnyFace::PageMove move);
     void ChooseSticker(int place);
     void AddSticker(const std::string& path);
@@ -101,7 +96,6 @@ private:
     std::string browseFolder_;
     TextInfo& textInfo_;
     MixServices services_;
-    QHash<int, QWidget*> controls_;
     QListWidget* list_ = nullptr;
     std::vector<QPixmap> thumbnails_;  // one per layer, in the list's order
     std::vector<SkinButton*> stickers_;

@@ -2,14 +2,13 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -96,13 +95,7 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    auto* title = Add(new SkinLabel(kIdTitle, tr("Place text to photo"), this), kIdTitle, 20, 10, 220, 18);
-    title->setColor(Qt::white);
-    title->setFont(skin::Font(skin::FontRole::Title));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, kIdClose, 355, 6, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    AddCaption(kIdTitle, tr("Place text to photo"), 220, kIdClose, 355);
 
     edit_ = Add(new QPlainTextEdit(this), kIdText, 20, 46, 245, 100);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -162,19 +155,7 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
     connect(AddButton(kIdCancel, tr("Cancel"), 295, 267, 85, 23), &QAbstractButton::clicked, this,
             &QDialog::reject);
 
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
-}
-
-template <class T>
-T* DlgText::Add(T* widget, int id, int x, int y, int w, int h) {
-    widget->setGeometry(x, y, w, h);
-    controls_.insert(id, widget);
-    return widget;
-}
-
-SkinButton* DlgText::AddButton(int id, const QString& text, int x, int y, int w, int h) {
-    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
+    CentreOnScreen(parent);
 }
 
 SkinButton* DlgText::AddCheck(int id, const QString& text, int x, int y, int w) {
@@ -241,12 +222,19 @@ void DlgText::SetAlign(int align) {
 
 void DlgText::ChooseFont() {
     QFont initial = FontFromLogFont(info.font);
+    // The dialog lists installed families only, so it is shown the one the face resolves to
+    // ("Arial" is Liberation Sans here); the record keeps its own name unless another is picked.
+    const QString shown = QFontInfo(initial).family();
+    initial.setFamily(shown);
     initial.setPointSizeF(initial.pixelSize() * 72.0 / kPhotoDpi);
     QFontDialog dialog(initial, this);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowTitle(tr("Font"));
     if (dialog.exec() != QDialog::Accepted) return;
-    TakeFont(dialog.selectedFont(), info.font);
+    const QFont chosen = dialog.selectedFont();
+    const std::string face = info.font.faceName;
+    TakeFont(chosen, info.font);
+    if (chosen.family() == shown) info.font.faceName = face;
     edit_->setFont(FontFromLogFont(info.font));
 }
 

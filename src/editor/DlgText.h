@@ -3,7 +3,6 @@
 // the rounded box behind it). The caller sets info before exec() and reads it after Accepted.
 
 #include <QFont>
-#include <QHash>
 
 #include "app/TextInfo.h"
 #include "ui/SkinWindow.h"
@@ -51,8 +50,6 @@ public:
 
     TextInfo info;
 
-    QWidget* control(int id) const { return controls_.value(id, nullptr); }
-
     // Cancel, the close box and Escape leave info as it was when the window opened.
     void reject() override;
 
@@ -60,9 +57,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h);
-    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
     SkinButton* AddCheck(int id, const QString& text, int x, int y, int w);
     void ShowRecord();  // the controls from info, as the window opens
     void ShowEditColours();
@@ -75,7 +69,6 @@ private:
     void Accept();
 
     TextInfo opened_;
-    QHash<int, QWidget*> controls_;
     QPlainTextEdit* edit_ = nullptr;
     SkinSlider* transparency_ = nullptr;
     SkinSlider* radius_ = nullptr;

@@ -14,12 +14,12 @@ namespace {
 // Anchors this far out lie off any picture; the limit keeps the box arithmetic in range.
 constexpr int kAnchorLimit = 1 << 24;
 
-// Rows of the corner: how many pixels column c of a box W wide is cut at its top and bottom by
-// corners of radius r.
-std::vector<int> CornerInsets(int width, int r) {
-    std::vector<int> insets(size_t(width), 0);
+// How many rows the corners of radius r cut from the top and the bottom of each of the first
+// columns of a box width pixels wide.
+std::vector<int> CornerInsets(int width, int r, int columns) {
+    std::vector<int> insets(size_t(columns), 0);
     if (r <= 0) return insets;
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; c < columns; ++c) {
         const bool leftHalf = c <= (width - 1) / 2;
         const int d = leftHalf ? r - c : c - (width - 1 - r);
         if (d <= 0) continue;
@@ -93,7 +93,7 @@ ScreenRect DrawText(Picture& picture, const TextInfo& info, int x, int y) {
     };
 
     if (info.opaque) {
-        const std::vector<int> insets = CornerInsets(boxW, r);
+        const std::vector<int> insets = CornerInsets(boxW, r, c1);
         const Rgba b = FromColorRef(info.bcolor);
         // A box of transparency 1 lets the whole photo through, as the slider's 100% says.
         const bool blend = transparency > 0.0f;

@@ -9,18 +9,38 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vt {
 
+// A font file resolved for one face name and style, with the synthetic bold and slant fontconfig
+// asks for when the family has no such style.
+struct ResolvedFont {
+    FT_Face face = nullptr;
+    bool embolden = false;
+    bool hasMatrix = false;
+    FT_Matrix matrix{};
+};
+
 namespace {
+
+// A rendered glyph: its coverage bitmap placed relative to the pen position on the baseline.
+struct GlyphImage {
+    int left = 0, top = 0;  // bitmap's left edge right of the pen, its top row above the baseline
+    int width = 0, rows = 0;
+    std::vector<uint8_t> bits;  // rows × width
+};
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kDefaultEm = 16;  // a height of 0 asks for the default size
 constexpr int kMaxEm = 4000;    // larger would only make huge glyph bitmaps
 constexpr size_t kGlyphCacheBytes = size_t(32) << 20;
+constexpr size_t kAdvanceCacheEntries = 1 << 16;
+constexpr size_t kMissingEntries = 1 << 16;  // characters no font has, remembered
 
 // One code point from s at i; i moves past it. Anything that is not well-formed UTF-8 gives
 // U+FFFD and moves one byte on.
@@ -57,15 +77,6 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     i += length;
     return cp;
 }
-
-// A font file resolved for one face name and style, with the synthetic bold and slant fontconfig
-// asks for when the family has no such style.
-struct ResolvedFont {
-    FT_Face face = nullptr;
-    bool embolden = false;
-    bool hasMatrix = false;
-    FT_Matrix matrix{};
-};
 
 struct GlyphKey {
     const ResolvedFont* font;
@@ -113,58 +124,76 @@ public:
         for (const auto& font : fallbacks_[key])
             if (FT_Get_Char_Index(font->face, cp) != 0) return font.get();
         auto& missing = missing_[key];
-        if (missing.count(cp) != 0) return nullptr;
+        if (missing.count(cp) != 0) return nullptr;  // asked before: no font has it
         std::unique_ptr<ResolvedFont> font = Match("", weight, slant, "", cp);
         if (!font || FT_Get_Char_Index(font->face, cp) == 0) {
-            missing.insert({cp, true});
+            if (missing.size() >= kMissingEntries) missing.clear();
+            missing.insert(cp);
             return nullptr;
         }
         fallbacks_[key].push_back(std::move(font));
         return fallbacks_[key].back().get();
     }
 
-    std::shared_ptr<const GlyphImage> Glyph(const ResolvedFont* font, FT_UInt index, int xPx, int yPx) {
+    // The glyph's advance in whole pixels, or -1 when it cannot be loaded.
+    int Advance(const ResolvedFont* font, FT_UInt index, int xPx, int yPx) {
+        const GlyphKey key{font, index, xPx, yPx};
+        auto found = advances_.find(key);
+        if (found != advances_.end()) return found->second;
+        const int advance = Load(font, index, xPx, yPx) ? int((font->face->glyph->advance.x + 32) >> 6) : -1;
+        if (advances_.size() > kAdvanceCacheEntries) advances_.clear();
+        advances_.emplace(key, advance);
+        return advance;
+    }
+
+    // The glyph's coverage, rendered once and kept while the cache has room; null on failure.
+    const GlyphImage* Glyph(const ResolvedFont* font, FT_UInt index, int xPx, int yPx) {
         const GlyphKey key{font, index, xPx, yPx};
         auto found = glyphs_.find(key);
-        if (found != glyphs_.end()) return found->second;
-        FT_Face face = font->face;
-        if (face->size->metrics.x_ppem != xPx || face->size->metrics.y_ppem != yPx)
-            if (FT_Set_Pixel_Sizes(face, FT_UInt(xPx), FT_UInt(yPx)) != 0) return nullptr;
-        FT_Matrix matrix = font->matrix;
-        FT_Set_Transform(face, font->hasMatrix ? &matrix : nullptr, nullptr);
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return nullptr;
-        FT_GlyphSlot slot = face->glyph;
-        if (font->embolden) FT_GlyphSlot_Embolden(slot);
+        if (found != glyphs_.end()) return &found->second;
+        if (!Load(font, index, xPx, yPx)) return nullptr;
+        FT_GlyphSlot slot = font->face->glyph;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
-        auto image = std::make_shared<GlyphImage>();
+        GlyphImage image;
         const FT_Bitmap& bitmap = slot->bitmap;
-        image->left = slot->bitmap_left;
-        image->top = slot->bitmap_top;
-        image->advance = int((slot->advance.x + 32) >> 6);
+        image.left = slot->bitmap_left;
+        image.top = slot->bitmap_top;
         if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.buffer != nullptr) {
-            image->width = int(bitmap.width);
-            image->rows = int(bitmap.rows);
-            image->bits.resize(size_t(image->width) * size_t(image->rows));
+            image.width = int(bitmap.width);
+            image.rows = int(bitmap.rows);
+            image.bits.resize(size_t(image.width) * size_t(image.rows));
             const int stride = std::abs(bitmap.pitch);
-            for (int r = 0; r < image->rows; ++r) {
-                const int from = bitmap.pitch >= 0 ? r : image->rows - 1 - r;
-                std::copy_n(bitmap.buffer + size_t(from) * size_t(stride), size_t(image->width),
-                            image->bits.begin() + ptrdiff_t(size_t(r) * size_t(image->width)));
+            for (int r = 0; r < image.rows; ++r) {
+                const int from = bitmap.pitch >= 0 ? r : image.rows - 1 - r;
+                std::copy_n(bitmap.buffer + size_t(from) * size_t(stride), size_t(image.width),
+                            image.bits.begin() + ptrdiff_t(size_t(r) * size_t(image.width)));
             }
         }
-        cachedBytes_ += image->bits.size() + sizeof(GlyphImage);
-        if (cachedBytes_ > kGlyphCacheBytes) {
-            glyphs_.clear();  // settings that hold glyphs keep their own references
-            cachedBytes_ = image->bits.size() + sizeof(GlyphImage);
+        // Emptied when full; a glyph is used at once, so none is held across a clearing.
+        if (cachedBytes_ + image.bits.size() > kGlyphCacheBytes) {
+            glyphs_.clear();
+            cachedBytes_ = 0;
         }
-        glyphs_.emplace(key, image);
-        return image;
+        cachedBytes_ += image.bits.size() + sizeof(GlyphImage);
+        return &glyphs_.emplace(key, std::move(image)).first->second;
     }
 
 private:
     FontStore() {
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
         FcInit();
+    }
+
+    // The glyph's outline loaded into the face's slot at the size, with synthetic bold and slant.
+    bool Load(const ResolvedFont* font, FT_UInt index, int xPx, int yPx) {
+        FT_Face face = font->face;
+        if (face->size->metrics.x_ppem != xPx || face->size->metrics.y_ppem != yPx)
+            if (FT_Set_Pixel_Sizes(face, FT_UInt(xPx), FT_UInt(yPx)) != 0) return false;
+        FT_Matrix matrix = font->matrix;
+        FT_Set_Transform(face, font->hasMatrix ? &matrix : nullptr, nullptr);
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
+        if (font->embolden) FT_GlyphSlot_Embolden(face->glyph);
+        return true;
     }
 
     FT_Face OpenFace(const std::string& file, int index) {
@@ -233,8 +262,9 @@ private:
     std::map<std::pair<std::string, int>, FT_Face> faces_;
     std::map<std::tuple<std::string, int, int, std::string>, std::unique_ptr<ResolvedFont>> resolved_;
     std::map<std::tuple<int, int>, std::vector<std::unique_ptr<ResolvedFont>>> fallbacks_;
-    std::map<std::tuple<int, int>, std::unordered_map<char32_t, bool>> missing_;
-    std::unordered_map<GlyphKey, std::shared_ptr<const GlyphImage>, GlyphKeyHash> glyphs_;
+    std::map<std::tuple<int, int>, std::unordered_set<char32_t>> missing_;
+    std::unordered_map<GlyphKey, int, GlyphKeyHash> advances_;
+    std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash> glyphs_;
     size_t cachedBytes_ = 0;
 };
 
@@ -304,7 +334,6 @@ const char* LanguageOfCharSet(uint8_t charSet) {
 bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& lines) {
     lines_.clear();
     strokes_.clear();
-    keep_.clear();
     FontStore& store = FontStore::Get();
     std::lock_guard lock(store.mutex);
     if (!store.Usable()) return false;
@@ -330,6 +359,7 @@ bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& li
     int xPx = yPx;
     if (font.width > 0 && os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
         xPx = std::clamp(int(std::lround(font.width * upem / os2->xAvgCharWidth)), 1, kMaxEm);
+    xPixels_ = xPx, yPixels_ = yPx;
     ascent_ = Scaled(ascent, em, upem);
     lineHeight_ = font.height > 0 && em < kMaxEm ? font.height : ascent_ + Scaled(descent, em, upem);
     lineHeight_ = std::max(lineHeight_, 1);
@@ -360,11 +390,10 @@ bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& li
                     index = FT_Get_Char_Index(other->face, cp);
                 }
             }
-            std::shared_ptr<const GlyphImage> glyph = store.Glyph(use, index, xPx, yPx);
-            if (!glyph) continue;
-            line.glyphs.push_back({pen, glyph.get()});
-            pen += glyph->advance;
-            keep_.push_back(std::move(glyph));
+            const int advance = store.Advance(use, index, xPx, yPx);
+            if (advance < 0) continue;
+            line.glyphs.push_back({pen, use, index});
+            pen += advance;
         }
         line.width = pen;
     }
@@ -379,28 +408,36 @@ int TextSetting::Width() const {
 
 void TextSetting::Render(uint8_t* plane, int width, int height, int originX, int originY,
                          const std::vector<int>& lefts, int top) const {
+    FontStore& store = FontStore::Get();
+    std::lock_guard lock(store.mutex);
+    // A glyph reaches at most about an em beyond its line and its advance (slant, overhangs).
+    const int reach = 2 * std::max(xPixels_, yPixels_);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const int baseline = top + int(i) * lineHeight_ + ascent_ - originY;
+        const int lineTop = top + int(i) * lineHeight_ - originY;
+        if (lineTop - reach >= height || lineTop + lineHeight_ + reach <= 0) continue;
+        const int baseline = lineTop + ascent_;
         const int left = lefts[i] - originX;
         for (const PlacedGlyph& placed : lines_[i].glyphs) {
-            const GlyphImage& g = *placed.image;
-            const int gx = left + placed.x + g.left, gy = baseline - g.top;
-            const int c0 = std::max(0, -gx), c1 = std::min(g.width, width - gx);
-            const int r0 = std::max(0, -gy), r1 = std::min(g.rows, height - gy);
+            const int pen = left + placed.x;
+            if (pen - reach >= width || pen + reach <= 0) continue;
+            const GlyphImage* g = store.Glyph(placed.font, placed.index, xPixels_, yPixels_);
+            if (g == nullptr) continue;
+            const int gx = pen + g->left, gy = baseline - g->top;
+            const int c0 = std::max(0, -gx), c1 = std::min(g->width, width - gx);
+            const int r0 = std::max(0, -gy), r1 = std::min(g->rows, height - gy);
             for (int r = r0; r < r1; ++r) {
-                const uint8_t* src = g.bits.data() + size_t(r) * size_t(g.width);
+                const uint8_t* src = g->bits.data() + size_t(r) * size_t(g->width);
                 uint8_t* dst = plane + size_t(gy + r) * size_t(width) + gx;
                 for (int c = c0; c < c1; ++c) dst[c] = std::max(dst[c], src[c]);
             }
         }
         for (const Stroke& s : strokes_) {
             const int c0 = std::max(0, left), c1 = std::min(width, left + lines_[i].width);
-            const int r0 = std::max(0, baseline + s.offset),
-                      r1 = std::min(height, baseline + s.offset + s.thickness);
-            for (int r = r0; r < r1; ++r)
-                if (c1 > c0)
-                    std::fill(plane + size_t(r) * size_t(width) + c0, plane + size_t(r) * size_t(width) + c1,
-                              255);
+            const int r0 = std::max(0, baseline + s.offset);
+            const int r1 = std::min(height, baseline + s.offset + s.thickness);
+            for (int r = r0; r < r1 && c1 > c0; ++r)
+                std::fill(plane + size_t(r) * size_t(width) + c0, plane + size_t(r) * size_t(width) + c1,
+                          255);
         }
     }
 }

@@ -3,7 +3,6 @@
 // renders the glyphs. Used by the text drawing; free of any window toolkit.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +18,11 @@ std::vector<std::u32string> SplitTextLines(std::string_view utf8);
 // The fontconfig language of a Windows character-set number ("" when it names no writing system).
 const char* LanguageOfCharSet(uint8_t charSet);
 
-// A rendered glyph: its coverage bitmap placed relative to the pen position on the baseline.
-struct GlyphImage {
-    int left = 0, top = 0;  // bitmap's left edge right of the pen, its top row above the baseline
-    int width = 0, rows = 0;
-    int advance = 0;
-    std::vector<uint8_t> bits;  // rows × width
-};
+// A font file as resolved for one face and style (defined where fonts are looked up).
+struct ResolvedFont;
 
-// The lines of a text set in one font: their advances, the line height and the rendered glyphs.
+// The lines of a text set in one font: their advances and the line height. Glyphs are rendered
+// only where Render asks for them, so a huge text costs no more memory than the part on show.
 class TextSetting {
 public:
     // Finds the font (a default sans font when the face is not there) and sets every line.
@@ -40,7 +35,7 @@ public:
     int LineWidth(size_t line) const { return lines_[line].width; }
     int Width() const;  // the widest line's advance
 
-    // Adds the text's coverage (0 none .. 255 full) into plane, a width × height area of bytes,
+    // Adds the text's coverage (0 none .. 255 full) to plane, a width × height area of bytes,
     // rows top first, whose top-left corner lies at (originX, originY) of the text's own
     // coordinates. Line i has its left edge at lefts[i] and its top at top + i × LineHeight().
     void Render(uint8_t* plane, int width, int height, int originX, int originY,
@@ -49,7 +44,8 @@ public:
 private:
     struct PlacedGlyph {
         int x;  // pen position within the line
-        const GlyphImage* image;
+        const ResolvedFont* font;
+        unsigned index;  // the glyph in that font
     };
     struct Line {
         std::vector<PlacedGlyph> glyphs;
@@ -61,7 +57,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Stroke> strokes_;  // underline and strike-out
     int ascent_ = 0, lineHeight_ = 0;
-    std::vector<std::shared_ptr<const GlyphImage>> keep_;
+    int xPixels_ = 0, yPixels_ = 0;  // the font's size
 };
 
 }  // namespace vt

@@ -1,10 +1,8 @@
 #include "output/DlgPrint.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -37,13 +35,7 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    auto* title = Add(new SkinLabel(kIdTitle, tr("Print photo"), this), kIdTitle, 20, 10, 130, 18);
-    title->setColor(Qt::white);
-    title->setFont(skin::Font(skin::FontRole::Title));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, kIdClose, 655, 6, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    AddCaption(kIdTitle, tr("Print photo"), 130, kIdClose, 655);
 
     // The picture at 1:1 from its top-left corner on mid-grey, with scroll bars when it is larger.
     previewArea_ = Add(new QScrollArea(this), kIdPreview, 36, 50, 514, 388);
@@ -112,26 +104,13 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
     pageLabel_->setFont(skin::Font(skin::FontRole::Page));
     pageLabel_->setAlignment(Qt::AlignCenter);
 
-    // Centred on the screen it opens on.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    CentreOnScreen(parent);
 
     if (photo_.sourceImage().IsValid()) BuildOutputPicture();
     ShowBackgroundPage(PrintPhoto::PageMove::First);
 }
 
 DlgPrint::~DlgPrint() = default;
-
-template <class T>
-T* DlgPrint::Add(T* widget, int id, int x, int y, int w, int h) {
-    widget->setGeometry(x, y, w, h);
-    controls_.insert(id, widget);
-    return widget;
-}
-
-SkinButton* DlgPrint::AddButton(int id, const QString& text, int x, int y, int w, int h) {
-    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
-}
 
 void DlgPrint::BuildOutputPicture() {
     // What is typed counts only now; text that is no number counts as 0.

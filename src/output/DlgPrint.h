@@ -3,7 +3,6 @@
 // see-through parts with a background and choose the output size, shows the result, and saves or
 // prints it.
 
-#include <QHash>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,7 +59,6 @@ public:
              const std::string& currentFolder, OutputServices services, QWidget* parent = nullptr);
     ~DlgPrint() override;
 
-    QWidget* control(int id) const { return controls_.value(id, nullptr); }
     const PrintPhoto& photo() const { return photo_; }
     // The picture shown in the preview.
     const QLabel* preview() const { return previewPicture_; }
@@ -69,9 +67,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h);
-    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
     void BuildOutputPicture();
     void ShowBackgroundPage(PrintPhoto::PageMove move);
     void ChooseBackground(int place);
@@ -81,7 +76,6 @@ private:
     PrintPhoto photo_;
     std::string currentFolder_;
     OutputServices services_;
-    QHash<int, QWidget*> controls_;
     QScrollArea* previewArea_ = nullptr;
     QLabel* previewPicture_ = nullptr;
     QLineEdit* widthEdit_ = nullptr;

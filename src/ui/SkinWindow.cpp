@@ -1,10 +1,13 @@
 #include "ui/SkinWindow.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "ui/Resources.h"
+#include "ui/SkinControls.h"
 
 namespace vt {
 
@@ -88,6 +91,25 @@ void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+SkinButton* SkinWindow::AddButton(int id, const QString& text, int x, int y, int w, int h) {
+    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
+}
+
+void SkinWindow::AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX) {
+    auto* label = Add(new SkinLabel(titleId, title, this), titleId, 20, 10, titleWidth, 18);
+    label->setColor(Qt::white);
+    label->setFont(skin::Font(skin::FontRole::Title));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* close = new SkinButton(closeId, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
+    Add(close, closeId, closeX, 6, 25, 25);
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void SkinWindow::CentreOnScreen(const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 }  // namespace vt

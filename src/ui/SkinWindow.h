@@ -4,12 +4,15 @@
 // in its top strip.
 
 #include <QDialog>
+#include <QHash>
 #include <QPixmap>
 #include <array>
 
 class QPainter;
 
 namespace vt {
+
+class SkinButton;
 
 // Resource ids of the nine pieces.
 struct NinePiece {
@@ -26,8 +29,23 @@ public:
     // A press at most dragStrip pixels from the top moves the window.
     SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent);
     int dragStrip() const { return dragStrip_; }
+    // A control by the id the window filed it under, or null.
+    QWidget* control(int id) const { return controls_.value(id, nullptr); }
 
 protected:
+    // Places widget at (x, y), w × h, and files it under id.
+    template <class T>
+    T* Add(T* widget, int id, int x, int y, int w, int h) {
+        widget->setGeometry(x, y, w, h);
+        controls_.insert(id, widget);
+        return widget;
+    }
+    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
+    // The caption strip: the white bold title at 20,10 and the close box at closeX,6, which cancels.
+    void AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX);
+    // Centred on the screen of parent, or on the primary screen without one.
+    void CentreOnScreen(const QWidget* parent);
+
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -36,6 +54,7 @@ protected:
     virtual void paintContent(QPainter&) {}
 
 private:
+    QHash<int, QWidget*> controls_;
     NinePiece pieces_;
     QPixmap background_;
     int dragStrip_;

@@ -139,6 +139,21 @@ TEST(DlgText, ControlsChangeTheRecordAndOkHandsItBack) {
     EXPECT_EQ(info.align, 1);
 }
 
+TEST(DlgText, RunsModallyOnTheRecordTheCallerSet) {
+    DlgText dlg;
+    dlg.info = Sample();
+    QTimer::singleShot(0, [&dlg] {
+        auto* edit = static_cast<QPlainTextEdit*>(dlg.control(DlgText::kIdText));
+        EXPECT_EQ(edit->toPlainText(), "One\nTwo");
+        QTest::keyClicks(edit, "Three");  // replaces the selected text
+        QWidget* ok = dlg.control(DlgText::kIdOk);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.info.text, "Three");
+    EXPECT_EQ(dlg.info.align, 2);
+}
+
 TEST(DlgText, CancelCloseAndEscapeLeaveTheRecordAsItWas) {
     for (const std::function<void(Window&)>& leave :
          {std::function<void(Window&)>([](Window& w) { w.Click(DlgText::kIdCancel); }),
@@ -191,6 +206,16 @@ TEST(DlgText, ColourDialogsChangeTheColoursAndKeepTheCustomOnes) {
 
 TEST(DlgText, FontDialogChangesOnlyTheFont) {
     Window w;
+    // Taken back unchanged, the font stays as it was, face name and all.
+    AnswerNext<QFontDialog>([](QFontDialog* d) {
+        EXPECT_EQ(d->currentFont().family(), "Liberation Sans");  // what "Arial" is here
+        d->accept();
+    });
+    w.Click(DlgText::kIdFont);
+    EXPECT_EQ(w.dlg->info.font.faceName, "Arial");
+    EXPECT_EQ(w.dlg->info.font.weight, 700);
+    EXPECT_EQ(w.dlg->info.font.height, -20);
+
     AnswerNext<QFontDialog>([](QFontDialog* d) {
         EXPECT_EQ(d->currentFont().pointSizeF(), 15.0);  // 20 pixels at 96 dots an inch
         QFont serif("Liberation Serif");
@@ -245,11 +270,10 @@ TEST(DlgText, DraggingTheTopStripMovesTheWindow) {
 }
 
 TEST(DlgText, Screenshot) {
-    TextInfo info;
+    // The record the program starts with: the defaults with the text-tool settings' own defaults.
+    test::TempDir dir;
+    TextInfo info = TextInfoFromProfile(dir.file("none.ini"));
     info.text = "Happy birthday\r\nGrandma!";
-    info.font.faceName = "Times New Roman";
-    info.font.height = -22;
-    info.transparency = 0.4f;
     Window w(info);
     const QImage shot = w.dlg->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(400, 300));
