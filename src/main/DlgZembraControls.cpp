@@ -10,6 +10,7 @@
 
 #include "app/IniFile.h"
 #include "app/ZembraApp.h"
+#include "editor/DlgMix.h"
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
@@ -111,6 +112,7 @@ ZembraServices ZembraServices::Desktop() {
                         parent);
         window.exec();
     };
+    s.addFunnyFace = RunFunnyFace;
     return s;
 }
 
