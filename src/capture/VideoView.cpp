@@ -100,7 +100,7 @@ void VideoView::PrepareOverlay() {
     // Made once per overlay at the size it is painted, so a paint only blends it in.
     Picture keyed(overlayPicture_);
     keyed.SetKeyColor(FromColorRef(overlay_.colorKey));
-    keyed.SetKeyIndex(-1);
+    keyed.SetKeyIndex(0);  // turns the key on; a 24-bit picture matches it by colour
     QImage image = ToQImage(keyed);
     const QSize size = OverlayRect(width(), height()).toAlignedRect().size();
     if (size.isEmpty()) return;
