@@ -74,7 +74,8 @@ void BM_ShotFromPressToSlot(benchmark::State& state) {
     auto& slotArray = w.window->composition().slotArray();
     for (auto _ : state) {
         generate->click();
-        if (slotArray.empty() || slotArray[0].used != 1) return state.SkipWithError("the shot is not in the slot");
+        if (slotArray.empty() || slotArray[0].used != 1)
+            return state.SkipWithError("the shot is not in the slot");
         state.PauseTiming();
         w.window->composition().EmptyAllSlots();
         ShootingWindow::RunEvents(40);  // a new camera picture meanwhile, as between real presses

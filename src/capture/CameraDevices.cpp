@@ -76,9 +76,9 @@ public:
         std::vector<GstElement*> chain = Chain({Make("appsrc"), Make("imagefreeze")});
         if (chain.empty()) return chain;
         const uint32_t w = picture.Width(), h = picture.Height(), stride = picture.RowBytes();
-        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT,
-                                            int(w), "height", G_TYPE_INT, int(h), "framerate",
-                                            GST_TYPE_FRACTION, 0, 1, nullptr);
+        GstCaps* caps =
+            gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT, int(w),
+                                "height", G_TYPE_INT, int(h), "framerate", GST_TYPE_FRACTION, 0, 1, nullptr);
         g_object_set(chain[0], "caps", caps, "format", GST_FORMAT_TIME, nullptr);
         gst_caps_unref(caps);
         g_object_set(chain[1], "is-live", TRUE, nullptr);
@@ -86,7 +86,8 @@ public:
         GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size_t(stride) * h, nullptr);
         GstMapInfo map;
         gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-        for (uint32_t y = 0; y < h; ++y) std::memcpy(map.data + size_t(y) * stride, picture.Row(h - 1 - y), stride);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(map.data + size_t(y) * stride, picture.Row(h - 1 - y), stride);
         gst_buffer_unmap(buffer, &map);
         gst_app_src_push_buffer(GST_APP_SRC(chain[0]), buffer);
         gst_app_src_end_of_stream(GST_APP_SRC(chain[0]));

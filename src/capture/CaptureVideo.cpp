@@ -5,10 +5,10 @@
 #include <gst/video/video.h>
 
 #include <QComboBox>
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "capture/PackedBitmap.h"
 #include "ui/MessageBoxDlg.h"

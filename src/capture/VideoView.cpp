@@ -11,9 +11,7 @@
 
 namespace vt {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // A sample held while its pixels are shown; mapped for as long as it is held.
 struct VideoView::ShownFrame {

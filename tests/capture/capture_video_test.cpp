@@ -1,8 +1,6 @@
 // The capture device on real GStreamer cameras: the test camera (a moving ball at 640 × 480),
 // a still picture as a camera, and no camera at all.
 
-#include "capture/CaptureVideo.h"
-
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 
 #include "CameraTest.h"
 #include "TestSupport.h"
+#include "capture/CaptureVideo.h"
 #include "support/Pictures.h"
 
 namespace vt {
@@ -33,7 +32,9 @@ struct CaptureTest : ::testing::Test {
     }
     int Start() { return capture->StartPreview(0, &window, window.rect()); }
     // A frame picture: a rim of colour c around a see-through magenta inside.
-    static Picture Frame(uint32_t w, uint32_t h, Rgba c) { return test::Rimmed(w, h, c, MakeRgb(255, 0, 255)); }
+    static Picture Frame(uint32_t w, uint32_t h, Rgba c) {
+        return test::Rimmed(w, h, c, MakeRgb(255, 0, 255));
+    }
     Picture Snapshot(const std::string& path) {
         Picture shot;
         EXPECT_EQ(capture->SnapshotToFile(path), 1);

@@ -1,10 +1,9 @@
 // The bitmap file made of a renderer's packed image: header fields by the colour-table rule.
 
-#include "capture/PackedBitmap.h"
-
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "capture/PackedBitmap.h"
 #include "support/Pictures.h"
 
 namespace vt {

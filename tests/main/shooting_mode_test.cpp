@@ -292,8 +292,8 @@ TEST_F(Shooting, CameraThatGoesAwayIsToldAndTheProgramGoesOn) {
     OpenShooting();
     {
         BoxAnswers boxes({kIdOk});
-        GST_ELEMENT_ERROR(window->capture()->sourceElement(), RESOURCE, READ, ("Could not read from resource."),
-                          ("device gone"));
+        GST_ELEMENT_ERROR(window->capture()->sourceElement(), RESOURCE, READ,
+                          ("Could not read from resource."), ("device gone"));
         ASSERT_TRUE(WaitFor([&] { return !boxes.asked.empty(); }));
         EXPECT_EQ(boxes.asked[0].second, QString(kCameraLostMessage) + "Could not read from resource.");
     }
