@@ -36,7 +36,8 @@ void DlgZembra::EnterShootingMode() {
     shooting->setChecked(true);
     state_.shootingMode = true;
     SetView(true);
-    if (deviceOpen_) {
+    // A start that failed left no graph to resume: it is tried again.
+    if (deviceOpen_ && capture_->IsBuilt()) {
         capture_->RunGraph();
         return;
     }

@@ -11,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
+#include "capture/CameraTest.h"
 #include "capture/CaptureVideo.h"
 #include "main/ShootingMode.h"
 #include "main/ZembraControls.h"
@@ -21,6 +22,7 @@ namespace vt {
 namespace {
 
 using namespace zembra;
+using test::WaitFor;
 
 // Answers the program's message boxes as they come, in order, and keeps what they said.
 class BoxAnswers : public QObject {
@@ -46,14 +48,6 @@ private:
     QPointer<MessageBoxDlg> last_;
 };
 
-template <class F>
-bool WaitFor(F done, int ms = 4000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-    return done();
-}
-
 class Shooting : public test::MainWindowFixture {
 protected:
     void SetUp() override {
@@ -66,12 +60,13 @@ protected:
     void Setting(const char* key, int value) { WriteIniInt(settings.settingsFile, "Setting", key, value); }
     void TearDown() override {
         window.reset();
-        unsetenv(kCameraVariable);
+        camera.reset();
     }
 
     // Opens the window with the cameras chosen; it enters shooting mode by itself when it can.
     DlgZembra& OpenWithCamera(const std::string& choice) {
-        setenv(kCameraVariable, choice.c_str(), 1);
+        camera.reset();
+        camera = std::make_unique<test::CameraChoice>(choice);
         ZembraServices services = Services();
         services.camera = [] { return std::make_unique<CCaptureVideo>(); };
         window = std::make_unique<DlgZembra>(app, settings, *registry, std::move(services));
@@ -109,6 +104,8 @@ protected:
         return {};
     }
     QStringList CountdownShown() const { return countdownShown_ ? *countdownShown_ : QStringList(); }
+
+    std::unique_ptr<test::CameraChoice> camera;
 
 private:
     std::shared_ptr<QStringList> countdownShown_;
@@ -309,6 +306,24 @@ TEST_F(Shooting, CameraThatGoesAwayIsToldAndTheProgramGoesOn) {
     EXPECT_EQ(again.asked[0].second, QString(kNoCameraQuestion));
     EXPECT_TRUE(window->state().shootingMode);
     EXPECT_TRUE(window->capture()->IsRunning());
+}
+
+TEST_F(Shooting, StartThatFailedIsTriedAgainOnTheNextEntry) {
+    // A still-picture camera whose picture is not there yet cannot be opened.
+    const std::string still = dir.file("still.bmp");
+    OpenWithCamera("file:" + still);
+    ASSERT_TRUE(WaitFor([&] { return window->state().shootingMode; }));
+    EXPECT_TRUE(window->deviceOpen());
+    EXPECT_FALSE(window->capture()->IsBuilt());
+    test::WriteSolid(still, MakeRgb(40, 90, 160), 320, 240);
+    Click(kIdNormalMode);
+    Click(kIdShootingMode);
+    EXPECT_TRUE(window->capture()->IsRunning());
+    Click(kIdGenerate);
+    ASSERT_EQ(Slot(0).used, 1);
+    // The still picture with the first frame's rim at half opacity over it.
+    const Rgba centre = Slot(0).framedBitmap->PixelColor(160, 120);
+    EXPECT_EQ(MakeRgb(centre.r, centre.g, centre.b), MakeRgb(40, 90, 160));
 }
 
 }  // namespace
