@@ -93,6 +93,7 @@ int CCaptureVideo::StartPreview(int device, QWidget* previewWindow, const QRect&
         for (GstElement* e : {convert, grabber})
             if (e) gst_object_unref(gst_object_ref_sink(e));
         Tell(kNoGrabberMessage);
+        ReleaseGraph();
         return kPreviewNoGrabber;
     }
     // The grabber's type: video, 24-bit RGB (blue, green, red in memory, as bitmaps have it).
@@ -101,18 +102,21 @@ int CCaptureVideo::StartPreview(int device, QWidget* previewWindow, const QRect&
         gst_object_unref(gst_object_ref_sink(convert));
         gst_object_unref(gst_object_ref_sink(grabber));
         Tell(kMediaTypeMessage);
+        ReleaseGraph();
         return kPreviewNoGrabber;
     }
     g_object_set(grabber, "caps", caps, nullptr);
     gst_caps_unref(caps);
     if (!gst_bin_add(GST_BIN(pipeline_), convert) || !gst_bin_add(GST_BIN(pipeline_), grabber)) {
         Tell(kGrabberInGraphMessage);
+        ReleaseGraph();
         return kPreviewNoGrabber;
     }
 
     GstElement* sink = gst_element_factory_make("appsink", "Video");
     if (!sink) {
         Tell(kBuildGraphMessage);
+        ReleaseGraph();
         return kPreviewNoGraph;
     }
     gst_bin_add(GST_BIN(pipeline_), sink);

@@ -211,7 +211,7 @@ TEST_F(CaptureTest, MissingElementIsAFailedStartWithItsMessage) {
         EXPECT_EQ(Start(), c.result);
         gst_registry_add_feature(registry, feature);
         EXPECT_EQ(told, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-        EXPECT_FALSE(capture->IsRunning());
+        EXPECT_FALSE(capture->IsBuilt()) << "no half-built graph is left to run";
     }
     EXPECT_EQ(Start(), kPreviewStarted) << "the elements are back";
 }
