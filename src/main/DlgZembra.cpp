@@ -1,5 +1,6 @@
 #include "main/DlgZembra.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
+#include "capture/CaptureVideo.h"
 #include "editor/DlgFilter.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
@@ -64,6 +66,11 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setWindowTitle(QString::fromLatin1(kProductName));
     BuildControls();
     setFixedSize(kWidth, kHeight);
+    if (services_.camera) {
+        capture_ = services_.camera();
+        capture_->onDeviceLost = [this](const std::string& why) { CameraLost(why); };
+        if (capture_->ListDevices(cameraList_) > 0) cameraList_->setCurrentIndex(0);
+    }
 
     library.get();
     ShowFrame();
@@ -98,6 +105,8 @@ void DlgZembra::OfferUpdate(const std::string& newest) {
 DlgZembra::~DlgZembra() {
     // A check still waiting for its server is abandoned, not waited for.
     updateCheck_.reset();
+    // The camera's renderer lives in the live picture: it goes while the window is still whole.
+    capture_.reset();
     // A slider value still waiting to be stored is not lost with the window.
     if (opacityStore_ && opacityStore_->isActive()) state_.StoreOpacity();
     if (MainWindow() == this) SetMainWindow(nullptr);
@@ -209,14 +218,16 @@ void DlgZembra::ChooseThumbnail(int place) {
     thumbnailPages_->Check(place);
     if (!state_.ChooseThumbnail(pageKind_, place)) return;
     if (pageKind_ == LibraryKind::Frame)
-        ShowFrame();
+        FrameChanged();
     else
         ShowPhoto();
 }
 
 void DlgZembra::OnGenerate() {
-    // Shooting takes its picture from the camera; that comes with the camera window.
-    if (state_.shootingMode) return;
+    if (state_.shootingMode) {
+        TakeShot();
+        return;
+    }
     const int frameBefore = state_.frameIndex();
     state_.GeneratePhoto();
     if (state_.frameIndex() != frameBefore) ShowFrame();
@@ -249,7 +260,9 @@ void DlgZembra::OnOpenFrameFile() {
     RememberFolder(path);
     const std::string file = path.trimmed().toStdString();
     if (file.empty() || PictureTypeFromExtension(file) == kTypeUnknown) return;
-    if (state_.LoadFrameFile(file)) ShowFrame();
+    if (!state_.LoadFrameFile(file)) return;
+    ShowFrame();
+    ShowFrameOverlay(file);
 }
 
 void DlgZembra::OnImport(int id) {
@@ -305,9 +318,9 @@ void DlgZembra::OnNormalMode() {
     static_cast<SkinButton*>(control(kIdNormalMode))->setChecked(true);
     if (state_.shootingMode) {
         state_.shootingMode = false;
-        trackerVisible_ = true;
-        framingArea_->show();
-        livePicture_->hide();
+        SetView(false);
+        // The device stays open: coming back needs only the graph to run again.
+        if (capture_) capture_->StopGraph();
     }
     if (state_.NextPhoto()) ShowPhoto();
     if (state_.NextFrame()) ShowFrame();
@@ -329,6 +342,8 @@ void DlgZembra::showEvent(QShowEvent* event) {
     // Restoring a minimised window is no new start: only the shows the program asks for load.
     if (event->spontaneous()) return;
     LoadSettingsOrProjectNow();
+    // Then the program goes into shooting mode, or asks for a camera, over the window now shown.
+    if (capture_) QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
 }
 
 void DlgZembra::paintContent(QPainter& painter) {

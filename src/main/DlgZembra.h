@@ -23,6 +23,7 @@ class QTimer;
 
 namespace vt {
 
+class CCaptureVideo;
 class CZembraApp;
 class DlgCombination;
 class PictureControl;
@@ -51,6 +52,9 @@ struct ZembraServices {
     std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
     // The photo editor's funny-face window: the composed picture on OK.
     std::function<std::optional<Picture>(QWidget*, const DeviceBitmap& photo)> addFunnyFace;
+    // The camera. Without one the window has none: the shooting box asks for a camera, and the
+    // window does not ask at its show.
+    std::function<std::unique_ptr<CCaptureVideo>()> camera;
     static ZembraServices Desktop();
 };
 
@@ -88,6 +92,15 @@ public:
     void WaitForThumbnails();
     // The rendered assembly of the last print request.
     const DeviceBitmap& assemblyBitmap() const { return assemblyBitmap_; }
+
+    // Shooting mode: the live camera picture replaces the photo, and "Generate Photo" shoots.
+    void EnterShootingMode();
+    void ShowFrameOverlay(const std::string& path);
+    void TakeShot();
+    CCaptureVideo* capture() const { return capture_.get(); }
+    bool deviceOpen() const { return deviceOpen_; }
+    bool shotInProgress() const { return shotInProgress_; }
+    const std::string& lastShotPath() const { return lastShotPath_; }
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -128,6 +141,11 @@ private:
     void OnPrint();
     void OnTemplateBox(int id);
     void OnNormalMode();
+    void SetView(bool shooting);
+    // After the current frame changed: the preview, and in shooting mode the overlay at the
+    // slider's translucency.
+    void FrameChanged();
+    void CameraLost(const std::string& why);
     void LoadSettingsOrProjectNow();
     void SetPhotoRect(const ScreenRect& rect);
     // The cursor for the pointer at p (window pixels): a resize cursor over the tracker's handles.
@@ -167,6 +185,10 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck_;
     bool updateCheckStarted_ = false;
     DeviceBitmap assemblyBitmap_;
+    std::unique_ptr<CCaptureVideo> capture_;
+    bool deviceOpen_ = false;
+    bool shotInProgress_ = false;
+    std::string lastShotPath_;
 };
 
 }  // namespace vt

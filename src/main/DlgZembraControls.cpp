@@ -10,6 +10,7 @@
 
 #include "app/IniFile.h"
 #include "app/ZembraApp.h"
+#include "capture/CaptureVideo.h"
 #include "editor/DlgMix.h"
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
@@ -113,6 +114,7 @@ ZembraServices ZembraServices::Desktop() {
         window.exec();
     };
     s.addFunnyFace = RunFunnyFace;
+    s.camera = [] { return std::make_unique<CCaptureVideo>(); };
     return s;
 }
 
@@ -218,7 +220,7 @@ void DlgZembra::BuildControls() {
             }
             if (!changed) return;
             if (id == kIdPriorFrame || id == kIdNextFrame)
-                ShowFrame();
+                FrameChanged();
             else
                 ShowPhoto();
         });
@@ -236,8 +238,7 @@ void DlgZembra::BuildControls() {
     Add(new SkinLabel(0, tr("Shooting mode"), this), -11, 72, 324, 120, 18);
     Add(new SkinLabel(0, tr("Normal mode"), this), -12, 223, 324, 120, 18);
     connect(normal, &QAbstractButton::clicked, this, &DlgZembra::OnNormalMode);
-    // Shooting needs the camera window, which is not part of the program yet: the box stays off.
-    connect(shooting, &QAbstractButton::clicked, this, [shooting] { shooting->setChecked(false); });
+    connect(shooting, &QAbstractButton::clicked, this, &DlgZembra::EnterShootingMode);
 
     slider_ = Add(new SkinSlider(kIdSlider, this), kIdSlider, 580, 361, 170, 15);
     slider_->setRange(0, 255);
@@ -280,6 +281,8 @@ void DlgZembra::BuildControls() {
             &DlgZembra::OnOpenFrameFile);
     connect(static_cast<SkinButton*>(control(kIdPrint)), &QAbstractButton::clicked, this,
             &DlgZembra::OnPrint);
+    connect(static_cast<SkinButton*>(control(kIdShoot)), &QAbstractButton::clicked, this,
+            &DlgZembra::TakeShot);
     connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
             [this] { composition().RunSlotCommand(kCmdDelete); });
     connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,

@@ -66,8 +66,19 @@ void ZembraState::SetPhotoRect(const ScreenRect& rect) {
     ShowPhoto();
 }
 
-void ZembraState::GeneratePhoto() {
-    FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect_,
+void ZembraState::GeneratePhoto() { ComposeAndPlace(photoRect_); }
+
+void ZembraState::PlaceShot(Picture shot, const std::string& path) {
+    photoImage_ = std::move(shot);
+    photoPath_ = path;
+    ShowPhoto();
+    // The shot is what the live picture showed, frame and all: it fills the framing area wherever
+    // the photo rectangle was left in normal mode.
+    ComposeAndPlace(kFramingArea);
+}
+
+void ZembraState::ComposeAndPlace(const ScreenRect& photoRect) {
+    FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect,
                                             kFramingArea, opacity(), shootingMode);
     if (!framed.composedImage.IsValid()) return;
     composedImage_ = std::move(framed.composedImage);

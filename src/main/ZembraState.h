@@ -38,6 +38,9 @@ public:
     // "Generate Photo" outside shooting mode: frames the photo, places the result, and steps to
     // the next frame when the user asked for that.
     void GeneratePhoto();
+    // A camera shot (320 × 240, the frame already in it) becomes the photo and is placed like a
+    // framed picture, filling the framing area; then the frame steps on when the user asked.
+    void PlaceShot(Picture shot, const std::string& path);
 
     // The translucency slider; a value not stored now is stored by StoreOpacity.
     void SetOpacity(int opacity, bool store = true);
@@ -73,6 +76,7 @@ public:
 
 private:
     void ShowPhoto();
+    void ComposeAndPlace(const ScreenRect& photoRect);
 
     AppSettings& settings_;
     Composition composition_;
