@@ -47,11 +47,11 @@ void BM_HueSaturation(benchmark::State& state) {
 }
 BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMicrosecond);
 
-// A slider release in the editor as a whole: the copy it works on, the adjustment, the picture
-// shown and the history entry. The history grows as it does for a user, so it is reset now and then.
-void BM_EditorSliderRelease(benchmark::State& state) {
+// Runs step on an editor opened on a 320 × 240 photo. Its history grows as it does for a user, so
+// the editor is opened anew (untimed) now and then.
+template <typename Step>
+void RunInEditor(benchmark::State& state, Step step) {
     const vt::DeviceBitmap photo = vt::MakeDeviceBitmap(vt::test::PhotoLike(320, 240));
-    const auto mode = vt::SliderMode(state.range(0));
     auto edit = std::make_unique<vt::PhotoEdit>(photo);
     int n = 0;
     for (auto _ : state) {
@@ -60,9 +60,16 @@ void BM_EditorSliderRelease(benchmark::State& state) {
             edit = std::make_unique<vt::PhotoEdit>(photo);
             state.ResumeTiming();
         }
-        edit->ApplySliders(mode, 120, 90, 30);
+        step(*edit);
         benchmark::DoNotOptimize(edit->photoBitmap().get());
     }
+}
+
+// A slider release as a whole: the copy it works on, the adjustment, the picture shown and the
+// history entry.
+void BM_EditorSliderRelease(benchmark::State& state) {
+    const auto mode = vt::SliderMode(state.range(0));
+    RunInEditor(state, [mode](vt::PhotoEdit& e) { e.ApplySliders(mode, 120, 90, 30); });
 }
 BENCHMARK(BM_EditorSliderRelease)
     ->Arg(int(vt::SliderMode::kMosaic))
@@ -86,18 +93,7 @@ BENCHMARK(BM_EditorHistoryStep)->Unit(benchmark::kMicrosecond);
 
 // Recording a finished change: the picture shown and the history entry.
 void BM_EditorHistoryPush(benchmark::State& state) {
-    const vt::DeviceBitmap photo = vt::MakeDeviceBitmap(vt::test::PhotoLike(320, 240));
-    auto edit = std::make_unique<vt::PhotoEdit>(photo);
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % 64 == 0) {
-            state.PauseTiming();
-            edit = std::make_unique<vt::PhotoEdit>(photo);
-            state.ResumeTiming();
-        }
-        edit->FinishFilter();
-        benchmark::DoNotOptimize(edit->photoBitmap().get());
-    }
+    RunInEditor(state, [](vt::PhotoEdit& e) { e.FinishFilter(); });
 }
 BENCHMARK(BM_EditorHistoryPush)->Unit(benchmark::kMicrosecond);
 
