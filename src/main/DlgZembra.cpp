@@ -66,11 +66,6 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setWindowTitle(QString::fromLatin1(kProductName));
     BuildControls();
     setFixedSize(kWidth, kHeight);
-    if (services_.camera) {
-        capture_ = services_.camera();
-        capture_->onDeviceLost = [this](const std::string& why) { CameraLost(why); };
-        if (capture_->ListDevices(cameraList_) > 0) cameraList_->setCurrentIndex(0);
-    }
 
     library.get();
     ShowFrame();
@@ -342,8 +337,8 @@ void DlgZembra::showEvent(QShowEvent* event) {
     // Restoring a minimised window is no new start: only the shows the program asks for load.
     if (event->spontaneous()) return;
     LoadSettingsOrProjectNow();
-    // Then the program goes into shooting mode, or asks for a camera, over the window now shown.
-    if (capture_) QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
+    // Then the program goes into shooting mode, or asks for a camera, over the window once painted.
+    if (services_.camera) shootingAfterPaint_ = true;
 }
 
 void DlgZembra::paintContent(QPainter& painter) {
@@ -351,6 +346,10 @@ void DlgZembra::paintContent(QPainter& painter) {
     if (!updateCheckStarted_) {
         updateCheckStarted_ = true;
         QTimer::singleShot(0, this, &DlgZembra::StartUpdateCheck);
+    }
+    if (shootingAfterPaint_) {
+        shootingAfterPaint_ = false;
+        QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
     }
     skin::PaintPanel(painter, ToQRect(kFramingArea));
     skin::PaintPanel(painter, QRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));

@@ -187,6 +187,10 @@ private:
     DeviceBitmap assemblyBitmap_;
     std::unique_ptr<CCaptureVideo> capture_;
     bool deviceOpen_ = false;
+    // The cameras are looked for only when shooting mode is first entered.
+    bool camerasListed_ = false;
+    // A show asks for shooting mode once the window has been painted, so the window comes first.
+    bool shootingAfterPaint_ = false;
     bool shotInProgress_ = false;
     std::string lastShotPath_;
 };

@@ -18,6 +18,15 @@ using namespace zembra;
 void DlgZembra::EnterShootingMode() {
     auto* shooting = static_cast<SkinButton*>(control(kIdShootingMode));
     auto* normal = static_cast<SkinButton*>(control(kIdNormalMode));
+    // The camera (and GStreamer under it) is set up at the first entry, not with the window.
+    if (!capture_ && services_.camera) {
+        capture_ = services_.camera();
+        capture_->onDeviceLost = [this](const std::string& why) { CameraLost(why); };
+    }
+    if (!camerasListed_ && capture_) {
+        camerasListed_ = true;
+        if (capture_->ListDevices(cameraList_) > 0) cameraList_->setCurrentIndex(0);
+    }
     if (cameraList_->count() == 0) {
         if (ShowMessageBox(kNoCameraQuestion, "Tip", kBoxYesNo | kBoxIconQuestion, this) != kIdYes) {
             shooting->setChecked(false);
