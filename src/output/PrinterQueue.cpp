@@ -4,29 +4,56 @@
 
 #include <memory>
 
+#include "base/SharedLibrary.h"
+
 namespace vt {
 
 namespace {
 
+// CUPS is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+#define VT_CUPS_FUNCTIONS(X)                                                                                \
+    X(cupsAddOption)                                                                                        \
+    X(cupsCancelDestJob)                                                                                    \
+    X(cupsConnectDest) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsFindDestDefault)                      \
+        X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeOptions)                   \
+            X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) X(cupsGetNamedDest) X(cupsLastErrorString) \
+                X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(ippGetResolution)           \
+                    X(ippGetString)
+struct CupsApi {
+    VT_CUPS_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const CupsApi* LoadCups(std::string& error) {
+    return LoadLibraryApi<CupsApi>(
+        VT_CUPS_SONAME, [](SharedLibrary& lib, CupsApi& a) { VT_CUPS_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadCups successfully.
+const CupsApi& Cups() {
+    std::string ignored;
+    return *LoadCups(ignored);
+}
+
 struct DestDeleter {
-    void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+    void operator()(cups_dest_t* d) const { Cups().cupsFreeDests(1, d); }
 };
 struct InfoDeleter {
-    void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
+    void operator()(cups_dinfo_t* i) const { Cups().cupsFreeDestInfo(i); }
 };
 struct HttpDeleter {
-    void operator()(http_t* h) const { httpClose(h); }
+    void operator()(http_t* h) const { Cups().httpClose(h); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
 using Info = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
 using Http = std::unique_ptr<http_t, HttpDeleter>;
 
 Dest NamedDest(const std::string& name) {
-    return Dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+    return Dest(Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
 }
 
 Http Connect(cups_dest_t* dest) {
-    return Http(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 10000, nullptr, nullptr, 0, nullptr, nullptr));
+    return Http(
+        Cups().cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 10000, nullptr, nullptr, 0, nullptr, nullptr));
 }
 
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
@@ -35,23 +62,30 @@ constexpr int kUsualDpi = 300;
 
 }  // namespace
 
-bool FindPrinterQueue(const std::string& name, PrinterQueue& queue) {
+bool FindPrinterQueue(const std::string& name, PrinterQueue& queue, std::string* why) {
+    std::string error;
+    if (!LoadCups(error)) {
+        if (why) *why = error;
+        return false;
+    }
     const Dest dest = NamedDest(name);
     if (!dest) return false;
     queue = PrinterQueue{};
     queue.name = dest->name;
     const Http http = Connect(dest.get());
-    const Info info(http ? cupsCopyDestInfo(http.get(), dest.get()) : nullptr);
+    const Info info(http ? Cups().cupsCopyDestInfo(http.get(), dest.get()) : nullptr);
     // The queue's "media" default names its paper; asking for "the default size" directly can
     // answer with another one (letter for an A4 queue).
     cups_size_t size{};
     bool known = false;
     if (info) {
-        if (ipp_attribute_t* media = cupsFindDestDefault(http.get(), dest.get(), info.get(), CUPS_MEDIA)) {
-            const char* named = ippGetString(media, 0, nullptr);
-            known = named && cupsGetDestMediaByName(http.get(), dest.get(), info.get(), named, 0, &size);
+        if (ipp_attribute_t* media =
+                Cups().cupsFindDestDefault(http.get(), dest.get(), info.get(), CUPS_MEDIA)) {
+            const char* named = Cups().ippGetString(media, 0, nullptr);
+            known =
+                named && Cups().cupsGetDestMediaByName(http.get(), dest.get(), info.get(), named, 0, &size);
         }
-        if (!known) known = cupsGetDestMediaDefault(http.get(), dest.get(), info.get(), 0, &size);
+        if (!known) known = Cups().cupsGetDestMediaDefault(http.get(), dest.get(), info.get(), 0, &size);
     }
     if (known && size.width > 0 && size.length > 0) {
         queue.media = size.media;
@@ -68,10 +102,10 @@ bool FindPrinterQueue(const std::string& name, PrinterQueue& queue) {
     int dpiX = kUsualDpi, dpiY = kUsualDpi;
     if (info) {
         if (ipp_attribute_t* r =
-                cupsFindDestDefault(http.get(), dest.get(), info.get(), "printer-resolution")) {
+                Cups().cupsFindDestDefault(http.get(), dest.get(), info.get(), "printer-resolution")) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int y = 0;
-            const int x = ippGetResolution(r, 0, &y, &units);
+            const int x = Cups().ippGetResolution(r, 0, &y, &units);
             if (x > 0 && y > 0) {
                 dpiX = units == IPP_RES_PER_CM ? int(x * 2.54 + 0.5) : x;
                 dpiY = units == IPP_RES_PER_CM ? int(y * 2.54 + 0.5) : y;
@@ -85,34 +119,35 @@ bool FindPrinterQueue(const std::string& name, PrinterQueue& queue) {
 
 int SubmitPdf(const std::string& queue, const std::string& media, const std::string& title,
               const std::vector<uint8_t>& pdf, std::string& error) {
+    if (!LoadCups(error)) return 0;
     const Dest dest = NamedDest(queue);
     const Http http = dest ? Connect(dest.get()) : nullptr;
-    const Info info(http ? cupsCopyDestInfo(http.get(), dest.get()) : nullptr);
+    const Info info(http ? Cups().cupsCopyDestInfo(http.get(), dest.get()) : nullptr);
     if (!info) {
-        error = cupsLastErrorString();
+        error = Cups().cupsLastErrorString();
         return 0;
     }
     // The paper the pages were laid out for, so that the queue prints them as they are.
     cups_option_t* options = nullptr;
     int optionCount = 0;
-    if (!media.empty()) optionCount = cupsAddOption(CUPS_MEDIA, media.c_str(), optionCount, &options);
+    if (!media.empty()) optionCount = Cups().cupsAddOption(CUPS_MEDIA, media.c_str(), optionCount, &options);
     int job = 0;
-    const ipp_status_t created =
-        cupsCreateDestJob(http.get(), dest.get(), info.get(), &job, title.c_str(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    const ipp_status_t created = Cups().cupsCreateDestJob(http.get(), dest.get(), info.get(), &job,
+                                                          title.c_str(), optionCount, options);
+    Cups().cupsFreeOptions(optionCount, options);
     if (created != IPP_STATUS_OK || job <= 0) {
-        error = cupsLastErrorString();
+        error = Cups().cupsLastErrorString();
         return 0;
     }
-    const bool sent = cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.c_str(),
-                                            CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-                      cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(pdf.data()),
-                                           pdf.size()) == HTTP_STATUS_CONTINUE;
+    const bool sent = Cups().cupsStartDestDocument(http.get(), dest.get(), info.get(), job, title.c_str(),
+                                                   CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
+                      Cups().cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(pdf.data()),
+                                                  pdf.size()) == HTTP_STATUS_CONTINUE;
     // The document is closed either way, so the queue does not wait for the rest of it.
-    const bool finished = cupsFinishDestDocument(http.get(), dest.get(), info.get()) == IPP_STATUS_OK;
+    const bool finished = Cups().cupsFinishDestDocument(http.get(), dest.get(), info.get()) == IPP_STATUS_OK;
     if (!sent || !finished) {
-        error = cupsLastErrorString();
-        cupsCancelDestJob(http.get(), dest.get(), job);
+        error = Cups().cupsLastErrorString();
+        Cups().cupsCancelDestJob(http.get(), dest.get(), job);
         return 0;
     }
     return job;

@@ -18,8 +18,9 @@ struct PrinterQueue {
     PrintMetrics metrics;  // its printable area and resolution; the screen's values are the caller's
 };
 
-// The queue of that name, or the default queue for an empty name; false when there is none.
-bool FindPrinterQueue(const std::string& name, PrinterQueue& queue);
+// The queue of that name, or the default queue for an empty name; false when there is none (why
+// then says so when the print system itself could not be loaded).
+bool FindPrinterQueue(const std::string& name, PrinterQueue& queue, std::string* why = nullptr);
 
 // Sends the document to the queue as one job on the paper named (the queue's own when empty); the
 // job's number, or 0 with the reason in error.

@@ -10,11 +10,32 @@
 #include <memory>
 #include <mutex>
 
+#include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 
 namespace vt::codecs {
 
 namespace {
+
+// libwmf is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+#define VT_LIBWMF_FUNCTIONS(X)                                                                             \
+    X(wmf_api_create)                                                                                      \
+    X(wmf_api_destroy) X(wmf_gd_function) X(wmf_display_size) X(wmf_mem_close) X(wmf_mem_open) X(wmf_play) \
+        X(wmf_scan)
+struct WmfApi {
+    VT_LIBWMF_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const WmfApi* LoadWmf(std::string& error) {
+    return LoadLibraryApi<WmfApi>(
+        VT_LIBWMF_SONAME, [](SharedLibrary& lib, WmfApi& a) { VT_LIBWMF_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadWmf successfully.
+const WmfApi& Wmf() {
+    std::string ignored;
+    return *LoadWmf(ignored);
+}
 
 using metafile::kMaxSide;
 using metafile::kScreenDpi;
@@ -168,13 +189,14 @@ int CollectPng(void* context, char* buffer, int length) {
 std::mutex gLibwmfMutex;
 
 void CloseWmf(wmfAPI* api) {
-    wmf_mem_close(api);
-    wmf_api_destroy(api);
+    Wmf().wmf_mem_close(api);
+    Wmf().wmf_api_destroy(api);
 }
 
 // Draws the checked file with libwmf into PNG bytes. The library is released before the caller
 // decodes them, so its page and our picture are never in memory together.
 bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& error) {
+    if (!LoadWmf(error)) return false;
     std::lock_guard<std::mutex> lock(gLibwmfMutex);
     // The library wants a writable buffer (the file may be mapped read-only), and sizes its buffers
     // by the header's file size and largest record: those get the values the walk found.
@@ -182,18 +204,18 @@ bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& err
     Set32LE(copy.data() + layout.header + 6, layout.words);
     Set32LE(copy.data() + layout.header + 12, layout.maxRecord);
     wmfAPI_Options options{};
-    options.function = wmf_gd_function;
+    options.function = Wmf().wmf_gd_function;
     unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     wmfAPI* created = nullptr;
-    wmf_error_t status = wmf_api_create(&created, flags, &options);
+    wmf_error_t status = Wmf().wmf_api_create(&created, flags, &options);
     std::unique_ptr<wmfAPI, void (*)(wmfAPI*)> api(created, CloseWmf);
     if (status != wmf_E_None || !api) {
         error = "WMF: cannot start the renderer";
         return false;
     }
     wmfD_Rect bbox{};
-    if (wmf_mem_open(api.get(), copy.data(), long(copy.size())) != wmf_E_None ||
-        wmf_scan(api.get(), 0, &bbox) != wmf_E_None) {
+    if (Wmf().wmf_mem_open(api.get(), copy.data(), long(copy.size())) != wmf_E_None ||
+        Wmf().wmf_scan(api.get(), 0, &bbox) != wmf_E_None) {
         error = "WMF: damaged file";
         return false;
     }
@@ -209,7 +231,8 @@ bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& err
         height = (layout.bottom - layout.top) * kScreenDpi / layout.unitsPerInch;
     } else {
         unsigned int w = 0, h = 0;
-        if (wmf_display_size(api.get(), &w, &h, kScreenDpi, kScreenDpi) != wmf_E_None || w == 0 || h == 0) {
+        if (Wmf().wmf_display_size(api.get(), &w, &h, kScreenDpi, kScreenDpi) != wmf_E_None || w == 0 ||
+            h == 0) {
             error = "WMF: empty picture";
             return false;
         }
@@ -225,7 +248,7 @@ bool PlayWmf(Bytes data, const WmfLayout& layout, PngSink& png, std::string& err
     device->bbox = bbox;
     device->width = unsigned(width);
     device->height = unsigned(height);
-    const bool played = wmf_play(api.get(), 0, &bbox) == wmf_E_None;
+    const bool played = Wmf().wmf_play(api.get(), 0, &bbox) == wmf_E_None;
     if (png.outOfMemory) {
         error = kErrCantAllocate;
         return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 
@@ -10,18 +11,39 @@ namespace vt::codecs {
 
 namespace {
 
+// LibRaw is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+#define VT_LIBRAW_FUNCTIONS(X)                                                                      \
+    X(libraw_close)                                                                                 \
+    X(libraw_dcraw_clear_mem) X(libraw_dcraw_make_mem_image) X(libraw_dcraw_process) X(libraw_init) \
+        X(libraw_open_buffer) X(libraw_set_dataerror_handler) X(libraw_set_memerror_handler)        \
+            X(libraw_strerror) X(libraw_unpack)
+struct RawApi {
+    VT_LIBRAW_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const RawApi* LoadRaw(std::string& error) {
+    return LoadLibraryApi<RawApi>(
+        VT_LIBRAW_SONAME, [](SharedLibrary& lib, RawApi& a) { VT_LIBRAW_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadRaw successfully.
+const RawApi& Raw() {
+    std::string ignored;
+    return *LoadRaw(ignored);
+}
+
 struct RawDeleter {
-    void operator()(libraw_data_t* r) const { libraw_close(r); }
+    void operator()(libraw_data_t* r) const { Raw().libraw_close(r); }
 };
 struct ImageDeleter {
-    void operator()(libraw_processed_image_t* i) const { libraw_dcraw_clear_mem(i); }
+    void operator()(libraw_processed_image_t* i) const { Raw().libraw_dcraw_clear_mem(i); }
 };
 
 // The library prints damaged-data notices to stderr by default.
 void QuietDataError(void*, const char*, const int) {}
 void QuietMemoryError(void*, const char*, const char*) {}
 
-std::string RawError(int code) { return std::string("RAW: ") + libraw_strerror(code); }
+std::string RawError(int code) { return std::string("RAW: ") + Raw().libraw_strerror(code); }
 
 constexpr size_t kMinRawFileSize = 4096;
 constexpr uint64_t kMaxRawPixelsPerByte = 64;
@@ -42,17 +64,18 @@ bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
         error = "RAW: Unsupported file format or not RAW file";
         return false;
     }
-    std::unique_ptr<libraw_data_t, RawDeleter> raw(libraw_init(0));
+    if (!LoadRaw(error)) return false;
+    std::unique_ptr<libraw_data_t, RawDeleter> raw(Raw().libraw_init(0));
     if (!raw) {
         error = "RAW: cannot start the decoder";
         return false;
     }
-    libraw_set_dataerror_handler(raw.get(), QuietDataError, nullptr);
-    libraw_set_memerror_handler(raw.get(), QuietMemoryError, nullptr);
+    Raw().libraw_set_dataerror_handler(raw.get(), QuietDataError, nullptr);
+    Raw().libraw_set_memerror_handler(raw.get(), QuietMemoryError, nullptr);
     raw->params.use_camera_wb = 1;
     raw->params.output_bps = 8;
 
-    int rc = libraw_open_buffer(raw.get(), const_cast<uint8_t*>(data.data()), data.size());
+    int rc = Raw().libraw_open_buffer(raw.get(), const_cast<uint8_t*>(data.data()), data.size());
     if (rc != LIBRAW_SUCCESS) {
         error = RawError(rc);
         return false;
@@ -88,14 +111,14 @@ bool DecodeRaw(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
         error = "RAW: the file is too short for its picture";
         return false;
     }
-    if ((rc = libraw_unpack(raw.get())) != LIBRAW_SUCCESS ||
-        (rc = libraw_dcraw_process(raw.get())) != LIBRAW_SUCCESS) {
+    if ((rc = Raw().libraw_unpack(raw.get())) != LIBRAW_SUCCESS ||
+        (rc = Raw().libraw_dcraw_process(raw.get())) != LIBRAW_SUCCESS) {
         error = RawError(rc);
         return false;
     }
     int code = LIBRAW_SUCCESS;
     std::unique_ptr<libraw_processed_image_t, ImageDeleter> image(
-        libraw_dcraw_make_mem_image(raw.get(), &code));
+        Raw().libraw_dcraw_make_mem_image(raw.get(), &code));
     if (!image) {
         error = RawError(code);
         return false;

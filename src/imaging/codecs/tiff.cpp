@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/orientation.h"
@@ -13,6 +14,31 @@
 namespace vt::codecs {
 
 namespace {
+
+// libtiff is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+#define VT_TIFF_FUNCTIONS(X)                                                                            \
+    X(TIFFClientOpenExt)                                                                                \
+    X(TIFFClose) X(TIFFDefaultStripSize) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)        \
+        X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR)            \
+            X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetWarningHandlerExtR)              \
+                X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd) X(TIFFRGBAImageGet) X(TIFFRGBAImageOK)        \
+                    X(TIFFReadEncodedStrip) X(TIFFReadTile) X(TIFFScanlineSize64) X(TIFFSetField)       \
+                        X(TIFFStripSize64) X(TIFFTileRowSize64) X(TIFFTileSize64) X(TIFFWriteDirectory) \
+                            X(TIFFWriteScanline)
+struct TiffApi {
+    VT_TIFF_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const TiffApi* LoadTiff(std::string& error) {
+    return LoadLibraryApi<TiffApi>(
+        VT_TIFF_SONAME, [](SharedLibrary& lib, TiffApi& a) { VT_TIFF_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadTiff successfully.
+const TiffApi& Tiff() {
+    std::string ignored;
+    return *LoadTiff(ignored);
+}
 
 // libtiff's messages go to this record instead of standard error; the first error is kept as
 // it usually names the cause, later ones only its consequences.
@@ -44,19 +70,19 @@ constexpr uint64_t kLibraryAllocationAlwaysAllowed = uint64_t(16) << 20;
 
 // dataSize: the file's size when reading, 0 when writing.
 struct Options {
-    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* opts = Tiff().TIFFOpenOptionsAlloc();
     Options(Messages& m, uint64_t dataSize) {
         if (!opts) return;
-        TIFFOpenOptionsSetErrorHandlerExtR(opts, RecordError, &m);
-        TIFFOpenOptionsSetWarningHandlerExtR(opts, IgnoreWarning, nullptr);
+        Tiff().TIFFOpenOptionsSetErrorHandlerExtR(opts, RecordError, &m);
+        Tiff().TIFFOpenOptionsSetWarningHandlerExtR(opts, IgnoreWarning, nullptr);
         const uint64_t limit = dataSize == 0
                                    ? uint64_t(kMaxLibraryAllocation)
                                    : std::clamp(dataSize * kMostBytesPerByte, kLibraryAllocationAlwaysAllowed,
                                                 uint64_t(kMaxLibraryAllocation));
-        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(limit));
+        Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(limit));
     }
     ~Options() {
-        if (opts) TIFFOpenOptionsFree(opts);
+        if (opts) Tiff().TIFFOpenOptionsFree(opts);
     }
     Options(const Options&) = delete;
     Options& operator=(const Options&) = delete;
@@ -65,7 +91,7 @@ struct Options {
 struct Handle {
     TIFF* tif = nullptr;
     ~Handle() {
-        if (tif) TIFFClose(tif);
+        if (tif) Tiff().TIFFClose(tif);
     }
 };
 
@@ -165,17 +191,17 @@ struct Layout {
 };
 
 void ReadLayout(TIFF* tif, Layout& l) {
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bps);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.sampleFormat);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric))
+    Tiff().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
+    Tiff().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bps);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.spp);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.sampleFormat);
+    if (!Tiff().TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric))
         l.photometric = l.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     uint16_t* types = nullptr;
-    if (TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extras, &types) && l.extras > 0 && types) {
+    if (Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extras, &types) && l.extras > 0 && types) {
         l.alpha = types[0] == EXTRASAMPLE_ASSOCALPHA || types[0] == EXTRASAMPLE_UNASSALPHA;
         l.associated = types[0] == EXTRASAMPLE_ASSOCALPHA;
     }
@@ -189,8 +215,8 @@ Kind DirectKind(TIFF* tif, Layout& l) {
     if (l.compression == COMPRESSION_OJPEG) return Kind::kUnsupported;
     uint32_t tileWidth = 0;
     // Tiles must start on a byte for them to be pasted side by side.
-    if (TIFFIsTiled(tif) &&
-        (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) || uint64_t(tileWidth) * l.spp * l.bps % 8 != 0))
+    if (Tiff().TIFFIsTiled(tif) && (!Tiff().TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) ||
+                                    uint64_t(tileWidth) * l.spp * l.bps % 8 != 0))
         return Kind::kUnsupported;
     if (l.sampleFormat != SAMPLEFORMAT_UINT && l.sampleFormat != SAMPLEFORMAT_VOID) return Kind::kUnsupported;
     if (l.planar == PLANARCONFIG_SEPARATE && l.spp > 1 && l.bps != 8 && l.bps != 16)
@@ -212,14 +238,15 @@ Kind DirectKind(TIFF* tif, Layout& l) {
         case PHOTOMETRIC_YCBCR:
             // The JPEG codec converts to RGB itself; other YCbCr files take the RGBA route.
             if (l.compression != COMPRESSION_JPEG || colour != 3 || l.bps != 8) return Kind::kUnsupported;
-            if (!TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) return Kind::kUnsupported;
+            if (!Tiff().TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB))
+                return Kind::kUnsupported;
             l.photometric = PHOTOMETRIC_RGB;
             return Kind::kRgb;
         case PHOTOMETRIC_RGB:
             return (colour == 3 && (l.bps == 8 || l.bps == 16)) ? Kind::kRgb : Kind::kUnsupported;
         case PHOTOMETRIC_SEPARATED: {
             uint16_t inks = INKSET_CMYK;
-            TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
+            Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
             return (inks == INKSET_CMYK && colour == 4 && (l.bps == 8 || l.bps == 16)) ? Kind::kCmyk
                                                                                        : Kind::kUnsupported;
         }
@@ -242,7 +269,7 @@ uint8_t Unpremultiply(unsigned c, unsigned a) {
 // as no entry above 255.
 void ReadColorMap(TIFF* tif, uint16_t bps, Picture& out) {
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return;
+    if (!Tiff().TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return;
     const uint32_t n = std::min<uint32_t>(uint32_t(1) << bps, out.PaletteSize());
     bool eightBit = true;
     for (uint32_t i = 0; i < (uint32_t(1) << bps); ++i)
@@ -331,28 +358,29 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& ou
         error = m.error[0] ? m.error : text;
         return false;
     };
-    const bool tiled = TIFFIsTiled(tif);
+    const bool tiled = Tiff().TIFFIsTiled(tif);
     const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.spp > 1;
     const uint32_t height = l.height;
     // The conversions read this many bytes of every scanline.
     const uint64_t needed = (uint64_t(l.width) * l.spp * l.bps + 7) / 8;
-    const uint64_t stride = tiled || separate ? needed : uint64_t(TIFFScanlineSize64(tif));
+    const uint64_t stride = tiled || separate ? needed : uint64_t(Tiff().TIFFScanlineSize64(tif));
     if (stride < needed) return fail("TIFF: inconsistent scanline size");
 
     uint32_t bandRows = 0, tileWidth = 0;
     if (tiled) {
-        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows);
+        Tiff().TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        Tiff().TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows);
         if (tileWidth == 0 || bandRows == 0) return fail("TIFF: bad tile size");
     } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows);
+        Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows);
     }
     bandRows = std::clamp<uint32_t>(bandRows, 1, height);
     const uint32_t stripsPerPlane = (height - 1) / bandRows + 1;
     const size_t sampleBytes = l.bps / 8;  // separate planes only come with 8 or 16 bits
     const uint64_t chunkSize =
-        tiled ? uint64_t(TIFFTileSize64(tif)) : (separate ? uint64_t(TIFFStripSize64(tif)) : 0);
-    const uint64_t chunkRow = tiled ? uint64_t(TIFFTileRowSize64(tif)) : uint64_t(l.width) * sampleBytes;
+        tiled ? uint64_t(Tiff().TIFFTileSize64(tif)) : (separate ? uint64_t(Tiff().TIFFStripSize64(tif)) : 0);
+    const uint64_t chunkRow =
+        tiled ? uint64_t(Tiff().TIFFTileRowSize64(tif)) : uint64_t(l.width) * sampleBytes;
     if ((tiled || separate) && (chunkSize == 0 || chunkRow == 0))
         return fail("TIFF: inconsistent strip size");
     // A tile may be far larger than the picture: its buffer is bounded by what the data can fill too.
@@ -366,13 +394,14 @@ bool ReadBands(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& ou
         const uint32_t strip = top / bandRows;
         if (!tiled && !separate) {
             tmsize_t want = tmsize_t(stride * rows);
-            if (TIFFReadEncodedStrip(tif, strip, band.data(), want) < want) return fail(kErrTiffPixels);
+            if (Tiff().TIFFReadEncodedStrip(tif, strip, band.data(), want) < want)
+                return fail(kErrTiffPixels);
         }
         for (uint16_t plane = 0; plane < (separate ? l.spp : 1) && (tiled || separate); ++plane) {
             for (uint32_t left = 0; left < (tiled ? l.width : 1); left += (tiled ? tileWidth : 1)) {
-                tmsize_t got = tiled ? TIFFReadTile(tif, chunk.data(), left, top, 0, plane)
-                                     : TIFFReadEncodedStrip(tif, plane * stripsPerPlane + strip, chunk.data(),
-                                                            tmsize_t(chunkRow * rows));
+                tmsize_t got = tiled ? Tiff().TIFFReadTile(tif, chunk.data(), left, top, 0, plane)
+                                     : Tiff().TIFFReadEncodedStrip(tif, plane * stripsPerPlane + strip,
+                                                                   chunk.data(), tmsize_t(chunkRow * rows));
                 if (got < 0 || uint64_t(got) < chunkRow * rows) return fail(kErrTiffPixels);
                 const uint32_t count = tiled ? std::min(tileWidth, l.width - left) : l.width;
                 for (uint32_t i = 0; i < rows; ++i) {
@@ -421,7 +450,7 @@ bool ReadDirect(TIFF* tif, Kind kind, const Layout& l, uint64_t most, Picture& o
 // depths...). It returns colours premultiplied by alpha whatever the file held.
 bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string& error) {
     char text[1024] = {};
-    if (!TIFFRGBAImageOK(tif, text)) {
+    if (!Tiff().TIFFRGBAImageOK(tif, text)) {
         error = text[0] ? text : (m.error[0] ? m.error : kErrTiffUnsupported);
         return false;
     }
@@ -431,7 +460,7 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     }
     std::vector<uint32_t> raster(size_t(l.width) * l.height);
     TIFFRGBAImage img;
-    if (!TIFFRGBAImageBegin(&img, tif, 1, text)) {
+    if (!Tiff().TIFFRGBAImageBegin(&img, tif, 1, text)) {
         error = text[0] ? text : (m.error[0] ? m.error : kErrTiffUnsupported);
         return false;
     }
@@ -439,8 +468,8 @@ bool ReadRgba(TIFF* tif, const Layout& l, Picture& out, Messages& m, std::string
     // only the mirroring part of an orientation; the whole of it is applied afterwards.
     img.req_orientation = ORIENTATION_BOTLEFT;
     img.orientation = ORIENTATION_TOPLEFT;
-    const int got = TIFFRGBAImageGet(&img, raster.data(), l.width, l.height);
-    TIFFRGBAImageEnd(&img);
+    const int got = Tiff().TIFFRGBAImageGet(&img, raster.data(), l.width, l.height);
+    Tiff().TIFFRGBAImageEnd(&img);
     if (!got) {
         error = m.error[0] ? m.error : kErrTiffPixels;
         return false;
@@ -507,7 +536,7 @@ bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error
     // The file must be able to hold its picture, even at the best ratio of its compression: this
     // keeps a tiny damaged file from claiming a huge picture before anything is allocated.
     const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.spp : 1;
-    const uint64_t line = uint64_t(TIFFScanlineSize64(tif));
+    const uint64_t line = uint64_t(Tiff().TIFFScanlineSize64(tif));
     const uint64_t most = uint64_t(data.size()) * MostBytesPerByte(l.compression, line);
     if (line == 0 || line * planes > most / l.height) {
         error = m.error[0] ? m.error : "TIFF: the file is too short for its picture";
@@ -525,18 +554,19 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         error = "TIFF: not a TIFF file";
         return false;
     }
+    if (!LoadTiff(error)) return false;
     Messages m;
     Options options(m, data.size());
     MemoryReader reader{data.data(), data.size()};
     Handle h;
-    h.tif = TIFFClientOpenExt("memory", "r", &reader, ReaderRead, ReaderWrite, ReaderSeek, NoClose,
-                              ReaderSize, ReaderMap, ReaderUnmap, options.opts);
+    h.tif = Tiff().TIFFClientOpenExt("memory", "r", &reader, ReaderRead, ReaderWrite, ReaderSeek, NoClose,
+                                     ReaderSize, ReaderMap, ReaderUnmap, options.opts);
     if (!h.tif) {
         error = m.error[0] ? m.error : "TIFF: can't open the file";
         return false;
     }
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(h.tif, TIFFTAG_ORIENTATION, &orientation);
+    Tiff().TIFFGetFieldDefaulted(h.tif, TIFFTAG_ORIENTATION, &orientation);
     if (!Decode(h.tif, data, out, m, error) || !ApplyOrientation(out, orientation, error)) {
         out.Destroy();
         return false;
@@ -583,18 +613,18 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
         spp = 4;
     }
 
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bps);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    Tiff().TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    Tiff().TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    Tiff().TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bps);
+    Tiff().TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp);
+    Tiff().TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    Tiff().TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    Tiff().TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    Tiff().TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     if (alpha) {
         // Unassociated: the colours stay as they are, nothing is lost to premultiplying.
         uint16_t type = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &type);
+        Tiff().TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &type);
     }
     if (photometric == PHOTOMETRIC_PALETTE) {
         std::vector<uint16_t> r(size_t(1) << bps), g(r.size()), b(r.size());
@@ -604,11 +634,11 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
             g[i] = uint16_t(c.g * 257u);
             b[i] = uint16_t(c.b * 257u);
         }
-        TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+        Tiff().TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    Tiff().TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, Tiff().TIFFDefaultStripSize(tif, 0));
 
-    std::vector<uint8_t> line(size_t(TIFFScanlineSize64(tif)) + 8);
+    std::vector<uint8_t> line(size_t(Tiff().TIFFScanlineSize64(tif)) + 8);
     for (uint32_t row = 0; row < height; ++row) {
         const uint32_t y = height - 1 - row;
         const uint8_t* src = in.Row(y);
@@ -637,12 +667,12 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
                 if (alpha) p[3] = c.a;
             }
         }
-        if (TIFFWriteScanline(tif, dst, row, 0) < 0) {
+        if (Tiff().TIFFWriteScanline(tif, dst, row, 0) < 0) {
             error = m.error[0] ? m.error : "TIFF: can't write the picture data";
             return false;
         }
     }
-    if (!TIFFWriteDirectory(tif)) {
+    if (!Tiff().TIFFWriteDirectory(tif)) {
         error = m.error[0] ? m.error : "TIFF: can't write the directory";
         return false;
     }
@@ -652,14 +682,15 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
 }  // namespace
 
 bool EncodeTiff(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
+    if (!LoadTiff(error)) return false;
     Messages m;
     Options options(m, 0);
     VectorWriter writer{&out, out.size()};
     bool ok = false;
     {
         Handle h;
-        h.tif = TIFFClientOpenExt("memory", "w", &writer, WriterRead, WriterWrite, WriterSeek, NoClose,
-                                  WriterSize, NoMap, NoUnmap, options.opts);
+        h.tif = Tiff().TIFFClientOpenExt("memory", "w", &writer, WriterRead, WriterWrite, WriterSeek, NoClose,
+                                         WriterSize, NoMap, NoUnmap, options.opts);
         if (!h.tif) {
             error = m.error[0] ? m.error : "TIFF: can't create the file";
         } else {

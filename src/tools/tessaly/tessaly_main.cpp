@@ -113,8 +113,12 @@ int Print(const Args& args) {
     vt::Picture picture;
     if (!picture.Load(file, vt::PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
     vt::PrinterQueue queue;
-    if (!vt::FindPrinterQueue(printer, queue)) {
-        std::fprintf(stderr, "tessaly: %s\n", vt::kNoPrinterMessage);
+    std::string noQueue;
+    if (!vt::FindPrinterQueue(printer, queue, &noQueue)) {
+        if (!noQueue.empty())
+            std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kNoPrinterMessage, noQueue.c_str());
+        else
+            std::fprintf(stderr, "tessaly: %s\n", vt::kNoPrinterMessage);
         return 1;
     }
     queue.metrics.screenDpiX = queue.metrics.screenDpiY = int(screenDpi);
