@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/SharedLibrary.h"
+
 namespace vt {
 
 // A font file resolved for one face name and style, with the synthetic bold and slant fontconfig
@@ -27,6 +29,49 @@ struct ResolvedFont {
 };
 
 namespace {
+
+// fontconfig and FreeType are opened with the first text to be set (see base/SharedLibrary.h).
+#define VT_FONTCONFIG_FUNCTIONS(X)                                                                        \
+    X(FcCharSetAddChar)                                                                                   \
+    X(FcCharSetCreate) X(FcCharSetDestroy) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)    \
+        X(FcInit) X(FcPatternAddBool) X(FcPatternAddCharSet) X(FcPatternAddInteger) X(FcPatternAddString) \
+            X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetBool) X(FcPatternGetInteger)             \
+                X(FcPatternGetMatrix) X(FcPatternGetString) X(FcWeightFromOpenType)
+struct FontconfigApi {
+    VT_FONTCONFIG_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const FontconfigApi* LoadFontconfig(std::string& error) {
+    return LoadLibraryApi<FontconfigApi>(
+        VT_FONTCONFIG_SONAME,
+        [](SharedLibrary& lib, FontconfigApi& a) { VT_FONTCONFIG_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadFontconfig successfully.
+const FontconfigApi& Fontconfig() {
+    std::string ignored;
+    return *LoadFontconfig(ignored);
+}
+
+#define VT_FREETYPE_FUNCTIONS(X)                                                                            \
+    X(FT_Done_Face)                                                                                         \
+    X(FT_Get_Char_Index) X(FT_Get_Sfnt_Table) X(FT_GlyphSlot_Embolden) X(FT_Init_FreeType) X(FT_Load_Glyph) \
+        X(FT_New_Face) X(FT_Render_Glyph) X(FT_Set_Pixel_Sizes) X(FT_Set_Transform)
+struct FreeTypeApi {
+    VT_FREETYPE_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const FreeTypeApi* LoadFreeType(std::string& error) {
+    return LoadLibraryApi<FreeTypeApi>(
+        VT_FREETYPE_SONAME, [](SharedLibrary& lib, FreeTypeApi& a) { VT_FREETYPE_FUNCTIONS(VT_LIBRARY_BIND) },
+        error);
+}
+
+// Only on paths that have already called LoadFreeType successfully.
+const FreeTypeApi& FreeType() {
+    std::string ignored;
+    return *LoadFreeType(ignored);
+}
 
 // A rendered glyph: its coverage bitmap placed relative to the pen position on the baseline.
 struct GlyphImage {
@@ -122,11 +167,11 @@ public:
     const ResolvedFont* FallbackFor(char32_t cp, int weight, int slant) {
         auto key = std::make_tuple(weight, slant);
         for (const auto& font : fallbacks_[key])
-            if (FT_Get_Char_Index(font->face, cp) != 0) return font.get();
+            if (FreeType().FT_Get_Char_Index(font->face, cp) != 0) return font.get();
         auto& missing = missing_[key];
         if (missing.count(cp) != 0) return nullptr;  // asked before: no font has it
         std::unique_ptr<ResolvedFont> font = Match("", weight, slant, "", cp);
-        if (!font || FT_Get_Char_Index(font->face, cp) == 0) {
+        if (!font || FreeType().FT_Get_Char_Index(font->face, cp) == 0) {
             if (missing.size() >= kMissingEntries) missing.clear();
             missing.insert(cp);
             return nullptr;
@@ -153,7 +198,7 @@ public:
         if (found != glyphs_.end()) return &found->second;
         if (!Load(font, index, xPx, yPx)) return nullptr;
         FT_GlyphSlot slot = font->face->glyph;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+        if (FreeType().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
         GlyphImage image;
         const FT_Bitmap& bitmap = slot->bitmap;
         image.left = slot->bitmap_left;
@@ -180,19 +225,22 @@ public:
 
 private:
     FontStore() {
-        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-        FcInit();
+        // Without either library no font can be found or drawn: the store stays unusable.
+        std::string error;
+        if (!LoadFreeType(error) || !LoadFontconfig(error)) return;
+        if (FreeType().FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        Fontconfig().FcInit();
     }
 
     // The glyph's outline loaded into the face's slot at the size, with synthetic bold and slant.
     bool Load(const ResolvedFont* font, FT_UInt index, int xPx, int yPx) {
         FT_Face face = font->face;
         if (face->size->metrics.x_ppem != xPx || face->size->metrics.y_ppem != yPx)
-            if (FT_Set_Pixel_Sizes(face, FT_UInt(xPx), FT_UInt(yPx)) != 0) return false;
+            if (FreeType().FT_Set_Pixel_Sizes(face, FT_UInt(xPx), FT_UInt(yPx)) != 0) return false;
         FT_Matrix matrix = font->matrix;
-        FT_Set_Transform(face, font->hasMatrix ? &matrix : nullptr, nullptr);
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
-        if (font->embolden) FT_GlyphSlot_Embolden(face->glyph);
+        FreeType().FT_Set_Transform(face, font->hasMatrix ? &matrix : nullptr, nullptr);
+        if (FreeType().FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
+        if (font->embolden) FreeType().FT_GlyphSlot_Embolden(face->glyph);
         return true;
     }
 
@@ -201,9 +249,9 @@ private:
         auto found = faces_.find(key);
         if (found != faces_.end()) return found->second;
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, file.c_str(), index, &face) != 0) face = nullptr;
+        if (FreeType().FT_New_Face(library_, file.c_str(), index, &face) != 0) face = nullptr;
         if (face != nullptr && (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)) {
-            FT_Done_Face(face);
+            FreeType().FT_Done_Face(face);
             face = nullptr;
         }
         return faces_[key] = face;
@@ -213,48 +261,49 @@ private:
     // with cp given, one that has that character.
     std::unique_ptr<ResolvedFont> Match(const std::string& family, int weight, int slant, const char* lang,
                                         char32_t cp) {
-        FcPattern* pattern = FcPatternCreate();
+        FcPattern* pattern = Fontconfig().FcPatternCreate();
         if (pattern == nullptr) return nullptr;
-        if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family.c_str());
+        if (!family.empty())
+            Fontconfig().FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family.c_str());
         // After the face asked for, so that an unknown face gets the default sans font.
-        FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)"sans-serif");
-        FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-        FcPatternAddInteger(pattern, FC_SLANT, slant);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        if (*lang != '\0') FcPatternAddString(pattern, FC_LANG, (const FcChar8*)lang);
+        Fontconfig().FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)"sans-serif");
+        Fontconfig().FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+        Fontconfig().FcPatternAddInteger(pattern, FC_SLANT, slant);
+        Fontconfig().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        if (*lang != '\0') Fontconfig().FcPatternAddString(pattern, FC_LANG, (const FcChar8*)lang);
         if (cp != 0) {
-            FcCharSet* chars = FcCharSetCreate();
-            FcCharSetAddChar(chars, FcChar32(cp));
-            FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-            FcCharSetDestroy(chars);
+            FcCharSet* chars = Fontconfig().FcCharSetCreate();
+            Fontconfig().FcCharSetAddChar(chars, FcChar32(cp));
+            Fontconfig().FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+            Fontconfig().FcCharSetDestroy(chars);
         }
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        Fontconfig().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        Fontconfig().FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = Fontconfig().FcFontMatch(nullptr, pattern, &result);
+        Fontconfig().FcPatternDestroy(pattern);
         if (match == nullptr) return nullptr;
         std::unique_ptr<ResolvedFont> font;
         FcChar8* file = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (Fontconfig().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            Fontconfig().FcPatternGetInteger(match, FC_INDEX, 0, &index);
             if (FT_Face face = OpenFace(reinterpret_cast<const char*>(file), index)) {
                 font = std::make_unique<ResolvedFont>();
                 font->face = face;
                 FcBool embolden = FcFalse;
-                if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+                if (Fontconfig().FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
                     font->embolden = embolden == FcTrue;
                 FcMatrix* m = nullptr;
-                if (FcPatternGetMatrix(match, FC_MATRIX, 0, &m) == FcResultMatch && m != nullptr &&
-                    (m->xx != 1 || m->xy != 0 || m->yx != 0 || m->yy != 1)) {
+                if (Fontconfig().FcPatternGetMatrix(match, FC_MATRIX, 0, &m) == FcResultMatch &&
+                    m != nullptr && (m->xx != 1 || m->xy != 0 || m->yx != 0 || m->yy != 1)) {
                     font->hasMatrix = true;
                     font->matrix = {FT_Fixed(m->xx * 65536), FT_Fixed(m->xy * 65536), FT_Fixed(m->yx * 65536),
                                     FT_Fixed(m->yy * 65536)};
                 }
             }
         }
-        FcPatternDestroy(match);
+        Fontconfig().FcPatternDestroy(match);
         return font;
     }
 
@@ -338,7 +387,7 @@ bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& li
     std::lock_guard lock(store.mutex);
     if (!store.Usable()) return false;
     const int weight =
-        font.weight <= 0 ? FC_WEIGHT_REGULAR : FcWeightFromOpenType(std::min(font.weight, 1000));
+        font.weight <= 0 ? FC_WEIGHT_REGULAR : Fontconfig().FcWeightFromOpenType(std::min(font.weight, 1000));
     const int slant = font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     const ResolvedFont* chosen = store.Resolve(font.faceName, weight, slant, LanguageOfCharSet(font.charSet));
     if (chosen == nullptr) return false;
@@ -346,7 +395,7 @@ bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& li
     // Line height is the font's Windows cell (OS/2 win ascent + descent), as the record means it.
     FT_Face face = chosen->face;
     const double upem = face->units_per_EM;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* os2 = static_cast<const TT_OS2*>(FreeType().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     double ascent = face->ascender, descent = -face->descender;
     if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
         ascent = os2->usWinAscent, descent = os2->usWinDescent;
@@ -383,11 +432,11 @@ bool TextSetting::Set(const LogFont& font, const std::vector<std::u32string>& li
         int pen = 0;
         for (char32_t cp : lines[i]) {
             const ResolvedFont* use = chosen;
-            FT_UInt index = FT_Get_Char_Index(face, cp);
+            FT_UInt index = FreeType().FT_Get_Char_Index(face, cp);
             if (index == 0) {
                 if (const ResolvedFont* other = store.FallbackFor(cp, weight, slant)) {
                     use = other;
-                    index = FT_Get_Char_Index(other->face, cp);
+                    index = FreeType().FT_Get_Char_Index(other->face, cp);
                 }
             }
             const int advance = store.Advance(use, index, xPx, yPx);
