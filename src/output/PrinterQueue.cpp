@@ -10,7 +10,7 @@ namespace vt {
 
 namespace {
 
-// CUPS is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+// CUPS is opened when a printer is first looked for (see base/SharedLibrary.h).
 #define VT_CUPS_FUNCTIONS(X)                                                                                \
     X(cupsAddOption)                                                                                        \
     X(cupsCancelDestJob)                                                                                    \

@@ -17,7 +17,7 @@ namespace vt::codecs {
 
 namespace {
 
-// libwmf is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+// libwmf is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
 #define VT_LIBWMF_FUNCTIONS(X)                                                                             \
     X(wmf_api_create)                                                                                      \
     X(wmf_api_destroy) X(wmf_gd_function) X(wmf_display_size) X(wmf_mem_close) X(wmf_mem_open) X(wmf_play) \

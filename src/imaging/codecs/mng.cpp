@@ -10,6 +10,7 @@
 #define MNG_USE_SO
 #include <libmng.h>
 
+#include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
@@ -17,6 +18,28 @@
 namespace vt::codecs {
 
 namespace {
+
+// libmng is opened at the first MNG or JNG picture read (see base/SharedLibrary.h).
+#define VT_MNG_FUNCTIONS(X)                                                                                \
+    X(mng_cleanup)                                                                                         \
+    X(mng_display_resume) X(mng_get_userdata) X(mng_initialize) X(mng_readdisplay) X(mng_set_canvasstyle)  \
+        X(mng_set_maxcanvassize) X(mng_setcb_closestream) X(mng_setcb_errorproc) X(mng_setcb_getalphaline) \
+            X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) X(mng_setcb_openstream)                   \
+                X(mng_setcb_processheader) X(mng_setcb_readdata) X(mng_setcb_refresh) X(mng_setcb_settimer)
+struct MngApi {
+    VT_MNG_FUNCTIONS(VT_LIBRARY_POINTER)
+};
+
+const MngApi* LoadMng(std::string& error) {
+    return LoadLibraryApi<MngApi>(
+        VT_MNG_SONAME, [](SharedLibrary& lib, MngApi& a) { VT_MNG_FUNCTIONS(VT_LIBRARY_BIND) }, error);
+}
+
+// Only on paths that have already called LoadMng successfully.
+const MngApi& Mng() {
+    std::string ignored;
+    return *LoadMng(ignored);
+}
 
 constexpr uint8_t kMngSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uint8_t kJngSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -47,7 +70,7 @@ struct Reader {
     bool shown = false;
 };
 
-Reader& ReaderOf(mng_handle h) { return *static_cast<Reader*>(mng_get_userdata(h)); }
+Reader& ReaderOf(mng_handle h) { return *static_cast<Reader*>(Mng().mng_get_userdata(h)); }
 
 // The library loses some row buffers when it stops on a damaged file; every block of one decode is
 // recorded so that what it forgot is freed afterwards. The callbacks carry no user data, and a
@@ -125,7 +148,7 @@ mng_bool MNG_DECL ProcessHeader(mng_handle h, mng_uint32 width, mng_uint32 heigh
     }
     r.width = width;
     r.height = height;
-    return mng_set_canvasstyle(h, MNG_CANVAS_RGB8_A8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
+    return Mng().mng_set_canvasstyle(h, MNG_CANVAS_RGB8_A8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
 }
 
 // Lines outside the canvas are never asked for; a spare line keeps a confused request harmless.
@@ -195,32 +218,34 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
         error = "MNG: not an MNG or JNG file";
         return false;
     }
+    if (!LoadMng(error)) return false;
     Reader reader;
     reader.data = data;
     BlockScope scope(data.size());
-    mng_handle h = mng_initialize(&reader, Allocate, Release, MNG_NULL);
+    mng_handle h = Mng().mng_initialize(&reader, Allocate, Release, MNG_NULL);
     if (!h) {
         error = "MNG: cannot start the decoder";
         return false;
     }
-    bool set =
-        mng_setcb_openstream(h, OpenStream) == MNG_NOERROR &&
-        mng_setcb_closestream(h, CloseStream) == MNG_NOERROR &&
-        mng_setcb_readdata(h, ReadData) == MNG_NOERROR &&
-        mng_setcb_processheader(h, ProcessHeader) == MNG_NOERROR &&
-        mng_setcb_getcanvasline(h, CanvasLine) == MNG_NOERROR &&
-        mng_setcb_getalphaline(h, AlphaLine) == MNG_NOERROR && mng_setcb_refresh(h, Refresh) == MNG_NOERROR &&
-        mng_setcb_gettickcount(h, TickCount) == MNG_NOERROR &&
-        mng_setcb_settimer(h, SetTimer) == MNG_NOERROR && mng_setcb_errorproc(h, OnError) == MNG_NOERROR;
+    bool set = Mng().mng_setcb_openstream(h, OpenStream) == MNG_NOERROR &&
+               Mng().mng_setcb_closestream(h, CloseStream) == MNG_NOERROR &&
+               Mng().mng_setcb_readdata(h, ReadData) == MNG_NOERROR &&
+               Mng().mng_setcb_processheader(h, ProcessHeader) == MNG_NOERROR &&
+               Mng().mng_setcb_getcanvasline(h, CanvasLine) == MNG_NOERROR &&
+               Mng().mng_setcb_getalphaline(h, AlphaLine) == MNG_NOERROR &&
+               Mng().mng_setcb_refresh(h, Refresh) == MNG_NOERROR &&
+               Mng().mng_setcb_gettickcount(h, TickCount) == MNG_NOERROR &&
+               Mng().mng_setcb_settimer(h, SetTimer) == MNG_NOERROR &&
+               Mng().mng_setcb_errorproc(h, OnError) == MNG_NOERROR;
     // The library's own size limit (10000 a side) would refuse long thin pictures that fit in memory;
     // the picture size limit decides instead.
     constexpr mng_uint32 kMaxSide = mng_uint32(kMaxPictureBits / 24);
-    set = set && mng_set_maxcanvassize(h, kMaxSide, kMaxSide) == MNG_NOERROR;
-    mng_retcode rc = set ? mng_readdisplay(h) : MNG_APPMISCERROR;
+    set = set && Mng().mng_set_maxcanvassize(h, kMaxSide, kMaxSide) == MNG_NOERROR;
+    mng_retcode rc = set ? Mng().mng_readdisplay(h) : MNG_APPMISCERROR;
     // Only the first frame is wanted: stop as soon as something has been drawn.
     for (int i = 0; rc == MNG_NEEDTIMERWAIT && !reader.shown && i < kMaxResumes; ++i)
-        rc = mng_display_resume(h);
-    mng_cleanup(&h);
+        rc = Mng().mng_display_resume(h);
+    Mng().mng_cleanup(&h);
 
     if (!IsOkOrPaused(rc) || !reader.shown || reader.width == 0) {
         if (reader.outOfMemory)

@@ -11,7 +11,7 @@ namespace vt::codecs {
 
 namespace {
 
-// LibRaw is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+// LibRaw is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
 #define VT_LIBRAW_FUNCTIONS(X)                                                                      \
     X(libraw_close)                                                                                 \
     X(libraw_dcraw_clear_mem) X(libraw_dcraw_make_mem_image) X(libraw_dcraw_process) X(libraw_init) \

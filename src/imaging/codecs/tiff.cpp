@@ -15,7 +15,7 @@ namespace vt::codecs {
 
 namespace {
 
-// libtiff is opened at the first picture or job that needs it (see base/SharedLibrary.h).
+// libtiff is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
 #define VT_TIFF_FUNCTIONS(X)                                                                            \
     X(TIFFClientOpenExt)                                                                                \
     X(TIFFClose) X(TIFFDefaultStripSize) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)        \
