@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "app/FileUtil.h"
 #include "base/PosixFile.h"
@@ -29,14 +31,12 @@ bool AppendEntry(int out, const std::string& file) {
     return WriteAll(out, length, 4) && CopyBytes(in.get(), out, size);
 }
 
-// A slot picture from a project entry; the fourth byte of its pixels carries nothing.
-DeviceBitmap LoadSlotBitmap(const std::string& path) {
+// A slot picture from a project entry (its bytes, and the file they were unpacked to); the fourth
+// byte of its pixels carries nothing.
+DeviceBitmap LoadSlotBitmap(std::span<const uint8_t> bytes, const std::string& path) {
     Picture p;
-    std::string bytes;
     // The bitmaps this program writes take the fast path; anything else the general reader.
-    const bool own =
-        ReadWholeFile(path, bytes) &&
-        codecs::DecodeBmp32Slot({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, p);
+    const bool own = codecs::DecodeBmp32Slot(bytes, p);
     if (!own) {
         if (!p.Load(path, kTypeBmp)) return nullptr;
         p.AlphaDelete();
@@ -73,18 +73,17 @@ bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
     return fd && WriteAll(fd.get(), bytes.data(), bytes.size()) && fd.Close();
 }
 
-bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
-    if (files.empty()) return true;
+namespace {
+
+// Writes the project through a temporary file beside it: appendAll fills it, and only a file that
+// is whole and on the disk (fsync before the rename) replaces the project, so a crash after a save
+// never leaves a damaged one.
+template <class AppendAll>
+bool WriteProjectFile(const std::string& projectPath, AppendAll appendAll) {
     std::string temp = projectPath + ".XXXXXX";
     UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (!out) return false;
-    bool ok = true;
-    for (const std::string& file : files) {
-        if (!AppendEntry(out.get(), file)) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = appendAll(out.get());
     ok = ok && ::fchmod(out.get(), NewFileMode()) == 0;
     ok = ok && ::fsync(out.get()) == 0;
     ok = out.Close() && ok;
@@ -93,30 +92,82 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
     return ok;
 }
 
-void UnpackProject(const std::string& projectPath, const std::string& workFolder,
-                   std::vector<std::string>& projectFiles) {
-    UniqueFd in = OpenRegularFile(projectPath);
+bool AppendBytes(int out, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return false;
+    const uint32_t size = uint32_t(bytes.size());
+    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    return WriteAll(out, length, 4) && WriteAll(out, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
+    if (files.empty()) return true;
+    return WriteProjectFile(projectPath, [&](int out) {
+        for (const std::string& file : files)
+            if (!AppendEntry(out, file)) return false;
+        return true;
+    });
+}
+
+namespace {
+
+// One entry's bytes, read once (left uninitialised until then: they can be megabytes).
+struct ProjectEntry {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+// Unpacks the project's entries into files (see UnpackProject); with kept, the entries' bytes are
+// kept too, so that the caller need not read the files back.
+void Unpack(const std::string& projectPath, const std::string& workFolder,
+            std::vector<std::string>& projectFiles, std::vector<ProjectEntry>* kept) {
+    struct stat st {};
+    UniqueFd in = OpenRegularFile(projectPath, &st);
     if (!in) return;
     const std::string folder = WithSlash(workFolder);
     EnsureFolder(folder);
     projectFiles.clear();
+    if (kept) kept->clear();
+    uint64_t left = st.st_size > 0 ? uint64_t(st.st_size) : 0;
     for (size_t k = 1; k <= kMaxProjectEntries; ++k) {
         uint8_t length[4];
         if (ReadFull(in.get(), length, 4) != 4) break;
+        left = left >= 4 ? left - 4 : 0;
         const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
                               uint32_t(length[3]) << 24;
         const std::string target =
             k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
-        UniqueFd out = OpenFile(target, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        // A new file rather than the last open's truncated: the file system then does not push the
+        // old one's replacement to the disk at every close.
+        ::unlink(target.c_str());
+        UniqueFd out = OpenFile(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (!out) break;
-        // Copied in pieces: a length the file does not hold is never allocated.
-        const bool ok = CopyBytes(in.get(), out.get(), size) && out.Close();
+        bool ok;
+        if (kept && size <= left) {
+            // Only what the file really holds is allocated.
+            ProjectEntry bytes{std::make_unique_for_overwrite<uint8_t[]>(size), size};
+            ok = ReadFull(in.get(), bytes.data.get(), size) == ssize_t(size) &&
+                 WriteAll(out.get(), bytes.data.get(), size) && out.Close();
+            if (ok) kept->push_back(std::move(bytes));
+        } else {
+            // Copied in pieces: a length the file does not hold is never allocated.
+            ok = !kept && CopyBytes(in.get(), out.get(), size) && out.Close();
+        }
         if (!ok) {
             ::unlink(target.c_str());
             break;
         }
+        left -= size;
         projectFiles.push_back(target);
     }
+}
+
+}  // namespace
+
+void UnpackProject(const std::string& projectPath, const std::string& workFolder,
+                   std::vector<std::string>& projectFiles) {
+    Unpack(projectPath, workFolder, projectFiles, nullptr);
 }
 
 std::vector<int> ParseUsedSlots(const std::string& text) {
@@ -139,37 +190,35 @@ std::vector<int> ParseUsedSlots(const std::string& text) {
     return slots;
 }
 
-bool SaveProject(const Composition& composition, const std::string& settingsFile,
-                 const std::string& workFolder, const std::string& projectPath, std::string& message) {
+bool SaveProject(const Composition& composition, const std::string& settingsFile, const std::string&,
+                 const std::string& projectPath, std::string& message) {
     if (composition.freeAssembly()) {
         message = kFreeAssemblySaveMessage;
         return false;
     }
-    const std::string folder = WithSlash(workFolder);
-    EnsureFolder(folder);
     WriteIniInt(settingsFile, kSettingSection, "AssembleId", composition.templateId());
 
-    std::vector<std::string> pack{settingsFile};
+    // The slot pictures go from memory straight into the project, with no scratch copies on disk.
+    std::vector<DeviceBitmap> pictures;
     std::string used;
     const auto& slots = composition.slotArray();
-    bool written = true;
     for (size_t i = 0; i < slots.size(); ++i) {
         const ComData& slot = slots[i];
         if (slot.used != 1) continue;
-        const std::string base = folder + std::to_string(i);
         // A slot made without a frame is saved with a blank one: every pixel see-through.
         const DeviceBitmap frame = slot.frameBitmap ? slot.frameBitmap : composition.emptySlotBitmap();
         const DeviceBitmap unframed = slot.unframedBitmap ? slot.unframedBitmap : slot.framedBitmap;
-        const std::pair<DeviceBitmap, std::string> parts[3] = {
-            {slot.framedBitmap, base + ".bmp"}, {frame, base + "Frame.bmp"}, {unframed, base + "Bk.bmp"}};
-        for (const auto& [bitmap, path] : parts) {
-            written = written && bitmap && WriteSlotBitmap(*bitmap, path);
-            pack.push_back(path);
-        }
+        pictures.insert(pictures.end(), {slot.framedBitmap, frame, unframed});
         used += std::to_string(i) + ",";
     }
     WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used);
-    if (!written || !PackFiles(pack, projectPath)) {
+    const bool written = WriteProjectFile(projectPath, [&](int out) {
+        if (!AppendEntry(out, settingsFile)) return false;
+        for (const DeviceBitmap& picture : pictures)
+            if (!picture || !AppendBytes(out, SlotBitmapFile(*picture))) return false;
+        return true;
+    });
+    if (!written) {
         message = "The project could not be saved to " + projectPath + ".";
         return false;
     }
@@ -185,7 +234,8 @@ void LoadSettingsOrProject(const std::string& projectPath, const std::string& op
         composition.ChooseTemplate(0);
         return;
     }
-    UnpackProject(projectPath, openWorkFolder, projectFiles);
+    std::vector<ProjectEntry> entries;
+    Unpack(projectPath, openWorkFolder, projectFiles, &entries);
     if (projectFiles.empty()) {
         if (composition.templateId() < 0) composition.ChooseTemplate(0);
         return;
@@ -205,8 +255,10 @@ void LoadSettingsOrProject(const std::string& projectPath, const std::string& op
     for (int j = 0; j < kMaxSlots; ++j) {
         if (std::find(used.begin(), used.end(), j) == used.end()) continue;
         if (j >= slotCount || i + 2 >= projectFiles.size()) break;
-        composition.RestoreSlot(j, LoadSlotBitmap(projectFiles[i]), LoadSlotBitmap(projectFiles[i + 1]),
-                                LoadSlotBitmap(projectFiles[i + 2]));
+        auto load = [&](size_t k) {
+            return LoadSlotBitmap({entries[k].data.get(), entries[k].size}, projectFiles[k]);
+        };
+        composition.RestoreSlot(j, load(i), load(i + 1), load(i + 2));
         i += 3;
     }
 }

@@ -31,7 +31,9 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
 void UnpackProject(const std::string& projectPath, const std::string& workFolder,
                    std::vector<std::string>& projectFiles);
 
-// Saves the slots of a template as a project. False with a message for the user on failure.
+// Saves the slots of a template as a project, the slot pictures packed straight from memory (the
+// work folder, where they once were written first, is left alone). False with a message for the
+// user on failure.
 bool SaveProject(const Composition& composition, const std::string& settingsFile,
                  const std::string& workFolder, const std::string& projectPath, std::string& message);
 
