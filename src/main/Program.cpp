@@ -8,7 +8,6 @@
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
-#include "project/ProjectFile.h"
 #include "ui/Resources.h"
 
 namespace vt {
@@ -59,9 +58,8 @@ int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
 
     CZembraApp& app = App();
     RegistryStore& registry = RegistryStore::User();
+    // A project named on the command line is opened by the window's show, once.
     app.InitInstance(arguments, CZembraApp::Environment::FromSystem(), registry);
-    if (!app.projectPath.empty() && !Settings().tempFolder.empty())
-        UnpackProject(app.projectPath, Settings().tempFolder + kOpenWorkFolder, app.projectFiles);
 
     int code = 0;
     {
