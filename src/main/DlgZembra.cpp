@@ -49,13 +49,10 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
-    // The first frame and photo are read on a second core while the controls are built, and the
-    // pictures the first show needs are drawn meanwhile (which also sets up the font database the
-    // first text to be drawn would otherwise wait for).
-    std::future<void> library = std::async(std::launch::async, [this] {
-        state_.LoadLibrary();
-        TemplatePicture(0);
-    });
+    // The picture of the first layout is drawn on a second core (which also sets up the font
+    // database the first text to be drawn would otherwise wait for) while this thread builds the
+    // controls and reads the first frame and photo.
+    std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
     // The icon is drawn in seven sizes; the window needs it only once it is on screen.
     QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
     SetMainWindow(this);
@@ -67,7 +64,8 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
-    library.get();
+    state_.LoadLibrary();
+    templates.get();
     ShowFrame();
     ShowPhoto();
 }
