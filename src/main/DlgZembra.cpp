@@ -53,8 +53,6 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // database the first text to be drawn would otherwise wait for) while this thread builds the
     // controls and reads the first frame and photo.
     std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
-    // The icon is drawn in seven sizes; the window needs it only once it is on screen.
-    QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
     SetMainWindow(this);
     composition().SetHost(this);
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
@@ -344,6 +342,8 @@ void DlgZembra::paintContent(QPainter& painter) {
     if (!updateCheckStarted_) {
         updateCheckStarted_ = true;
         QTimer::singleShot(0, this, &DlgZembra::StartUpdateCheck);
+        // The icon is drawn in seven sizes; nothing of the first paint shows it.
+        QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
     }
     if (shootingAfterPaint_) {
         shootingAfterPaint_ = false;
