@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/Picture.h"
+#include "CameraPhoto.h"
 
 extern char** environ;
 
@@ -25,12 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ScratchFolder() {
-    static const fs::path folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-bench-cli-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
+    static const fs::path folder = vt::bench::ScratchFolder("vt-bench-cli-");
     return folder;
 }
 
@@ -104,25 +99,9 @@ void BM_VersionAgainstDjpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_VersionAgainstDjpeg)->Iterations(101)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A camera-sized photo: smooth gradients with sensor-like noise, so it compresses like one.
 std::string CameraJpeg() {
     const fs::path path = ScratchFolder() / "camera.jpg";
-    if (fs::exists(path)) return path.string();
-    vt::Picture p;
-    p.Create(6000, 4000, 24);
-    uint32_t seed = 12345;
-    for (uint32_t y = 0; y < 4000; ++y) {
-        uint8_t* row = p.Row(y);
-        for (uint32_t x = 0; x < 6000; ++x) {
-            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-            const int noise = int(seed % 9) - 4;
-            row[3 * x] = uint8_t(std::clamp(int((x + y) * 127 / 10000) + 64 + noise, 0, 255));
-            row[3 * x + 1] = uint8_t(std::clamp(int(y * 255 / 4000) + noise, 0, 255));
-            row[3 * x + 2] = uint8_t(std::clamp(int(x * 255 / 6000) + noise, 0, 255));
-        }
-    }
-    p.SetJpegQuality(92);
-    p.Save(path.string(), vt::kTypeJpeg);
+    if (!fs::exists(path)) vt::bench::WriteCameraJpeg(path.string());
     return path.string();
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "CameraPhoto.h"
 #include "LoopbackServer.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
@@ -36,12 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ScratchFolder() {
-    static const fs::path folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        fs::path p = fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-bench-window-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
+    static const fs::path folder = vt::bench::ScratchFolder("vt-bench-window-");
     return folder;
 }
 
@@ -155,25 +151,6 @@ void BM_FirstPaintWithUpdateCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaintWithUpdateCheck)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Smooth gradients with sensor-like noise: compresses like a photo.
-void WriteCameraJpeg(const std::string& path) {
-    vt::Picture p;
-    p.Create(6000, 4000, 24);
-    uint32_t seed = 12345;
-    for (uint32_t y = 0; y < 4000; ++y) {
-        uint8_t* row = p.Row(y);
-        for (uint32_t x = 0; x < 6000; ++x) {
-            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-            const int noise = int(seed % 9) - 4;
-            row[3 * x] = uint8_t(std::clamp(int((x + y) * 127 / 10000) + 64 + noise, 0, 255));
-            row[3 * x + 1] = uint8_t(std::clamp(int(y * 255 / 4000) + noise, 0, 255));
-            row[3 * x + 2] = uint8_t(std::clamp(int(x * 255 / 6000) + noise, 0, 255));
-        }
-    }
-    p.SetJpegQuality(92);
-    p.Save(path, vt::kTypeJpeg);
-}
-
 // A main window over a library of ten camera-sized photos.
 struct CameraLibrary {
     vt::AppSettings settings;
@@ -187,7 +164,7 @@ struct CameraLibrary {
         fs::create_directories(root / "Frame");
         fs::create_directories(root / "tmp");
         const fs::path first = root / "Photo" / "camera0.jpg";
-        if (!fs::exists(first)) WriteCameraJpeg(first.string());
+        if (!fs::exists(first)) vt::bench::WriteCameraJpeg(first.string());
         for (int i = 1; i < 10; ++i) {
             const fs::path copy = root / "Photo" / ("camera" + std::to_string(i) + ".jpg");
             if (!fs::exists(copy)) fs::copy_file(first, copy);

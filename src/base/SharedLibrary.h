@@ -6,11 +6,10 @@
 // typed after their own declarations:
 //
 //     #define TIFF_FUNCTIONS(X) X(TIFFOpen) X(TIFFClose)
-//     struct TiffApi { TIFF_FUNCTIONS(VT_LIBRARY_POINTER) };
-//     const TiffApi* api = vt::LoadLibraryApi<TiffApi>("libtiff.so.6", [](vt::SharedLibrary& lib, TiffApi& a)
-//     {
-//         TIFF_FUNCTIONS(VT_LIBRARY_BIND)
-//     }, error);
+//     VT_LIBRARY_API(Tiff, "libtiff.so.6", TIFF_FUNCTIONS)
+//
+// declares TiffApi; LoadTiff(error), the table or null with the reason for the user; and Tiff(),
+// the table, for code that runs only once LoadTiff has succeeded.
 
 #include <memory>
 #include <mutex>
@@ -18,6 +17,18 @@
 
 #define VT_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
 #define VT_LIBRARY_BIND(name) lib.Bind(a.name, #name);
+#define VT_LIBRARY_API(Name, fileName, FUNCTIONS)                                                        \
+    struct Name##Api {                                                                                   \
+        FUNCTIONS(VT_LIBRARY_POINTER)                                                                    \
+    };                                                                                                   \
+    [[maybe_unused]] const Name##Api* Load##Name(std::string& error) {                                   \
+        return ::vt::LoadLibraryApi<Name##Api>(                                                          \
+            fileName, [](::vt::SharedLibrary& lib, Name##Api& a) { FUNCTIONS(VT_LIBRARY_BIND) }, error); \
+    }                                                                                                    \
+    [[maybe_unused]] const Name##Api& Name() {                                                           \
+        std::string ignored;                                                                             \
+        return *Load##Name(ignored);                                                                     \
+    }
 
 namespace vt {
 

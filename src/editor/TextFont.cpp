@@ -31,47 +31,23 @@ struct ResolvedFont {
 namespace {
 
 // fontconfig and FreeType are opened with the first text to be set (see base/SharedLibrary.h).
-#define VT_FONTCONFIG_FUNCTIONS(X)                                                                        \
-    X(FcCharSetAddChar)                                                                                   \
-    X(FcCharSetCreate) X(FcCharSetDestroy) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)    \
-        X(FcInit) X(FcPatternAddBool) X(FcPatternAddCharSet) X(FcPatternAddInteger) X(FcPatternAddString) \
-            X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetBool) X(FcPatternGetInteger)             \
-                X(FcPatternGetMatrix) X(FcPatternGetString) X(FcWeightFromOpenType)
-struct FontconfigApi {
-    VT_FONTCONFIG_FUNCTIONS(VT_LIBRARY_POINTER)
-};
+// clang-format off
+#define VT_FONTCONFIG_FUNCTIONS(X) \
+    X(FcCharSetAddChar) X(FcCharSetCreate) X(FcCharSetDestroy) X(FcConfigSubstitute) \
+    X(FcDefaultSubstitute) X(FcFontMatch) X(FcInit) X(FcPatternAddBool) X(FcPatternAddCharSet) \
+    X(FcPatternAddInteger) X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy) \
+    X(FcPatternGetBool) X(FcPatternGetInteger) X(FcPatternGetMatrix) X(FcPatternGetString) \
+    X(FcWeightFromOpenType)
+// clang-format on
+VT_LIBRARY_API(Fontconfig, VT_FONTCONFIG_SONAME, VT_FONTCONFIG_FUNCTIONS)
 
-const FontconfigApi* LoadFontconfig(std::string& error) {
-    return LoadLibraryApi<FontconfigApi>(
-        VT_FONTCONFIG_SONAME,
-        [](SharedLibrary& lib, FontconfigApi& a) { VT_FONTCONFIG_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadFontconfig successfully.
-const FontconfigApi& Fontconfig() {
-    std::string ignored;
-    return *LoadFontconfig(ignored);
-}
-
-#define VT_FREETYPE_FUNCTIONS(X)                                                                            \
-    X(FT_Done_Face)                                                                                         \
-    X(FT_Get_Char_Index) X(FT_Get_Sfnt_Table) X(FT_GlyphSlot_Embolden) X(FT_Init_FreeType) X(FT_Load_Glyph) \
-        X(FT_New_Face) X(FT_Render_Glyph) X(FT_Set_Pixel_Sizes) X(FT_Set_Transform)
-struct FreeTypeApi {
-    VT_FREETYPE_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const FreeTypeApi* LoadFreeType(std::string& error) {
-    return LoadLibraryApi<FreeTypeApi>(
-        VT_FREETYPE_SONAME, [](SharedLibrary& lib, FreeTypeApi& a) { VT_FREETYPE_FUNCTIONS(VT_LIBRARY_BIND) },
-        error);
-}
-
-// Only on paths that have already called LoadFreeType successfully.
-const FreeTypeApi& FreeType() {
-    std::string ignored;
-    return *LoadFreeType(ignored);
-}
+// clang-format off
+#define VT_FREETYPE_FUNCTIONS(X) \
+    X(FT_Done_Face) X(FT_Get_Char_Index) X(FT_Get_Sfnt_Table) X(FT_GlyphSlot_Embolden) \
+    X(FT_Init_FreeType) X(FT_Load_Glyph) X(FT_New_Face) X(FT_Render_Glyph) X(FT_Set_Pixel_Sizes) \
+    X(FT_Set_Transform)
+// clang-format on
+VT_LIBRARY_API(FreeType, VT_FREETYPE_SONAME, VT_FREETYPE_FUNCTIONS)
 
 // A rendered glyph: its coverage bitmap placed relative to the pen position on the baseline.
 struct GlyphImage {

@@ -11,28 +11,15 @@ namespace vt {
 namespace {
 
 // CUPS is opened when a printer is first looked for (see base/SharedLibrary.h).
-#define VT_CUPS_FUNCTIONS(X)                                                                                \
-    X(cupsAddOption)                                                                                        \
-    X(cupsCancelDestJob)                                                                                    \
-    X(cupsConnectDest) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsFindDestDefault)                      \
-        X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeOptions)                   \
-            X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) X(cupsGetNamedDest) X(cupsLastErrorString) \
-                X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(ippGetResolution)           \
-                    X(ippGetString)
-struct CupsApi {
-    VT_CUPS_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const CupsApi* LoadCups(std::string& error) {
-    return LoadLibraryApi<CupsApi>(
-        VT_CUPS_SONAME, [](SharedLibrary& lib, CupsApi& a) { VT_CUPS_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadCups successfully.
-const CupsApi& Cups() {
-    std::string ignored;
-    return *LoadCups(ignored);
-}
+// clang-format off
+#define VT_CUPS_FUNCTIONS(X) \
+    X(cupsAddOption) X(cupsCancelDestJob) X(cupsConnectDest) X(cupsCopyDestInfo) \
+    X(cupsCreateDestJob) X(cupsFindDestDefault) X(cupsFinishDestDocument) X(cupsFreeDestInfo) \
+    X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) \
+    X(cupsGetNamedDest) X(cupsLastErrorString) X(cupsStartDestDocument) X(cupsWriteRequestData) \
+    X(httpClose) X(ippGetResolution) X(ippGetString)
+// clang-format on
+VT_LIBRARY_API(Cups, VT_CUPS_SONAME, VT_CUPS_FUNCTIONS)
 
 struct DestDeleter {
     void operator()(cups_dest_t* d) const { Cups().cupsFreeDests(1, d); }

@@ -18,24 +18,12 @@ namespace vt::codecs {
 namespace {
 
 // libwmf is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
-#define VT_LIBWMF_FUNCTIONS(X)                                                                             \
-    X(wmf_api_create)                                                                                      \
-    X(wmf_api_destroy) X(wmf_gd_function) X(wmf_display_size) X(wmf_mem_close) X(wmf_mem_open) X(wmf_play) \
-        X(wmf_scan)
-struct WmfApi {
-    VT_LIBWMF_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const WmfApi* LoadWmf(std::string& error) {
-    return LoadLibraryApi<WmfApi>(
-        VT_LIBWMF_SONAME, [](SharedLibrary& lib, WmfApi& a) { VT_LIBWMF_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadWmf successfully.
-const WmfApi& Wmf() {
-    std::string ignored;
-    return *LoadWmf(ignored);
-}
+// clang-format off
+#define VT_LIBWMF_FUNCTIONS(X) \
+    X(wmf_api_create) X(wmf_api_destroy) X(wmf_gd_function) X(wmf_display_size) X(wmf_mem_close) \
+    X(wmf_mem_open) X(wmf_play) X(wmf_scan)
+// clang-format on
+VT_LIBRARY_API(Wmf, VT_LIBWMF_SONAME, VT_LIBWMF_FUNCTIONS)
 
 using metafile::kMaxSide;
 using metafile::kScreenDpi;

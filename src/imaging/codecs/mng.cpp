@@ -20,26 +20,15 @@ namespace vt::codecs {
 namespace {
 
 // libmng is opened at the first MNG or JNG picture read (see base/SharedLibrary.h).
-#define VT_MNG_FUNCTIONS(X)                                                                                \
-    X(mng_cleanup)                                                                                         \
-    X(mng_display_resume) X(mng_get_userdata) X(mng_initialize) X(mng_readdisplay) X(mng_set_canvasstyle)  \
-        X(mng_set_maxcanvassize) X(mng_setcb_closestream) X(mng_setcb_errorproc) X(mng_setcb_getalphaline) \
-            X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) X(mng_setcb_openstream)                   \
-                X(mng_setcb_processheader) X(mng_setcb_readdata) X(mng_setcb_refresh) X(mng_setcb_settimer)
-struct MngApi {
-    VT_MNG_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const MngApi* LoadMng(std::string& error) {
-    return LoadLibraryApi<MngApi>(
-        VT_MNG_SONAME, [](SharedLibrary& lib, MngApi& a) { VT_MNG_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadMng successfully.
-const MngApi& Mng() {
-    std::string ignored;
-    return *LoadMng(ignored);
-}
+// clang-format off
+#define VT_MNG_FUNCTIONS(X) \
+    X(mng_cleanup) X(mng_display_resume) X(mng_get_userdata) X(mng_initialize) X(mng_readdisplay) \
+    X(mng_set_canvasstyle) X(mng_set_maxcanvassize) X(mng_setcb_closestream) X(mng_setcb_errorproc) \
+    X(mng_setcb_getalphaline) X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) \
+    X(mng_setcb_openstream) X(mng_setcb_processheader) X(mng_setcb_readdata) X(mng_setcb_refresh) \
+    X(mng_setcb_settimer)
+// clang-format on
+VT_LIBRARY_API(Mng, VT_MNG_SONAME, VT_MNG_FUNCTIONS)
 
 constexpr uint8_t kMngSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uint8_t kJngSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

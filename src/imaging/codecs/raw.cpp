@@ -12,25 +12,13 @@ namespace vt::codecs {
 namespace {
 
 // LibRaw is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
-#define VT_LIBRAW_FUNCTIONS(X)                                                                      \
-    X(libraw_close)                                                                                 \
-    X(libraw_dcraw_clear_mem) X(libraw_dcraw_make_mem_image) X(libraw_dcraw_process) X(libraw_init) \
-        X(libraw_open_buffer) X(libraw_set_dataerror_handler) X(libraw_set_memerror_handler)        \
-            X(libraw_strerror) X(libraw_unpack)
-struct RawApi {
-    VT_LIBRAW_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const RawApi* LoadRaw(std::string& error) {
-    return LoadLibraryApi<RawApi>(
-        VT_LIBRAW_SONAME, [](SharedLibrary& lib, RawApi& a) { VT_LIBRAW_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadRaw successfully.
-const RawApi& Raw() {
-    std::string ignored;
-    return *LoadRaw(ignored);
-}
+// clang-format off
+#define VT_LIBRAW_FUNCTIONS(X) \
+    X(libraw_close) X(libraw_dcraw_clear_mem) X(libraw_dcraw_make_mem_image) X(libraw_dcraw_process) \
+    X(libraw_init) X(libraw_open_buffer) X(libraw_set_dataerror_handler) \
+    X(libraw_set_memerror_handler) X(libraw_strerror) X(libraw_unpack)
+// clang-format on
+VT_LIBRARY_API(Raw, VT_LIBRAW_SONAME, VT_LIBRAW_FUNCTIONS)
 
 struct RawDeleter {
     void operator()(libraw_data_t* r) const { Raw().libraw_close(r); }

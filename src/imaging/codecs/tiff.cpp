@@ -16,29 +16,17 @@ namespace vt::codecs {
 namespace {
 
 // libtiff is opened at the first picture of its kind read or written (see base/SharedLibrary.h).
-#define VT_TIFF_FUNCTIONS(X)                                                                            \
-    X(TIFFClientOpenExt)                                                                                \
-    X(TIFFClose) X(TIFFDefaultStripSize) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)        \
-        X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR)            \
-            X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetWarningHandlerExtR)              \
-                X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd) X(TIFFRGBAImageGet) X(TIFFRGBAImageOK)        \
-                    X(TIFFReadEncodedStrip) X(TIFFReadTile) X(TIFFScanlineSize64) X(TIFFSetField)       \
-                        X(TIFFStripSize64) X(TIFFTileRowSize64) X(TIFFTileSize64) X(TIFFWriteDirectory) \
-                            X(TIFFWriteScanline)
-struct TiffApi {
-    VT_TIFF_FUNCTIONS(VT_LIBRARY_POINTER)
-};
-
-const TiffApi* LoadTiff(std::string& error) {
-    return LoadLibraryApi<TiffApi>(
-        VT_TIFF_SONAME, [](SharedLibrary& lib, TiffApi& a) { VT_TIFF_FUNCTIONS(VT_LIBRARY_BIND) }, error);
-}
-
-// Only on paths that have already called LoadTiff successfully.
-const TiffApi& Tiff() {
-    std::string ignored;
-    return *LoadTiff(ignored);
-}
+// clang-format off
+#define VT_TIFF_FUNCTIONS(X) \
+    X(TIFFClientOpenExt) X(TIFFClose) X(TIFFDefaultStripSize) X(TIFFGetField) \
+    X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) \
+    X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc) \
+    X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd) \
+    X(TIFFRGBAImageGet) X(TIFFRGBAImageOK) X(TIFFReadEncodedStrip) X(TIFFReadTile) \
+    X(TIFFScanlineSize64) X(TIFFSetField) X(TIFFStripSize64) X(TIFFTileRowSize64) X(TIFFTileSize64) \
+    X(TIFFWriteDirectory) X(TIFFWriteScanline)
+// clang-format on
+VT_LIBRARY_API(Tiff, VT_TIFF_SONAME, VT_TIFF_FUNCTIONS)
 
 // libtiff's messages go to this record instead of standard error; the first error is kept as
 // it usually names the cause, later ones only its consequences.
