@@ -4,14 +4,26 @@
 #include <cstring>
 #include <new>
 
+#include "base/SharedLibrary.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
 
 namespace {
 
+// giflib is opened at the first GIF picture read or written (see base/SharedLibrary.h).
+// clang-format off
+#define VT_GIF_FUNCTIONS(X) \
+    X(DGifCloseFile) X(DGifExtensionToGCB) X(DGifGetExtension) X(DGifGetExtensionNext) \
+    X(DGifGetImageDesc) X(DGifGetLine) X(DGifGetRecordType) X(DGifOpen) X(EGifCloseFile) \
+    X(EGifGCBToExtension) X(EGifOpen) X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) \
+    X(EGifPutScreenDesc) X(EGifSetGifVersion) X(GifErrorString) X(GifFreeMapObject) \
+    X(GifMakeMapObject)
+// clang-format on
+VT_LIBRARY_API(Gif, VT_GIF_SONAME, VT_GIF_FUNCTIONS)
+
 std::string GifError(int code) {
-    const char* text = GifErrorString(code);
+    const char* text = Gif().GifErrorString(code);
     return std::string("GIF: ") + (text ? text : "unknown error");
 }
 
@@ -44,7 +56,7 @@ int WriteFn(GifFileType* gif, const GifByteType* src, int count) {
 struct Reader {
     GifFileType* gif = nullptr;
     ~Reader() {
-        if (gif) DGifCloseFile(gif, nullptr);
+        if (gif) Gif().DGifCloseFile(gif, nullptr);
     }
 };
 
@@ -59,7 +71,7 @@ constexpr uint64_t kScreenAlwaysShown = uint64_t(1) << 22;
 bool SkipToImage(GifFileType* gif, int& transparent, std::string& error) {
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
+        if (Gif().DGifGetRecordType(gif, &record) == GIF_ERROR) {
             error = GifError(gif->Error);
             return false;
         }
@@ -71,16 +83,17 @@ bool SkipToImage(GifFileType* gif, int& transparent, std::string& error) {
         if (record != EXTENSION_RECORD_TYPE) continue;
         int code = 0;
         GifByteType* block = nullptr;
-        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+        if (Gif().DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
             error = GifError(gif->Error);
             return false;
         }
         if (code == GRAPHICS_EXT_FUNC_CODE && block) {
             GraphicsControlBlock gcb{};
-            if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+            if (Gif().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                transparent = gcb.TransparentColor;
         }
         while (block) {
-            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+            if (Gif().DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
                 error = GifError(gif->Error);
                 return false;
             }
@@ -93,7 +106,7 @@ uint32_t BppForColors(int count) { return count <= 2 ? 1 : (count <= 16 ? 4 : 8)
 bool DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, Picture& out, std::string& error) {
     int transparent = NO_TRANSPARENT_COLOR;
     if (!SkipToImage(gif, transparent, error)) return false;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) {
+    if (Gif().DGifGetImageDesc(gif) == GIF_ERROR) {
         error = GifError(gif->Error);
         return false;
     }
@@ -154,7 +167,7 @@ bool DecodeFirstImage(GifFileType* gif, const MemoryReader& reader, Picture& out
     for (int pass = 0; pass < passes; ++pass) {
         const int start = frame.Interlace ? kStart[pass] : 0, step = frame.Interlace ? kStep[pass] : 1;
         for (int row = start; row < frame.Height; row += step) {
-            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
+            if (Gif().DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
                 error = GifError(gif->Error);
                 return false;
             }
@@ -176,8 +189,8 @@ struct Writer {
     GifFileType* gif = nullptr;
     ColorMapObject* map = nullptr;
     ~Writer() {
-        if (gif) EGifCloseFile(gif, nullptr);
-        if (map) GifFreeMapObject(map);
+        if (gif) Gif().EGifCloseFile(gif, nullptr);
+        if (map) Gif().GifFreeMapObject(map);
     }
 };
 
@@ -193,16 +206,16 @@ bool WriteGif(const Picture& in, std::vector<uint8_t>& out, std::string& error) 
         Rgba c = in.PaletteColor(i);
         colors[i] = GifColorType{c.r, c.g, c.b};
     }
-    w.map = GifMakeMapObject(int(colors.size()), colors.data());
+    w.map = Gif().GifMakeMapObject(int(colors.size()), colors.data());
     int code = 0;
-    w.gif = EGifOpen(&out, WriteFn, &code);
+    w.gif = Gif().EGifOpen(&out, WriteFn, &code);
     if (!w.map || !w.gif) {
         error = GifError(w.gif ? E_GIF_ERR_NOT_ENOUGH_MEM : code);
         return false;
     }
-    EGifSetGifVersion(w.gif, true);
+    Gif().EGifSetGifVersion(w.gif, true);
     const int bits = int(in.Bpp());
-    if (EGifPutScreenDesc(w.gif, int(width), int(height), bits, 0, w.map) == GIF_ERROR) {
+    if (Gif().EGifPutScreenDesc(w.gif, int(width), int(height), bits, 0, w.map) == GIF_ERROR) {
         error = GifError(w.gif->Error);
         return false;
     }
@@ -210,13 +223,13 @@ bool WriteGif(const Picture& in, std::vector<uint8_t>& out, std::string& error) 
         GraphicsControlBlock gcb{};  // no disposal, no delay
         gcb.TransparentColor = int(in.KeyIndex());
         GifByteType block[4];
-        size_t length = EGifGCBToExtension(&gcb, block);
-        if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_ERROR) {
+        size_t length = Gif().EGifGCBToExtension(&gcb, block);
+        if (Gif().EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_ERROR) {
             error = GifError(w.gif->Error);
             return false;
         }
     }
-    if (EGifPutImageDesc(w.gif, 0, 0, int(width), int(height), false, nullptr) == GIF_ERROR) {
+    if (Gif().EGifPutImageDesc(w.gif, 0, 0, int(width), int(height), false, nullptr) == GIF_ERROR) {
         error = GifError(w.gif->Error);
         return false;
     }
@@ -229,14 +242,14 @@ bool WriteGif(const Picture& in, std::vector<uint8_t>& out, std::string& error) 
         } else {
             for (uint32_t x = 0; x < width; ++x) line[x] = in.PixelIndex(x, y);
         }
-        if (EGifPutLine(w.gif, line.data(), int(width)) == GIF_ERROR) {
+        if (Gif().EGifPutLine(w.gif, line.data(), int(width)) == GIF_ERROR) {
             error = GifError(w.gif->Error);
             return false;
         }
     }
     GifFileType* gif = w.gif;
     w.gif = nullptr;
-    if (EGifCloseFile(gif, &code) == GIF_ERROR) {
+    if (Gif().EGifCloseFile(gif, &code) == GIF_ERROR) {
         error = GifError(code);
         return false;
     }
@@ -246,6 +259,7 @@ bool WriteGif(const Picture& in, std::vector<uint8_t>& out, std::string& error) 
 }  // namespace
 
 bool DecodeGif(Bytes data, Picture& out, const DecodeHints&, std::string& error) {
+    if (!LoadGif(error)) return false;
     if (data.size() < 6 || std::memcmp(data.data(), "GIF", 3) != 0) {
         error = GifError(D_GIF_ERR_NOT_GIF_FILE);
         return false;
@@ -253,7 +267,7 @@ bool DecodeGif(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     MemoryReader reader{data.data(), data.size()};
     int code = 0;
     Reader r;
-    r.gif = DGifOpen(&reader, ReadFn, &code);
+    r.gif = Gif().DGifOpen(&reader, ReadFn, &code);
     if (!r.gif) {
         error = GifError(code);
         return false;
@@ -266,6 +280,7 @@ bool DecodeGif(Bytes data, Picture& out, const DecodeHints&, std::string& error)
 }
 
 bool EncodeGif(const Picture& in, std::vector<uint8_t>& out, std::string& error) {
+    if (!LoadGif(error)) return false;
     const size_t start = out.size();
     bool ok;
     if (in.Bpp() == 24) {

@@ -5,12 +5,26 @@
 #include <cstring>
 #include <memory>
 
+#include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 
 namespace vt::codecs {
 
 namespace {
+
+// OpenJPEG is opened at the first JPEG 2000 picture read or written (see base/SharedLibrary.h).
+// clang-format off
+#define VT_OPENJP2_FUNCTIONS(X) \
+    X(opj_create_compress) X(opj_create_decompress) X(opj_decode) X(opj_destroy_codec) X(opj_encode) \
+    X(opj_end_compress) X(opj_end_decompress) X(opj_image_create) X(opj_image_destroy) \
+    X(opj_read_header) X(opj_set_default_decoder_parameters) X(opj_set_default_encoder_parameters) \
+    X(opj_set_error_handler) X(opj_set_info_handler) X(opj_set_warning_handler) X(opj_setup_decoder) \
+    X(opj_setup_encoder) X(opj_start_compress) X(opj_stream_create) X(opj_stream_destroy) \
+    X(opj_stream_set_read_function) X(opj_stream_set_seek_function) X(opj_stream_set_skip_function) \
+    X(opj_stream_set_user_data) X(opj_stream_set_user_data_length) X(opj_stream_set_write_function)
+// clang-format on
+VT_LIBRARY_API(OpenJpeg, VT_OPENJP2_SONAME, VT_OPENJP2_FUNCTIONS)
 
 constexpr uint8_t kJp2Signature[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50,
                                        0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
@@ -37,19 +51,19 @@ void KeepError(const char* msg, void* data) {
 }
 
 void SilenceCodec(opj_codec_t* codec, Messages& messages) {
-    opj_set_info_handler(codec, IgnoreMessage, nullptr);
-    opj_set_warning_handler(codec, IgnoreMessage, nullptr);
-    opj_set_error_handler(codec, KeepError, &messages);
+    OpenJpeg().opj_set_info_handler(codec, IgnoreMessage, nullptr);
+    OpenJpeg().opj_set_warning_handler(codec, IgnoreMessage, nullptr);
+    OpenJpeg().opj_set_error_handler(codec, KeepError, &messages);
 }
 
 struct CodecDeleter {
-    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+    void operator()(opj_codec_t* c) const { OpenJpeg().opj_destroy_codec(c); }
 };
 struct StreamDeleter {
-    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+    void operator()(opj_stream_t* s) const { OpenJpeg().opj_stream_destroy(s); }
 };
 struct ImageDeleter {
-    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+    void operator()(opj_image_t* i) const { OpenJpeg().opj_image_destroy(i); }
 };
 using CodecPtr = std::unique_ptr<opj_codec_t, CodecDeleter>;
 using StreamPtr = std::unique_ptr<opj_stream_t, StreamDeleter>;
@@ -294,41 +308,42 @@ bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) 
 }
 
 bool Decode(Bytes data, OPJ_CODEC_FORMAT format, Picture& out, std::string& error) {
+    if (!LoadOpenJpeg(error)) return false;
     Messages messages;
-    CodecPtr codec(opj_create_decompress(format));
+    CodecPtr codec(OpenJpeg().opj_create_decompress(format));
     if (!codec) {
         error = "JPEG 2000: cannot create the decoder";
         return false;
     }
     SilenceCodec(codec.get(), messages);
     opj_dparameters_t params;
-    opj_set_default_decoder_parameters(&params);
-    if (!opj_setup_decoder(codec.get(), &params)) {
+    OpenJpeg().opj_set_default_decoder_parameters(&params);
+    if (!OpenJpeg().opj_setup_decoder(codec.get(), &params)) {
         error = LibraryError("JPEG 2000: cannot set up the decoder", messages);
         return false;
     }
     MemorySource source{data};
-    StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    StreamPtr stream(OpenJpeg().opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!stream) {
         error = kErrJ2kStream;
         return false;
     }
-    opj_stream_set_user_data(stream.get(), &source, nullptr);
-    opj_stream_set_user_data_length(stream.get(), data.size());
-    opj_stream_set_read_function(stream.get(), SourceRead);
-    opj_stream_set_skip_function(stream.get(), SourceSkip);
-    opj_stream_set_seek_function(stream.get(), SourceSeek);
+    OpenJpeg().opj_stream_set_user_data(stream.get(), &source, nullptr);
+    OpenJpeg().opj_stream_set_user_data_length(stream.get(), data.size());
+    OpenJpeg().opj_stream_set_read_function(stream.get(), SourceRead);
+    OpenJpeg().opj_stream_set_skip_function(stream.get(), SourceSkip);
+    OpenJpeg().opj_stream_set_seek_function(stream.get(), SourceSeek);
 
     opj_image_t* raw = nullptr;
-    bool headerOk = opj_read_header(stream.get(), codec.get(), &raw);
+    bool headerOk = OpenJpeg().opj_read_header(stream.get(), codec.get(), &raw);
     ImagePtr image(raw);
     if (!headerOk || !image) {
         error = LibraryError("JPEG 2000: bad header", messages);
         return false;
     }
     if (!CheckHeader(*image, data.size(), error)) return false;
-    if (!opj_decode(codec.get(), stream.get(), image.get()) ||
-        !opj_end_decompress(codec.get(), stream.get())) {
+    if (!OpenJpeg().opj_decode(codec.get(), stream.get(), image.get()) ||
+        !OpenJpeg().opj_end_decompress(codec.get(), stream.get())) {
         error = LibraryError("JPEG 2000: cannot decode the picture", messages);
         return false;
     }
@@ -345,6 +360,7 @@ int ResolutionsFor(uint32_t width, uint32_t height) {
 }
 
 bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& out, std::string& error) {
+    if (!LoadOpenJpeg(error)) return false;
     bool grey = in.IsGrayScale();
     if (!grey && in.Bpp() != 24) {
         error = kErrGreyOrRgbOnly;
@@ -362,7 +378,7 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
         parms[i].prec = 8;
         parms[i].sgnd = 0;
     }
-    ImagePtr image(opj_image_create(count, parms, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
+    ImagePtr image(OpenJpeg().opj_image_create(count, parms, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
     if (!image) {
         error = "JPEG 2000: cannot create the image";
         return false;
@@ -390,7 +406,7 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
     }
 
     opj_cparameters_t params;
-    opj_set_default_encoder_parameters(&params);
+    OpenJpeg().opj_set_default_encoder_parameters(&params);
     // One lossless layer with the reversible wavelet, so a saved picture loads back unchanged.
     params.irreversible = 0;
     params.tcp_numlayers = 1;
@@ -400,28 +416,29 @@ bool Encode(const Picture& in, OPJ_CODEC_FORMAT format, std::vector<uint8_t>& ou
     params.tcp_mct = colours == 3 ? 1 : 0;
 
     Messages messages;
-    CodecPtr codec(opj_create_compress(format));
+    CodecPtr codec(OpenJpeg().opj_create_compress(format));
     if (!codec) {
         error = "JPEG 2000: cannot create the encoder";
         return false;
     }
     SilenceCodec(codec.get(), messages);
-    if (!opj_setup_encoder(codec.get(), &params, image.get())) {
+    if (!OpenJpeg().opj_setup_encoder(codec.get(), &params, image.get())) {
         error = LibraryError("JPEG 2000: cannot set up the encoder", messages);
         return false;
     }
     MemorySink sink;
-    StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
+    StreamPtr stream(OpenJpeg().opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     if (!stream) {
         error = kErrJ2kStream;
         return false;
     }
-    opj_stream_set_user_data(stream.get(), &sink, nullptr);
-    opj_stream_set_write_function(stream.get(), SinkWrite);
-    opj_stream_set_skip_function(stream.get(), SinkSkip);
-    opj_stream_set_seek_function(stream.get(), SinkSeek);
-    if (!opj_start_compress(codec.get(), image.get(), stream.get()) ||
-        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
+    OpenJpeg().opj_stream_set_user_data(stream.get(), &sink, nullptr);
+    OpenJpeg().opj_stream_set_write_function(stream.get(), SinkWrite);
+    OpenJpeg().opj_stream_set_skip_function(stream.get(), SinkSkip);
+    OpenJpeg().opj_stream_set_seek_function(stream.get(), SinkSeek);
+    if (!OpenJpeg().opj_start_compress(codec.get(), image.get(), stream.get()) ||
+        !OpenJpeg().opj_encode(codec.get(), stream.get()) ||
+        !OpenJpeg().opj_end_compress(codec.get(), stream.get())) {
         error = sink.outOfMemory || messages.outOfMemory
                     ? kErrEncodeOutOfMemory
                     : LibraryError("JPEG 2000: cannot encode the picture", messages);
