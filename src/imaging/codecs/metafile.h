@@ -15,9 +15,10 @@ namespace vt::codecs::metafile {
 constexpr double kScreenDpi = 96.0;
 // Metafiles have no pixel size of their own; a drawing for a poster must not become a huge picture.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-// The fuzzers draw smaller: the records are read and scaled the same way, while filling a poster-sized
-// picture for every input would slow the search a hundredfold.
-constexpr double kMaxSide = 512.0;
+// The fuzzers draw smaller (and spend a smaller work budget, emf.cpp): the records are read and
+// scaled the same way, while filling poster-sized pictures for every input slowed the search to
+// about a hundred inputs a second.
+constexpr double kMaxSide = 128.0;
 #else
 constexpr double kMaxSide = 4096.0;
 #endif
