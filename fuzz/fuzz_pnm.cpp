@@ -2,5 +2,6 @@
 #include "RoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return vt::fuzz::RoundTrip<vt::codecs::DecodePnm, vt::codecs::EncodePnm>(data, size, true);
+    return vt::fuzz::RoundTrip<vt::codecs::DecodePnm, vt::codecs::EncodePnm>(data, size,
+                                                                             vt::fuzz::Colours::kAll);
 }

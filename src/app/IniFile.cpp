@@ -1,5 +1,8 @@
 #include "app/IniFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -139,7 +142,12 @@ std::optional<std::string> IniFileGet(const std::string& file, std::string_view 
 bool IniFileSet(const std::string& file, std::string_view section, std::string_view key,
                 std::string_view value) {
     std::string text;
-    ReadWholeFile(file, text);  // a missing file starts empty
+    if (!ReadWholeFile(file, text)) {
+        // A missing file starts empty; one that is there but cannot be read is left alone rather
+        // than replaced by a file holding only this key.
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 || errno != ENOENT) return false;
+    }
     IniText ini(std::move(text));
     if (!ini.Set(section, key, value)) return false;
     return WriteFileAtomically(file, ini.text());

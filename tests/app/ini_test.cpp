@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "TestSupport.h"
 #include "app/IniFile.h"
+#include "app/Registry.h"
 #include "app/Settings.h"
 
 namespace vt {
@@ -28,9 +31,15 @@ TEST(IniText, ReadsLikeWindowsProfiles) {
         const char* key;
         std::optional<std::string> value;
     } cases[] = {
-        {"Setting", "frame", "/photos/frames"}, {"SETTING", "Quoted", "  spaced  "}, {"Setting", "Single", "x"},
-        {"Setting", "Half", "\"open"},          {"Setting", "Empty", ""},           {"Setting", "Missing", std::nullopt},
-        {"Setting", "Late", std::nullopt},      {"Other", "Frame", "wrong"},         {"Nowhere", "Frame", std::nullopt},
+        {"Setting", "frame", "/photos/frames"},
+        {"SETTING", "Quoted", "  spaced  "},
+        {"Setting", "Single", "x"},
+        {"Setting", "Half", "\"open"},
+        {"Setting", "Empty", ""},
+        {"Setting", "Missing", std::nullopt},
+        {"Setting", "Late", std::nullopt},
+        {"Other", "Frame", "wrong"},
+        {"Nowhere", "Frame", std::nullopt},
         {"Setting", "; comment", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ini.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
@@ -54,20 +63,38 @@ TEST(IniText, WritesOneLineAndKeepsTheRest) {
 }
 
 TEST(IniText, RefusesTextThatWouldAddLines) {
-    IniText ini("[Setting]\nFrame=a\n");
-    EXPECT_FALSE(ini.Set("Setting", "Frame", "x\n[Evil]\nk=v"));
-    EXPECT_FALSE(ini.Set("Setting", "Fr=ame", "x"));
-    EXPECT_FALSE(ini.Set("Set]ting", "Frame", "x"));
-    EXPECT_FALSE(ini.Set("Setting", "", "x"));
-    EXPECT_EQ(ini.text(), "[Setting]\nFrame=a\n");
+    const struct {
+        const char *section, *key, *value;
+    } refused[] = {
+        {"Setting", "Frame", "x\n[Evil]\nk=v"},
+        {"Setting", "Frame", "x\r[Evil]"},
+        {"Setting", "Fr=ame", "x"},
+        {"Set]ting", "Frame", "x"},
+        {"Setting", "", "x"},
+        {"", "Frame", "x"},
+        {" Setting", "Frame", "x"},
+        {"Setting", "Frame ", "x"},
+    };
+    for (const auto& r : refused) {
+        IniText ini("[Setting]\nFrame=a\n");
+        EXPECT_FALSE(ini.Set(r.section, r.key, r.value)) << r.section << " " << r.key << " " << r.value;
+        EXPECT_EQ(ini.text(), "[Setting]\nFrame=a\n") << r.section << " " << r.key;
+    }
 }
 
 TEST(IniText, LeadingNumbers) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"5x", 5}, {"x", 0}, {"", 0}, {"-12", -12}, {"  42  ", 42}, {"+7", 7},
-                 {"99999999999999", INT_MAX}, {"-99999999999999", INT_MIN}, {"1 2", 1}};
+    } cases[] = {{"5x", 5},
+                 {"x", 0},
+                 {"", 0},
+                 {"-12", -12},
+                 {"  42  ", 42},
+                 {"+7", 7},
+                 {"99999999999999", INT_MAX},
+                 {"-99999999999999", INT_MIN},
+                 {"1 2", 1}};
     for (const Case& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << c.text;
 }
 
@@ -119,6 +146,82 @@ TEST(IniFile, UnreadableOrUnwritableFileIsSilent) {
     EXPECT_FALSE(WriteIniString(blocked, "Setting", "Frame", "x"));
     EXPECT_FALSE(WriteIniString(dir.file("missing/folder/a.ini"), "Setting", "Frame", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+// A settings file that is there but cannot be read must not be replaced by a file holding only
+// the key being written. Root reads anything, so the write is made by an unprivileged child.
+TEST(IniFile, ExistingUnreadableFileIsNeverReplaced) {
+    test::TempDir dir;
+    const std::string folder = dir.file("owned");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/Varn_Tessaly.ini";
+    const std::string before = "[Setting]\nFrame=/frames\nCapture_delay=3\n";
+    test::WriteFileText(file, before);
+    const std::string readable = folder + "/readable.ini";
+    test::WriteFileText(readable, "[Setting]\nFrame=/frames\n");
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        for (const std::string& f : {folder, file, readable})
+            ASSERT_EQ(::chown(f.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);  // writable, not readable, by its owner
+    // 0: refused as it should be; 1: replaced; 2: the readable file could not be written either.
+    auto write = [&] {
+        if (!WriteIniString(readable, "Setting", "Frame_AutoNext", "1")) return 2;
+        return WriteIniString(file, "Setting", "Frame_AutoNext", "1") ? 1 : 0;
+    };
+    int result = 0;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(3);
+            ::_exit(write());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an unprivileged user";
+        result = WEXITSTATUS(status);
+    } else {
+        result = write();
+    }
+    ASSERT_NE(result, 2) << "the folder cannot be written at all: nothing is tested";
+    EXPECT_EQ(result, 0) << "the unreadable file was replaced";
+    EXPECT_EQ(test::ReadFileText(readable), "[Setting]\nFrame=/frames\nFrame_AutoNext=1\n");
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(test::ReadFileText(file), before);
+}
+
+// Registry values are stored escaped and quoted: what goes in comes out, blanks and all.
+TEST(RegistryStore, OddValuesSurviveARoundTrip) {
+    test::TempDir dir;
+    RegistryStore store(dir.file("config/registry.ini"));
+    const std::string values[] = {"C:\\Program Files\\Varn\\",
+                                  "\"quoted\"",
+                                  "  padded  ",
+                                  "\t",
+                                  "\"",
+                                  "\\\"\\",
+                                  "a\\nb",
+                                  " \"half",
+                                  "",
+                                  "line\nbreak\r"};
+    int n = 0;
+    for (const std::string& v : values) {
+        const std::string name = "v" + std::to_string(n++);
+        ASSERT_TRUE(store.Write(RegistryRoot::LocalMachine, "Software\\Varn Tessaly\\Setting", name, v)) << v;
+    }
+    // Read from a fresh store on the same file, so nothing is remembered in memory.
+    const RegistryStore again(store.file());
+    n = 0;
+    for (const std::string& v : values) {
+        std::string got = "<unset>";
+        EXPECT_TRUE(again.Read(RegistryRoot::LocalMachine, "software\\varn tessaly\\setting",
+                               "v" + std::to_string(n++), got));
+        EXPECT_EQ(got, v);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "TestSupport.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
+#include "app/Platform.h"
 #include "app/ZembraApp.h"
 
 namespace vt {
@@ -116,6 +121,54 @@ TEST(LoadStartupSettings, ReadOnlyProgramFolderKeepsSettingsWithTheUser) {
     EXPECT_EQ(s.frameFolder, inst.folders.data + "Picture Library/Frame");
     EXPECT_EQ(ReadIniString(s.settingsFile, "Setting", "Frame"), s.frameFolder);
     EXPECT_FALSE(FileExists(inst.settingsFile()));
+}
+
+// The folders the program starts with, worked out in a child process that runs as a user who may
+// not write the program folder (root may write anywhere) with its own environment; the child
+// reports them through a file and then exits normally, which must remove its temporary folder.
+TEST(PlatformFolders, ReadOnlyProgramFolderRelativeXdgPathsAndTemporaryFolderAtExit) {
+    test::TempDir dir;
+    const std::string home = dir.path() + "/home", tmp = dir.path() + "/tmp", report = dir.file("report");
+    EnsureFolder(home);
+    EnsureFolder(tmp);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const std::string& f : {home, tmp}) ASSERT_EQ(::chmod(f.c_str(), 0777), 0);
+    test::WriteFileText(report, "");
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (!root && IsWritableFolder(ProgramFolder()))
+        GTEST_SKIP() << "the program folder is writable to this user";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", "relative/data", 1);  // relative: ignored
+        ::setenv("XDG_CONFIG_HOME", "config", 1);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        const PlatformFolders f = PlatformFolders::FromEnvironment();
+        std::FILE* out = std::fopen(report.c_str(), "w");
+        if (!out) ::_exit(4);
+        std::fprintf(out, "%s\n%s\n%s\n%s\n", f.program.c_str(), f.data.c_str(), f.config.c_str(),
+                     f.temp.c_str());
+        std::fclose(out);
+        std::exit(0);  // a normal exit, with the exit handlers
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = test::ReadFileText(report);
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], ProgramFolder());
+    EXPECT_EQ(lines[1], home + "/.local/share/varn-tessaly/");
+    EXPECT_EQ(lines[2], home + "/.config/varn-tessaly/");
+    EXPECT_EQ(lines[3].rfind(tmp + "/varn-tessaly-", 0), 0u) << lines[3];
+    EXPECT_FALSE(std::filesystem::exists(lines[3])) << "the temporary folder outlived the process";
 }
 
 TEST(CZembraApp, StartUpTitleCommandLineAndTextRecord) {

@@ -91,6 +91,48 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
     for (const Bad& b : bad) EXPECT_EQ(test::RunProgram(b.args), b.code) << b.args[1] << " " << b.args[2];
 }
 
+// The commands that succeed: each leaves a file that holds what was asked for.
+TEST(TessalyCommands, ConvertResizeInfoHelpAndVersionSucceed) {
+    test::TempDir dir;
+    const Rgba blue = MakeRgb(20, 40, 200), yellow = MakeRgb(250, 230, 10);
+    ASSERT_TRUE(Make(dir.file("in.bmp"), 64, 48, blue, yellow));
+
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "convert", dir.file("in.bmp"), dir.file("out.png")}), 0);
+    EXPECT_EQ(At(dir.file("out.png"), 3, 3), blue);
+    EXPECT_EQ(At(dir.file("out.png"), 32, 23), yellow);  // lossless: the one odd pixel kept
+    ASSERT_EQ(test::RunProgram(
+                  {VT_TESSALY, "convert", dir.file("in.bmp"), dir.file("small.jpg"), "--quality", "5"}),
+              0);
+    ASSERT_EQ(test::RunProgram(
+                  {VT_TESSALY, "convert", dir.file("in.bmp"), dir.file("fine.jpg"), "--quality", "95"}),
+              0);
+    EXPECT_LT(test::ReadFileBytes(dir.file("small.jpg")).size(),
+              test::ReadFileBytes(dir.file("fine.jpg")).size());
+    const Rgba jpeg = At(dir.file("fine.jpg"), 3, 3);
+    EXPECT_NEAR(jpeg.b, blue.b, 8);
+    EXPECT_NEAR(jpeg.r, blue.r, 8);
+
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "resize", dir.file("in.bmp"), dir.file("big.png"), "128", "30"}),
+              0);
+    Picture big;
+    ASSERT_TRUE(big.Load(dir.file("big.png"), kTypePng));
+    EXPECT_EQ(big.Width(), 128u);
+    EXPECT_EQ(big.Height(), 30u);
+    EXPECT_EQ(At(dir.file("big.png"), 2, 2), blue);
+
+    std::string out;
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "info", dir.file("out.png")}, &out), 0);
+    EXPECT_NE(out.find("width: 64\nheight: 48\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("alpha: no\n"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "--version"}, &out), 0);
+    EXPECT_EQ(out.rfind("Varn Tessaly ", 0), 0u) << out;
+    out.clear();
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "--help"}, &out), 0);
+    for (const char* command : {"convert", "resize", "frame", "assemble", "project"})
+        EXPECT_NE(out.find(command), std::string::npos) << command;
+}
+
 // A photo stored sideways with its orientation recorded is reported as it stands.
 TEST(TessalyCommands, InfoReportsTheUprightSize) {
     test::TempDir dir;

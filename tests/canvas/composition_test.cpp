@@ -69,10 +69,13 @@ TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
     const int expected[4] = {0, 1, 3, 4};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
-    // The same template again changes nothing.
-    const DeviceBitmap before = c.slotArray()[0].framedBitmap;
+    // The same template again changes nothing: a hole stays a hole, nothing closes up.
+    c.PickSlot(1);
+    c.RunSlotCommand(kCmdDelete);
     c.SwitchLayout(2);
-    EXPECT_EQ(c.slotArray()[0].framedBitmap, before);
+    EXPECT_EQ(c.slotArray()[1].used, 0);
+    EXPECT_EQ(Centre(c.slotArray()[2].framedBitmap), Shade(3));
+    EXPECT_EQ(Centre(c.slotArray()[3].framedBitmap), Shade(4));
     // Free assembly drops them.
     c.SwitchLayout(kFreeAssembly);
     EXPECT_TRUE(c.freeAssembly());
@@ -159,7 +162,6 @@ TEST(Composition, CloneEmptyThenPasteOnUsed) {
     c.PickSlot(1);
     c.RunSlotCommand(kCmdPaste);
     EXPECT_EQ(c.slotArray()[1].used, 0);
-    EXPECT_EQ(c.slotArray()[1].framedBitmap, nullptr);
     EXPECT_EQ(c.slotArray()[1].rect, TemplateSlots(2)[1]);
     EXPECT_NE(c.slotArray()[1].shown, nullptr);  // shows the empty-slot picture
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "editor/DlgText.h"
 #include "ui/SkinControls.h"
@@ -278,6 +279,14 @@ TEST(DlgText, Screenshot) {
     const QImage shot = w.dlg->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(400, 300));
     EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/text-window.png")));
+    // What a person sees: the dark caption strip, and the preview with the text in white on its box.
+    EXPECT_GT(test::DistinctColours(shot), 50);
+    int darkCaption = 0, whiteInPreview = 0;
+    for (int x = 0; x < 400; ++x) darkCaption += qGray(shot.pixel(x, 8)) < 90;
+    for (int y = 50; y < 130; ++y)
+        for (int x = 25; x < 260; ++x) whiteInPreview += qGray(shot.pixel(x, y)) > 235;
+    EXPECT_GT(darkCaption, 300);
+    EXPECT_GT(whiteInPreview, 1000);
 }
 
 }  // namespace

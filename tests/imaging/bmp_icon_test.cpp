@@ -167,15 +167,20 @@ TEST(BmpReader, SubKindsMagickDoesNotWrite) {
 
     // 32 bits: a fourth byte of all 0 (unused) or all 255 (opaque) gives no alpha plane.
     Picture rgb32;
-    ASSERT_TRUE(codecs::DecodeBmp(BmpFile(2, 1, 32, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}), rgb32, {}, error));
-    EXPECT_FALSE(rgb32.HasAlpha());
-    EXPECT_EQ(rgb32.PixelColor(1, 0), (Rgba{4, 5, 6, 255}));
-    ASSERT_TRUE(codecs::DecodeBmp(BmpFile(2, 1, 32, 0, {}, {1, 2, 3, 255, 4, 5, 6, 255}), rgb32, {}, error));
-    EXPECT_FALSE(rgb32.HasAlpha());
-    ASSERT_TRUE(codecs::DecodeBmp(BmpFile(2, 1, 32, 0, {}, {1, 2, 3, 0, 4, 5, 6, 77}), rgb32, {}, error));
-    ASSERT_TRUE(rgb32.HasAlpha());
-    EXPECT_EQ(rgb32.AlphaGet(0, 0), 0);
-    EXPECT_EQ(rgb32.AlphaGet(1, 0), 77);
+    const struct {
+        uint8_t first, second;  // the fourth byte of the two pixels
+        bool alpha;
+    } fourth[] = {{0, 0, false}, {255, 255, false}, {0, 77, true}, {255, 0, true}};
+    for (const auto& f : fourth) {
+        ASSERT_TRUE(codecs::DecodeBmp(BmpFile(2, 1, 32, 0, {}, {1, 2, 3, f.first, 4, 5, 6, f.second}), rgb32,
+                                      {}, error));
+        const Rgba c = rgb32.PixelColor(1, 0);
+        EXPECT_EQ(MakeRgb(c.r, c.g, c.b), MakeRgb(6, 5, 4)) << int(f.first) << "," << int(f.second);
+        ASSERT_EQ(rgb32.HasAlpha(), f.alpha) << int(f.first) << "," << int(f.second);
+        if (!f.alpha) continue;
+        EXPECT_EQ(rgb32.AlphaGet(0, 0), f.first);
+        EXPECT_EQ(rgb32.AlphaGet(1, 0), f.second);
+    }
 
     // Bit fields of other widths: 10 bits a channel keep their top 8 bits.
     std::vector<uint8_t> masks;
@@ -423,15 +428,13 @@ TEST(IconReader, RejectsDamagedFiles) {
     }
 }
 
-// PNG entries go through the PNG codec, which may not be there yet in a partial build.
+// Icons too large for a DIB entry are stored as PNG entries.
 TEST(IconPng, LargeIconsArePngEntries) {
     test::TempDir dir;
     Picture big = Pattern(24, true, 300, 40);
     std::vector<uint8_t> png;
     std::string error;
-    if (!codecs::EncodePng(big, png, error)) GTEST_SKIP() << "PNG writer not available: " << error;
-    Picture probe;
-    if (!codecs::DecodePng(png, probe, {}, error)) GTEST_SKIP() << "PNG reader not available: " << error;
+    ASSERT_TRUE(codecs::EncodePng(big, png, error)) << error;
 
     std::string path = dir.file("big.ico");
     ASSERT_TRUE(big.Save(path, kTypeIcon)) << big.LastError();

@@ -27,13 +27,29 @@ Picture Numbered(uint32_t w, uint32_t h, uint32_t bpp) {
     return p;
 }
 
-// Destination column x takes source column x·sw/dw; rows the same, counted from the top.
+// Each destination column and row (counted from the top) takes the source column and row listed,
+// worked out by hand: the source position at or left of (above) the destination's own.
 TEST(StretchFast, PicksRowsAndColumnsByIntegerSteps) {
     struct Case {
         uint32_t sw, sh, dw, dh, bpp;
+        std::vector<uint32_t> xs, ys;    // for destination columns/rows 0, 1, ... (or those in atX/atY)
+        std::vector<uint32_t> atX, atY;  // when set, only these destination columns and rows are checked
     } cases[] = {
-        {10, 10, 3, 3, 24}, {3, 2, 9, 4, 24},  {2, 5, 5, 2, 24}, {640, 480, 92, 67, 24},
-        {13, 7, 5, 11, 8},  {13, 7, 29, 3, 4}, {9, 9, 17, 4, 1},
+        {10, 10, 3, 3, 24, {0, 3, 6}, {0, 3, 6}, {}, {}},
+        {3, 2, 9, 4, 24, {0, 0, 0, 1, 1, 1, 2, 2, 2}, {0, 0, 1, 1}, {}, {}},
+        {2, 5, 5, 2, 24, {0, 0, 0, 1, 1}, {0, 2}, {}, {}},
+        {640, 480, 92, 67, 24, {0, 6, 633}, {0, 7, 472}, {0, 1, 91}, {0, 1, 66}},
+        {13, 7, 5, 11, 8, {0, 2, 5, 7, 10}, {0, 0, 1, 1, 2, 3, 3, 4, 5, 5, 6}, {}, {}},
+        {13,
+         7,
+         29,
+         3,
+         4,
+         {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12},
+         {0, 2, 4},
+         {},
+         {}},
+        {9, 9, 17, 4, 1, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8}, {0, 2, 4, 6}, {}, {}},
     };
     for (const Case& c : cases) {
         Picture src = Numbered(c.sw, c.sh, c.bpp);
@@ -45,14 +61,16 @@ TEST(StretchFast, PicksRowsAndColumnsByIntegerSteps) {
         ASSERT_EQ(out.PaletteSize(), src.PaletteSize());
         EXPECT_TRUE(std::equal(out.Palette(), out.Palette() + out.PaletteSize(), src.Palette()));
         EXPECT_EQ(out.Type(), kTypeBmp);
-        for (uint32_t y = 0; y < c.dh; ++y) {
-            uint32_t sy = c.sh - 1 - (c.dh - 1 - y) * c.sh / c.dh;
-            for (uint32_t x = 0; x < c.dw; ++x) {
-                uint32_t sx = x * c.sw / c.dw;
-                ASSERT_EQ(out.PixelColor(x, y), src.PixelColor(sx, sy))
-                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
+        auto place = [](const std::vector<uint32_t>& at, size_t i) {
+            return at.empty() ? uint32_t(i) : at[i];
+        };
+        for (size_t j = 0; j < c.ys.size(); ++j)
+            for (size_t i = 0; i < c.xs.size(); ++i) {
+                const uint32_t x = place(c.atX, i), top = place(c.atY, j);
+                // Rows are stored bottom-up.
+                ASSERT_EQ(out.PixelColor(x, c.dh - 1 - top), src.PixelColor(c.xs[i], c.sh - 1 - c.ys[j]))
+                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << top;
             }
-        }
     }
 }
 

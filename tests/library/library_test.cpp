@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "app/FileUtil.h"
 #include "library/PictureLibrary.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -41,6 +42,44 @@ TEST(Stepping, SkipsFilesWithoutAPictureTypeAndStopsAtTheEnds) {
     int i = -1;
     EXPECT_FALSE(NextPicture(none, i, r.loader()));
     EXPECT_FALSE(NextPicture(LibraryList{}, i, r.loader()));
+}
+
+// A file named like a picture that does not decode: stepping onto it keeps the shown frame, and
+// the next step goes on to the following picture in either direction.
+TEST(Stepping, AFileThatDoesNotDecodeKeepsTheFrameAndIsSteppedOver) {
+    test::TempDir dir;
+    const Rgba red = MakeRgb(200, 10, 10), blue = MakeRgb(10, 10, 200);
+    ASSERT_TRUE(test::Solid(32, 24, red).Save(dir.file("a.bmp"), kTypeBmp));
+    test::WriteFileText(dir.file("b.jpg"), "this is no JPEG at all");
+    ASSERT_TRUE(test::Solid(32, 24, blue).Save(dir.file("c.bmp"), kTypeBmp));
+    const LibraryList list = {dir.file("a.bmp"), dir.file("b.jpg"), dir.file("c.bmp")};
+    Picture frame;
+    DeviceBitmap preview;
+    std::vector<bool> results;
+    const LibraryLoader load = [&](const std::string& p) {
+        results.push_back(LoadFrame(p, frame, preview));
+        return results.back();
+    };
+    auto rgb = [](Rgba c) { return MakeRgb(c.r, c.g, c.b); };
+    auto shown = [&] { return frame.IsValid() ? rgb(frame.PixelColor(5, 5)) : MakeRgb(0, 0, 0); };
+    int index = -1;
+    ASSERT_TRUE(NextPicture(list, index, load));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(shown(), red);
+    EXPECT_TRUE(NextPicture(list, index, load));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(shown(), red);  // unchanged, no message
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(rgb(preview->PixelColor(100, 100)), red);
+    EXPECT_TRUE(NextPicture(list, index, load));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(shown(), blue);
+    EXPECT_TRUE(PriorPicture(list, index, load));
+    EXPECT_EQ(shown(), blue);
+    EXPECT_TRUE(PriorPicture(list, index, load));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(shown(), red);
+    EXPECT_EQ(results, (std::vector<bool>{true, false, true, false, true}));
 }
 
 LibraryList Files(int n) {

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <chrono>
+#include <cstring>
 
 #include "LoopbackServer.h"
 #include "MainWindowFixture.h"
@@ -143,6 +144,77 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
         EXPECT_EQ(label->text(), c.lastLabel);
         EXPECT_TRUE(Checked(1284));
         window.reset();
+    }
+}
+
+// Pages turned faster than their thumbnails are made: every button ends up showing its own file,
+// and a photo page never shows frames (or the other way round).
+TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
+    // The first two pages take a while to make, so that their thumbnails are still coming when the
+    // last page is asked for.
+    for (int i = 0; i < 25; ++i)
+        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
+                         test::Shade(i, test::kWindowShades), i < 20 ? 1600 : 200, i < 20 ? 1200 : 150);
+    for (int i = 0; i < 12; ++i)
+        test::WriteFrame(settings.frameFolder + "/f" + std::to_string(100 + i) + ".bmp",
+                         test::Shade(i + 30, test::kWindowShades));
+    DlgZembra& w = Open();
+    auto centre = [&](int place) {
+        QWidget* button = Control(1284 + place);
+        const QImage shot = button->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    auto edge = [&](int place) {  // in the frame's border, below the button's own rim
+        const QImage shot = Control(1284 + place)->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, 5);
+    };
+    auto number = [](const std::string& path, const char* prefix) {
+        return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
+    };
+    auto near = [](const QColor& c, Rgba e) {
+        return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 &&
+               std::abs(c.blue() - e.b) <= 3;
+    };
+    auto* label = static_cast<SkinLabel*>(Control(1297));
+
+    Click(1261);  // photos
+    Click(1204);
+    Click(1204);  // twice, without waiting for the first page's thumbnails
+    w.WaitForThumbnails();
+    ASSERT_EQ(label->text(), "3 / 3");
+    for (int place = 0; place < 5; ++place) {
+        const std::string path = w.state().pages().pagePaths[size_t(place)];
+        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
+        EXPECT_TRUE(near(centre(place), expect))
+            << place << " " << path << " shows " << centre(place).name().toStdString();
+    }
+    Click(1317);  // back a page, and at once to the first
+    Click(1212);
+    w.WaitForThumbnails();
+    ASSERT_EQ(label->text(), "1 / 3");
+    for (int place = 0; place < 10; ++place) {
+        const std::string path = w.state().pages().pagePaths[size_t(place)];
+        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
+        EXPECT_TRUE(near(centre(place), expect)) << place << " " << path;
+    }
+
+    Click(1260);  // frames, and back to photos before their thumbnails are made
+    Click(1204);
+    Click(1261);
+    w.WaitForThumbnails();
+    for (int place = 0; place < 10; ++place) {
+        const std::string path = w.state().pages().pagePaths[size_t(place)];
+        ASSERT_NE(path.find("/p1"), std::string::npos) << path;
+        EXPECT_TRUE(near(centre(place), test::Shade(number(path, "/p") - 100, test::kWindowShades))) << place;
+    }
+    Click(1260);
+    w.WaitForThumbnails();
+    ASSERT_EQ(label->text(), "2 / 2");
+    for (int place = 0; place < 2; ++place) {
+        const std::string path = w.state().pages().pagePaths[size_t(place)];
+        ASSERT_NE(path.find("/f1"), std::string::npos) << path;
+        EXPECT_TRUE(near(edge(place), test::Shade(number(path, "/f") - 100 + 30, test::kWindowShades)))
+            << place << " " << path << " shows " << edge(place).name().toStdString();
     }
 }
 

@@ -114,6 +114,54 @@ TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
     }
 }
 
+// Three pictures per slot, every pixel different, and a frame kept as an 8-bit palette picture:
+// each must come back from the file pixel for pixel, the last pixel of each row included.
+TEST_F(ProjectFixture, ReopenedSlotsKeepFramedFrameAndUnframedPixels) {
+    auto distinct = [](uint8_t seed) {
+        Picture p = test::Solid(3, 2, MakeRgb(0, 0, 0));
+        for (uint32_t y = 0; y < 2; ++y)
+            for (uint32_t x = 0; x < 3; ++x)
+                p.SetPixelColor(
+                    x, y, MakeRgb(uint8_t(seed + 10 * x), uint8_t(seed + 40 * y), uint8_t(seed + x + 7 * y)));
+        return p;
+    };
+    const Picture frame = test::MakePalette(8, 3, 2);
+    ASSERT_EQ(frame.Bpp(), 8u);
+    const Picture framed[2] = {distinct(11), distinct(101)};
+    const Picture unframed[2] = {distinct(60), distinct(150)};
+    const Picture frames[2] = {frame, distinct(200)};
+    Composition c;
+    c.ChooseTemplate(0);
+    const int slots[2] = {2, 9};
+    for (int k = 0; k < 2; ++k)
+        c.RestoreSlot(slots[k], MakeDeviceBitmap(framed[k]), MakeDeviceBitmap(frames[k]),
+                      MakeDeviceBitmap(unframed[k]));
+    std::string message;
+    ASSERT_TRUE(SaveProject(c, settingsFile, saveWork, project, message)) << message;
+
+    AppSettings settings;
+    std::vector<std::string> files;
+    const Composition opened = Open(settings, files);
+    auto same = [](const DeviceBitmap& got, const Picture& want, const char* what, int slot) {
+        ASSERT_TRUE(got) << what << " of slot " << slot;
+        ASSERT_EQ(got->Width(), want.Width()) << what << " of slot " << slot;
+        ASSERT_EQ(got->Height(), want.Height()) << what << " of slot " << slot;
+        for (uint32_t y = 0; y < want.Height(); ++y)
+            for (uint32_t x = 0; x < want.Width(); ++x) {
+                const Rgba a = got->PixelColor(x, y), b = want.PixelColor(x, y);
+                EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b)
+                    << what << " of slot " << slot << " at " << x << "," << y;
+            }
+    };
+    for (int k = 0; k < 2; ++k) {
+        const ComData& slot = opened.slotArray()[size_t(slots[k])];
+        ASSERT_EQ(slot.used, 1) << slots[k];
+        same(slot.framedBitmap, framed[k], "framed", slots[k]);
+        same(slot.frameBitmap, frames[k], "frame", slots[k]);
+        same(slot.unframedBitmap, unframed[k], "unframed", slots[k]);
+    }
+}
+
 TEST_F(ProjectFixture, UsedSlotListsDecideWhatIsRefilled) {
     struct Case {
         int templateId;
@@ -168,14 +216,21 @@ TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
     EXPECT_FALSE(FileExists(project));
 
     test::WriteFileText(project, "old project");
-    // The settings file cannot be read: the packing fails and the old file stays.
-    EXPECT_FALSE(PackFiles({dir.file("missing.ini")}, project));
-    EXPECT_EQ(test::ReadFileText(project), "old project");
-    EXPECT_TRUE(PackFiles({}, project));
-    EXPECT_EQ(test::ReadFileText(project), "old project");
     test::WriteFileText(dir.file("empty"), "");
-    EXPECT_FALSE(PackFiles({settingsFile, dir.file("empty")}, project));
-    EXPECT_EQ(test::ReadFileText(project), "old project");
+    // Packings that write nothing new: the old file stays as it was.
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool result;
+    } packs[] = {
+        {"settings file that cannot be read", {dir.file("missing.ini")}, false},
+        {"nothing to pack", {}, true},
+        {"an empty entry", {settingsFile, dir.file("empty")}, false},
+    };
+    for (const auto& p : packs) {
+        EXPECT_EQ(PackFiles(p.files, project), p.result) << p.name;
+        EXPECT_EQ(test::ReadFileText(project), "old project") << p.name;
+    }
     // No temporary file is left beside it.
     size_t siblings = 0;
     for (auto& e : fs::directory_iterator(dir.path()))
@@ -232,13 +287,25 @@ TEST_F(ProjectFixture, DamagedProjectsAreHandledSafely) {
     };
     for (const Case& c : cases) {
         test::WriteFileBytes(project, c.bytes);
+        // Opened over a composition in use: what cannot be read must leave it as it was.
         AppSettings settings;
+        settings.appFolder = dir.path() + "/program/";
+        settings.captureDelay = 7;
         std::vector<std::string> files;
-        Composition opened = Open(settings, files);
+        Composition opened = WithSlots(3, {0});
+        const DeviceBitmap before = opened.slotArray()[0].framedBitmap;
+        LoadSettingsOrProject(project, openWork, files, settings, opened, "/home/user");
         if (c.name != std::string("noise")) {
             EXPECT_EQ(files.size(), c.files) << c.name;
         }
-        for (const ComData& slot : opened.slotArray()) EXPECT_EQ(slot.used, 0) << c.name;
+        if (files.empty()) {
+            EXPECT_EQ(opened.templateId(), 3) << c.name;
+            EXPECT_EQ(opened.slotArray()[0].used, 1) << c.name;
+            EXPECT_EQ(opened.slotArray()[0].framedBitmap, before) << c.name;
+            EXPECT_EQ(settings.captureDelay, 7) << c.name;
+        } else {
+            for (const ComData& slot : opened.slotArray()) EXPECT_EQ(slot.used, 0) << c.name;
+        }
         // Nothing is written outside the work folder.
         for (const std::string& f : files) EXPECT_EQ(f.rfind(openWork, 0), 0u) << c.name;
         size_t outside = 0;

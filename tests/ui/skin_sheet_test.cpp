@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
@@ -218,6 +219,27 @@ TEST(SkinSheet, EveryControlAndPicture) {
         skin::PaintSlider(p, QRect(x + 340, 60, 170, 15), 0.6, false, false);
     }
     ASSERT_TRUE(hi.save(QString::fromStdString(test::ArtifactsDir() + "/skin-controls-2x.png")));
+    // Something is painted: against the frame alone, each control's rectangle changed for the most
+    // part, and the sheet holds many shades.
+    QPixmap frameOnly(hi.size());
+    frameOnly.setDevicePixelRatio(2);
+    frameOnly.fill(skin::Colors().windowTop);
+    {
+        QPainter p(&frameOnly);
+        PaintNinePiece(p, QRect(0, 0, 700, 200), MainWindowPieces(), 2);
+    }
+    const QImage image = hi.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage bare = frameOnly.toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(test::DistinctColours(image), 50);
+    for (const QRect& control : {QRect(20, 60, 45, 45), QRect(140, 60, 100, 74), QRect(250, 60, 86, 24),
+                                 QRect(340, 60, 100, 23), QRect(660, 7, 25, 25)}) {
+        const QRect area(control.topLeft() * 2, control.size() * 2);
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                changed += image.pixel(x, y) != bare.pixel(x, y);
+        EXPECT_GT(changed, area.width() * area.height() / 3) << control.x() << "," << control.y();
+    }
 }
 
 }  // namespace

@@ -46,7 +46,12 @@ int PixelEdge(double v, int limit) { return int(std::clamp(std::ceil(v - 0.5), 0
 
 // Every pixel drawn and every scanline visit of an edge count against this, so that a small hostile
 // file (thousands of page-sized shapes) ends in bounded time.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Scaled down with the fuzzers' smaller pages (metafile.h): the same limit, reached sooner.
+constexpr uint64_t kWorkBudget = uint64_t(1) << 18;
+#else
 constexpr uint64_t kWorkBudget = uint64_t(1) << 27;
+#endif
 
 // The fixed part of each record type we draw, in bytes from the record's start (type and size
 // included): every field a case below reads lies inside it. Shorter records are skipped; types not

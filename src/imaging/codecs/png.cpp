@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -39,6 +40,20 @@ void ReadFn(png_structp png, png_bytep dst, size_t count) {
     std::memcpy(dst, state->data + state->pos, count);
     state->pos += count;
 }
+
+// libpng allocates a chunk as long as its header says before reading it, so a file of a few bytes
+// could have it ask for gigabytes. What it allocates for itself (chunks, rows, zlib state) never
+// needs more than the file holds or a few megabytes; larger requests are refused, which libpng
+// treats as an ancillary chunk it has no memory for (skipped) or a failed read.
+constexpr size_t kLibpngAllocationLimit = 16u << 20;
+
+png_voidp MallocFn(png_structp png, png_alloc_size_t size) {
+    const auto* state = static_cast<const PngState*>(png_get_mem_ptr(png));
+    if (size > std::max(kLibpngAllocationLimit, state->size)) return nullptr;
+    return std::malloc(size);
+}
+
+void FreeFn(png_structp, png_voidp p) { std::free(p); }
 
 void WriteFn(png_structp png, png_bytep src, size_t count) {
     auto* state = static_cast<PngState*>(png_get_io_ptr(png));
@@ -432,12 +447,15 @@ bool DecodePng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     state.data = data.data();
     state.size = data.size();
     ReadHandles h;
-    h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, ErrorFn, WarningFn);
+    h.png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, ErrorFn, WarningFn, &state, MallocFn, FreeFn);
     if (h.png) h.info = png_create_info_struct(h.png);
     if (!h.png || !h.info) {
         error = kErrPngOutOfMemory;
         return false;
     }
+    // Compressed text and colour profiles inflate to no more than the same limit.
+    png_set_chunk_malloc_max(h.png, std::max(kLibpngAllocationLimit, data.size()));
     Layout layout;
     std::vector<uint8_t> buffer;
     return RunReader(h, state, out, layout, buffer, error);
