@@ -1,10 +1,8 @@
 #include "editor/DlgFilter.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <random>
 #include <vector>
 
@@ -50,14 +48,8 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    auto* title = Add(new SkinLabel(kIdTitle, tr("Photo editor"), this), kIdTitle, 20, 10, 200, 18);
-    title->setColor(Qt::white);
-    title->setFont(skin::Font(skin::FontRole::Title));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(kIdClose, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, kIdClose, 465, 7, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &DlgFilter::reject);
-
+    AddCaption(kIdTitle, tr("Photo editor"), 200, kIdClose, 465);
+    control(kIdClose)->move(465, 7);
     preview_ = Add(new EditorPreview(this), kIdPreview, 50, 50, int(PhotoEdit::kPreviewWidth),
                    int(PhotoEdit::kPreviewHeight));
 
@@ -122,9 +114,7 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     }
     SetSliderMode(SliderMode::kNone);
 
-    // Centred on the screen it opens on.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    CentreOnScreen(parent);
     ShowPhoto();
 }
 
@@ -132,16 +122,8 @@ DlgFilter::~DlgFilter() {
     if (worker_.joinable()) worker_.join();
 }
 
-template <class T>
-T* DlgFilter::Add(T* widget, int id, int x, int y, int w, int h) {
-    widget->setGeometry(x, y, w, h);
-    controls_.insert(id, widget);
-    return widget;
-}
-
 void DlgFilter::AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action) {
-    auto* b = Add(new SkinButton(id, skin::ButtonStyle::Push, tr(caption), this), id, x, y, w, 23);
-    connect(b, &QAbstractButton::clicked, this, std::move(action));
+    connect(AddButton(id, tr(caption), x, y, w, 23), &QAbstractButton::clicked, this, std::move(action));
 }
 
 void DlgFilter::ShowPhoto() { preview_->setPicture(edit_.photoBitmap()); }

@@ -3,7 +3,6 @@
 // adjustments and funny faces, with unlimited undo and redo. The caller takes photoBitmap() back
 // after OK; after Cancel it keeps its own picture.
 
-#include <QHash>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -83,7 +82,6 @@ public:
     SliderMode sliderMode() const { return sliderMode_; }
     // True while a filter runs on the worker; every command waits for it to end.
     bool busy() const { return busy_; }
-    QWidget* control(int id) const { return controls_.value(id, nullptr); }
 
 public slots:
     void accept() override;
@@ -93,8 +91,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h);
     void AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action);
     void RunOnWorker(FilterCommand command);
     // Runs a command of the window's thread unless a filter is running; then shows the result.
@@ -106,7 +102,6 @@ private:
 
     PhotoEdit edit_;
     EditorServices services_;
-    QHash<int, QWidget*> controls_;
     EditorPreview* preview_ = nullptr;
     SkinSlider* sliders_[3] = {};
     SkinLabel* labels_[3] = {};
