@@ -1,5 +1,6 @@
 #pragma once
-// Comparing the program's own texts (keys, schemes, version names), which are ASCII.
+// Comparing and trimming the program's own texts (keys, schemes, version names, paths typed or
+// read from files), which are ASCII where these look.
 
 #include <string_view>
 
@@ -15,6 +16,14 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
+}
+
+// Without the blanks (spaces, tabs, carriage returns and line feeds) at either end.
+inline std::string_view Trim(std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/FileUtil.h"
+#include "base/Text.h"
 #include "editor/TextDraw.h"
 #include "framing/FramingEngine.h"
 
@@ -68,11 +69,10 @@ int FunnyFace::InsertLayer(MixLayerData layer) {
 }
 
 int FunnyFace::AddSticker(const std::string& path) {
-    const size_t first = path.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return -1;
-    const size_t last = path.find_last_not_of(" \t\r\n");
+    const std::string_view trimmed = Trim(path);
+    if (trimmed.empty()) return -1;
     MixLayerData layer;
-    layer.strSource = path.substr(first, last - first + 1);
+    layer.strSource = std::string(trimmed);
     layer.x = lastX_;
     layer.y = lastY_;
     return InsertLayer(std::move(layer));

@@ -26,12 +26,6 @@ namespace {
 // clang-format on
 VT_LIBRARY_API(Curl, VT_CURL_SONAME, VT_CURL_FUNCTIONS)
 
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { Curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -47,16 +41,16 @@ bool IsWebAddress(const std::string& address) {
 }
 
 std::string PageValue(const std::string& page, const std::string& key) {
-    const std::string wanted = Trimmed(key);
+    const std::string_view wanted = Trim(key), text(page);
     size_t start = 0;
-    while (start <= page.size()) {
-        size_t end = page.find(';', start);
-        if (end == std::string::npos) end = page.size();
-        const std::string entry = page.substr(start, end - start);
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view entry = text.substr(start, end - start);
         const size_t equals = entry.find('=');
-        if (EqualNoCase(Trimmed(equals == std::string::npos ? entry : entry.substr(0, equals)), wanted) &&
-            !Trimmed(entry).empty())
-            return equals == std::string::npos ? std::string() : Trimmed(entry.substr(equals + 1));
+        if (EqualNoCase(Trim(entry.substr(0, equals)), wanted) && !Trim(entry).empty())
+            return equals == std::string_view::npos ? std::string()
+                                                    : std::string(Trim(entry.substr(equals + 1)));
         start = end + 1;
     }
     return {};
