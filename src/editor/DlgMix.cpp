@@ -98,26 +98,12 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
         button->hide();
         stickers_.push_back(button);
     }
-    const struct {
-        int id;
-        skin::Glyph glyph;
-        int x;
-        FunnyFace::PageMove move;
-        const char* tip;
-    } pages[] = {{kIdFirstPage, skin::Glyph::First, 36, FunnyFace::PageMove::First, "First page"},
-                 {kIdPriorPage, skin::Glyph::Previous, 94, FunnyFace::PageMove::Previous, "Prior image"},
-                 {kIdNextPage, skin::Glyph::Next, 233, FunnyFace::PageMove::Next, "Next image"},
-                 {kIdLastPage, skin::Glyph::Last, 290, FunnyFace::PageMove::Last, "Last page"}};
-    for (const auto& p : pages) {
-        auto* b = new SkinButton(p.id, skin::ButtonStyle::Page, QString(), this, p.glyph);
-        Add(b, p.id, p.x, 457, 40, 20);
-        b->setToolTip(tr(p.tip));
-        connect(b, &QAbstractButton::clicked, this, [this, move = p.move] { ShowStickerPage(move); });
-    }
-    pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 153, 460, 70, 18);
-    pageLabel_->setColor(skin::Colors().labelBlue);
-    pageLabel_->setFont(skin::Font(skin::FontRole::Page));
-    pageLabel_->setAlignment(Qt::AlignCenter);
+    pageLabel_ = AddPageRow({{{kIdFirstPage, 36, "First page"},
+                              {kIdPriorPage, 94, "Prior image"},
+                              {kIdNextPage, 233, "Next image"},
+                              {kIdLastPage, 290, "Last page"}}},
+                            457, kIdPageLabel, QRect(153, 460, 70, 18),
+                            [this](FunnyFace::PageMove move) { ShowStickerPage(move); });
 
     CentreOnScreen(parent);
 

@@ -82,27 +82,12 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
         button->hide();
         backgrounds_.push_back(button);
     }
-    const struct {
-        int id;
-        skin::Glyph glyph;
-        int x;
-        PrintPhoto::PageMove move;
-        const char* tip;
-    } pages[] = {
-        {kIdFirstPage, skin::Glyph::First, 144, PrintPhoto::PageMove::First, "First page"},
-        {kIdPreviousPage, skin::Glyph::Previous, 202, PrintPhoto::PageMove::Previous, "Previous page"},
-        {kIdNextPage, skin::Glyph::Next, 341, PrintPhoto::PageMove::Next, "Next page"},
-        {kIdLastPage, skin::Glyph::Last, 398, PrintPhoto::PageMove::Last, "Last page"}};
-    for (const auto& p : pages) {
-        auto* b = new SkinButton(p.id, skin::ButtonStyle::Page, QString(), this, p.glyph);
-        Add(b, p.id, p.x, 568, 40, 20);
-        b->setToolTip(tr(p.tip));
-        connect(b, &QAbstractButton::clicked, this, [this, move = p.move] { ShowBackgroundPage(move); });
-    }
-    pageLabel_ = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 257, 570, 70, 18);
-    pageLabel_->setColor(skin::Colors().labelBlue);
-    pageLabel_->setFont(skin::Font(skin::FontRole::Page));
-    pageLabel_->setAlignment(Qt::AlignCenter);
+    pageLabel_ = AddPageRow({{{kIdFirstPage, 144, "First page"},
+                              {kIdPreviousPage, 202, "Previous page"},
+                              {kIdNextPage, 341, "Next page"},
+                              {kIdLastPage, 398, "Last page"}}},
+                            568, kIdPageLabel, QRect(257, 570, 70, 18),
+                            [this](PageRange::Move move) { ShowBackgroundPage(move); });
 
     CentreOnScreen(parent);
 

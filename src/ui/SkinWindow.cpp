@@ -107,6 +107,26 @@ void SkinWindow::AddCaption(int titleId, const QString& title, int titleWidth, i
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
+SkinLabel* SkinWindow::AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId,
+                                  const QRect& label, std::function<void(PageRange::Move)> step) {
+    constexpr skin::Glyph kGlyphs[] = {skin::Glyph::First, skin::Glyph::Previous, skin::Glyph::Next,
+                                       skin::Glyph::Last};
+    constexpr PageRange::Move kMoves[] = {PageRange::Move::First, PageRange::Move::Previous,
+                                          PageRange::Move::Next, PageRange::Move::Last};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        auto* b = new SkinButton(buttons[i].id, skin::ButtonStyle::Page, QString(), this, kGlyphs[i]);
+        Add(b, buttons[i].id, buttons[i].x, y, 40, 20);
+        b->setToolTip(tr(buttons[i].tip));
+        connect(b, &QAbstractButton::clicked, this, [step, move = kMoves[i]] { step(move); });
+    }
+    auto* text = Add(new SkinLabel(labelId, QString(), this), labelId, label.x(), label.y(), label.width(),
+                     label.height());
+    text->setColor(skin::Colors().labelBlue);
+    text->setFont(skin::Font(skin::FontRole::Page));
+    text->setAlignment(Qt::AlignCenter);
+    return text;
+}
+
 void SkinWindow::CentreOnScreen(const QWidget* parent) {
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));

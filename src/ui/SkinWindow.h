@@ -7,12 +7,23 @@
 #include <QHash>
 #include <QPixmap>
 #include <array>
+#include <functional>
+
+#include "base/Pages.h"
 
 class QPainter;
 
 namespace vt {
 
 class SkinButton;
+class SkinLabel;
+
+// One of the four page buttons of a page row: its id, left edge and tooltip.
+struct PageRowButton {
+    int id;
+    int x;
+    const char* tip;
+};
 
 // Resource ids of the nine pieces.
 struct NinePiece {
@@ -43,6 +54,10 @@ protected:
     SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
     // The caption strip: the white bold title at 20,10 and the close box at closeX,6, which cancels.
     void AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX);
+    // The page row: the first, previous, next and last page buttons (40 × 20 at y, in that order),
+    // each calling step with its move, and the page label in label between them.
+    SkinLabel* AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId, const QRect& label,
+                          std::function<void(PageRange::Move)> step);
     // Centred on the screen of parent, or on the primary screen without one.
     void CentreOnScreen(const QWidget* parent);
 
