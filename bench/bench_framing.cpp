@@ -84,16 +84,14 @@ void BM_SaveProject16(benchmark::State& state) {
     const Composition c = SixteenSlots();
     const std::string work = PrivateTempFolder();
     std::string message;
-    for (auto _ : state)
-        SaveProject(c, work + "Varn_Tessaly.ini", work + "Tessaly/", work + "bench.varnPrj", message);
+    for (auto _ : state) SaveProject(c, work + "Varn_Tessaly.ini", work + "bench.varnPrj", message);
 }
 BENCHMARK(BM_SaveProject16)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject16(benchmark::State& state) {
     const std::string work = PrivateTempFolder();
     std::string message;
-    SaveProject(SixteenSlots(), work + "Varn_Tessaly.ini", work + "Tessaly/", work + "bench.varnPrj",
-                message);
+    SaveProject(SixteenSlots(), work + "Varn_Tessaly.ini", work + "bench.varnPrj", message);
     for (auto _ : state) {
         AppSettings settings;
         Composition c;

@@ -292,9 +292,7 @@ void DlgZembra::OnSaveProject() {
                            QString::fromLatin1(kProjectExtension));
     if (path.isEmpty()) return;
     std::string message;
-    const std::string workFolder = state_.settings().tempFolder + kSaveWorkFolder;
-    if (!SaveProject(composition(), state_.settings().settingsFile, workFolder, path.toStdString(),
-                     message) &&
+    if (!SaveProject(composition(), state_.settings().settingsFile, path.toStdString(), message) &&
         !message.empty())
         ShowMessage(message, "");
 }

@@ -190,7 +190,7 @@ std::vector<int> ParseUsedSlots(const std::string& text) {
     return slots;
 }
 
-bool SaveProject(const Composition& composition, const std::string& settingsFile, const std::string&,
+bool SaveProject(const Composition& composition, const std::string& settingsFile,
                  const std::string& projectPath, std::string& message) {
     if (composition.freeAssembly()) {
         message = kFreeAssemblySaveMessage;

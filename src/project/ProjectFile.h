@@ -11,8 +11,7 @@
 namespace vt {
 
 inline constexpr const char* kFreeAssemblySaveMessage = "Can't save project under free assemble mode!";
-// Work folders inside the private temporary folder.
-inline constexpr const char* kSaveWorkFolder = "Tessaly/";
+// The folder inside the private temporary folder that an opened project is unpacked into.
 inline constexpr const char* kOpenWorkFolder = "VarnTessaly/";
 // A project holds the settings file and at most 16 slots of three pictures.
 inline constexpr size_t kMaxProjectEntries = 1 + 3 * 16;
@@ -31,11 +30,10 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
 void UnpackProject(const std::string& projectPath, const std::string& workFolder,
                    std::vector<std::string>& projectFiles);
 
-// Saves the slots of a template as a project, the slot pictures packed straight from memory (the
-// work folder, where they once were written first, is left alone). False with a message for the
-// user on failure.
+// Saves the slots of a template as a project, the slot pictures packed straight from memory. False
+// with a message for the user on failure.
 bool SaveProject(const Composition& composition, const std::string& settingsFile,
-                 const std::string& workFolder, const std::string& projectPath, std::string& message);
+                 const std::string& projectPath, std::string& message);
 
 // The slot numbers of "AssembleUsed" ("0,1,3,").
 std::vector<int> ParseUsedSlots(const std::string& text);

@@ -45,7 +45,6 @@ struct ProjectFixture : ::testing::Test {
     test::TempDir dir;
     std::string settingsFile = dir.file("Varn_Tessaly.ini");
     std::string project = dir.file("trip.varnPrj");
-    std::string saveWork = dir.path() + "/save/";
     std::string openWork = dir.path() + "/open/";
 
     void SetUp() override {
@@ -70,7 +69,7 @@ struct ProjectFixture : ::testing::Test {
 
 TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
     std::string message;
-    ASSERT_TRUE(SaveProject(WithSlots(0, {1, 11}), settingsFile, saveWork, project, message)) << message;
+    ASSERT_TRUE(SaveProject(WithSlots(0, {1, 11}), settingsFile, project, message)) << message;
     EXPECT_EQ(IniFileGet(settingsFile, "Setting", "AssembleUsed"), "1,11,");
     EXPECT_EQ(IniFileGet(settingsFile, "Setting", "AssembleId"), "0");
 
@@ -137,7 +136,7 @@ TEST_F(ProjectFixture, ReopenedSlotsKeepFramedFrameAndUnframedPixels) {
         c.RestoreSlot(slots[k], MakeDeviceBitmap(framed[k]), MakeDeviceBitmap(frames[k]),
                       MakeDeviceBitmap(unframed[k]));
     std::string message;
-    ASSERT_TRUE(SaveProject(c, settingsFile, saveWork, project, message)) << message;
+    ASSERT_TRUE(SaveProject(c, settingsFile, project, message)) << message;
 
     AppSettings settings;
     std::vector<std::string> files;
@@ -176,7 +175,7 @@ TEST_F(ProjectFixture, UsedSlotListsDecideWhatIsRefilled) {
     };
     for (const Case& c : cases) {
         std::string message;
-        ASSERT_TRUE(SaveProject(WithSlots(c.templateId, c.saved), settingsFile, saveWork, project, message));
+        ASSERT_TRUE(SaveProject(WithSlots(c.templateId, c.saved), settingsFile, project, message));
         if (!c.used.empty()) {
             // Rewrite the packed settings file with another used list.
             std::vector<uint8_t> bytes = test::ReadFileBytes(project);
@@ -211,7 +210,7 @@ TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
     Composition free;
     free.ChooseTemplate(kFreeAssembly);
     std::string message;
-    EXPECT_FALSE(SaveProject(free, settingsFile, saveWork, project, message));
+    EXPECT_FALSE(SaveProject(free, settingsFile, project, message));
     EXPECT_EQ(message, "Can't save project under free assemble mode!");
     EXPECT_FALSE(FileExists(project));
 

@@ -391,7 +391,7 @@ int ProjectSave(Args args) {
     const std::string work = vt::PrivateTempFolder();
     if (work.empty()) return Failure(out, "no private temporary folder");
     std::string message;
-    if (!vt::SaveProject(composition, work + vt::kSettingsFileName, work + vt::kSaveWorkFolder, out, message))
+    if (!vt::SaveProject(composition, work + vt::kSettingsFileName, out, message))
         return Failure(out, message);
     return 0;
 }
