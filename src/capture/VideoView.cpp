@@ -11,8 +11,6 @@
 
 namespace vt {
 
-namespace {}  // namespace
-
 // A sample held while its pixels are shown; mapped for as long as it is held.
 struct VideoView::ShownFrame {
     GstSample* sample = nullptr;
