@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ClickControl.h"
 #include "Pictures.h"
 #include "TestSupport.h"
 #include "editor/DlgFilter.h"
@@ -45,12 +46,7 @@ struct Editor {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     QWidget* Control(int id) { return window->control(id); }
-    void Click(int id) {
-        QWidget* w = Control(id);
-        ASSERT_NE(w, nullptr) << id;
-        ASSERT_TRUE(w->isVisible()) << id;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void Click(int id) { test::ClickControl(Control(id), id); }
     SkinSlider* Slider(int id) { return static_cast<SkinSlider*>(Control(id)); }
     // Puts the thumb at position and lets it go there, as a drag that ends there does.
     void ReleaseAt(int id, int position) {

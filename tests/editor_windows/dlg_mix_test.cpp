@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ClickControl.h"
 #include "Pictures.h"
 #include "TestSupport.h"
 #include "app/Settings.h"
@@ -84,11 +85,7 @@ struct Scene {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     QWidget* Control(int id) { return window->control(id); }
-    void Click(int id) {
-        QWidget* w = Control(id);
-        ASSERT_NE(w, nullptr) << id;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void Click(int id) { test::ClickControl(Control(id), id); }
     int VisibleStickers() {
         int n = 0;
         for (int i = 0; i < 12; ++i) n += Control(DlgMix::kIdFirstSticker + i)->isVisible();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "ClickControl.h"
 #include "ShotChecks.h"
 #include "TestSupport.h"
 #include "editor/DlgText.h"
@@ -51,10 +52,7 @@ struct Window {
         return static_cast<T*>(dlg->control(id));
     }
     bool Checked(int id) { return Control<SkinButton>(id)->isChecked(); }
-    void Click(int id) {
-        QWidget* w = Control(id);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void Click(int id) { test::ClickControl(Control(id), id); }
     QPlainTextEdit* Edit() { return Control<QPlainTextEdit>(DlgText::kIdText); }
     QString Value(int id) { return Control<SkinLabel>(id)->text(); }
 };

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 
+#include "ClickControl.h"
 #include "TestSupport.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
@@ -113,12 +114,7 @@ struct MainWindowFixture : ::testing::Test {
     }
 
     QWidget* Control(int id) { return window->control(id); }
-    void Click(int id) {
-        QWidget* w = Control(id);
-        ASSERT_NE(w, nullptr) << id;
-        ASSERT_TRUE(w->isVisible()) << id;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void Click(int id) { test::ClickControl(Control(id), id); }
     bool Checked(int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); }
     void Screenshot(const std::string& name) {
         window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name));

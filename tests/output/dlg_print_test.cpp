@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ClickControl.h"
 #include "Pictures.h"
 #include "TestSupport.h"
 #include "output/DlgPrint.h"
@@ -68,11 +69,7 @@ struct Scene {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     QWidget* Control(int id) { return window->control(id); }
-    void Click(int id) {
-        QWidget* w = Control(id);
-        ASSERT_NE(w, nullptr) << id;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    void Click(int id) { test::ClickControl(Control(id), id); }
     int VisibleBackgrounds() {
         int n = 0;
         for (int i = 0; i < 6; ++i) n += Control(DlgPrint::kIdFirstBackground + i)->isVisible();
