@@ -1,7 +1,6 @@
 #include "editor/DlgFilter.h"
 
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QPainter>
 #include <random>
 #include <vector>
@@ -98,6 +97,7 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
             services_.printPhoto(this, edit_.photoBitmap());
     });
     AddCommand(kIdOk, "OK", 274, 506, 100, [this] { accept(); });
+    SetDefaultButton(static_cast<QAbstractButton*>(control(kIdOk)));
     AddCommand(kIdCancel, "Cancel", 378, 506, 100, [this] { reject(); });
 
     constexpr int kLabelIds[] = {kIdLabel1, kIdLabel2, kIdLabel3},
@@ -231,16 +231,6 @@ void DlgFilter::accept() {
 
 void DlgFilter::reject() {
     if (!busy_) SkinWindow::reject();
-}
-
-void DlgFilter::keyPressEvent(QKeyEvent* event) {
-    // Enter is OK, as the window's default button; Escape cancels (the dialog's own handling).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        event->accept();
-        return;
-    }
-    SkinWindow::keyPressEvent(event);
 }
 
 }  // namespace vt

@@ -87,9 +87,6 @@ public slots:
     void accept() override;
     void reject() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action);
     void RunOnWorker(FilterCommand command);

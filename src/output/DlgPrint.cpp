@@ -1,6 +1,5 @@
 #include "output/DlgPrint.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -70,8 +69,9 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
             });
     connect(AddButton(kIdSave, tr("Save"), 597, 332, 70, 23), &QAbstractButton::clicked, this,
             &DlgPrint::OnSave);
-    connect(AddButton(kIdPrint, tr("Print"), 597, 364, 70, 23), &QAbstractButton::clicked, this,
-            &DlgPrint::OnPrint);
+    SkinButton* print = AddButton(kIdPrint, tr("Print"), 597, 364, 70, 23);
+    connect(print, &QAbstractButton::clicked, this, &DlgPrint::OnPrint);
+    SetDefaultButton(print);
     connect(AddButton(kIdCancel, tr("Cancel"), 597, 416, 70, 23), &QAbstractButton::clicked, this,
             &QDialog::reject);
 
@@ -139,16 +139,6 @@ void DlgPrint::OnSave() {
 void DlgPrint::OnPrint() {
     if (services_.print && photo_.outputImage().IsValid())
         services_.print(this, MakeDeviceBitmap(photo_.outputImage()));
-}
-
-void DlgPrint::keyPressEvent(QKeyEvent* event) {
-    // Enter prints, as the window's default button; Escape closes (the dialog's own handling).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OnPrint();
-        event->accept();
-        return;
-    }
-    SkinWindow::keyPressEvent(event);
 }
 
 }  // namespace vt

@@ -63,9 +63,6 @@ public:
     // The picture shown in the preview.
     const QLabel* preview() const { return previewPicture_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildOutputPicture();
     void ShowBackgroundPage(PrintPhoto::PageMove move);

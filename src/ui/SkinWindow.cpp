@@ -1,6 +1,7 @@
 #include "ui/SkinWindow.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -125,6 +126,15 @@ SkinLabel* SkinWindow::AddPageRow(const std::array<PageRowButton, 4>& buttons, i
     text->setFont(skin::Font(skin::FontRole::Page));
     text->setAlignment(Qt::AlignCenter);
     return text;
+}
+
+void SkinWindow::keyPressEvent(QKeyEvent* event) {
+    if (defaultButton_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        defaultButton_->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SkinWindow::CentreOnScreen(const QWidget* parent) {

@@ -11,6 +11,7 @@
 
 #include "base/Pages.h"
 
+class QAbstractButton;
 class QPainter;
 
 namespace vt {
@@ -58,9 +59,12 @@ protected:
     // each calling step with its move, and the page label in label between them.
     SkinLabel* AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId, const QRect& label,
                           std::function<void(PageRange::Move)> step);
+    // The button Enter presses (the window's default button); Escape stays the dialog's cancel.
+    void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     // Centred on the screen of parent, or on the primary screen without one.
     void CentreOnScreen(const QWidget* parent);
 
+    void keyPressEvent(QKeyEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -70,6 +74,7 @@ protected:
 
 private:
     QHash<int, QWidget*> controls_;
+    QAbstractButton* defaultButton_ = nullptr;
     NinePiece pieces_;
     QPixmap background_;
     int dragStrip_;
