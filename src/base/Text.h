@@ -18,6 +18,14 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// At most maxBytes of UTF-8 text, cut before a character rather than inside one.
+inline std::string_view CutUtf8(std::string_view s, size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
 // Without the blanks (spaces, tabs, carriage returns and line feeds) at either end.
 inline std::string_view Trim(std::string_view s) {
     constexpr std::string_view kBlanks = " \t\r\n";

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Text.h"
 #include "editor/TextDraw.h"
 #include "ui/Resources.h"
 #include "ui/Skin.h"
@@ -76,10 +77,7 @@ void TakeFont(const QFont& chosen, LogFont& font) {
     font.italic = chosen.italic() ? 1 : 0;
     font.underline = chosen.underline() ? 1 : 0;
     font.strikeOut = chosen.strikeOut() ? 1 : 0;
-    std::string face = chosen.family().toStdString();
-    size_t end = std::min(face.size(), TextInfo::kMaxFaceName);
-    while (end < face.size() && end > 0 && (static_cast<unsigned char>(face[end]) & 0xC0) == 0x80) --end;
-    font.faceName = face.substr(0, end);
+    font.faceName = std::string(CutUtf8(chosen.family().toStdString(), TextInfo::kMaxFaceName));
 }
 
 DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, parent) {

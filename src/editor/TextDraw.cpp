@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
 #include "editor/TextFont.h"
 
 namespace vt {
@@ -30,13 +31,7 @@ std::vector<int> CornerInsets(int width, int r, int columns) {
 
 }  // namespace
 
-std::string_view FittedText(const std::string& text) {
-    std::string_view view(text);
-    if (view.size() <= TextInfo::kMaxText) return view;
-    size_t end = TextInfo::kMaxText;
-    while (end > 0 && (static_cast<unsigned char>(view[end]) & 0xC0) == 0x80) --end;
-    return view.substr(0, end);
-}
+std::string_view FittedText(const std::string& text) { return CutUtf8(text, TextInfo::kMaxText); }
 
 TextInfo SanitizedTextInfo(const TextInfo& info) {
     TextInfo s = info;
