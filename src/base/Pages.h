@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vt {
 
@@ -40,6 +41,13 @@ struct PageRange {
 
     // The indices [begin, end) of the page shown.
     int End(int items) const { return std::min(items, first + pageSize); }
+
+    // The items of the page shown.
+    template <class T>
+    std::vector<T> Shown(const std::vector<T>& items) const {
+        const int n = int(items.size());
+        return {items.begin() + std::min(first, n), items.begin() + End(n)};
+    }
 
     std::string Label(int items) const {
         char text[32];

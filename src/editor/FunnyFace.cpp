@@ -168,9 +168,6 @@ void FunnyFace::Compose() {
     result_ = std::move(base);
 }
 
-std::vector<std::string> FunnyFace::pagePaths() const {
-    const int n = int(stickerFiles_.size());
-    return {stickerFiles_.begin() + std::min(pages_.first, n), stickerFiles_.begin() + pages_.End(n)};
-}
+std::vector<std::string> FunnyFace::pagePaths() const { return pages_.Shown(stickerFiles_); }
 
 }  // namespace vt

@@ -41,10 +41,7 @@ bool PrintPhoto::ChooseBackground(int place) {
 
 bool PrintPhoto::ShowBackgroundPage(PageMove move) { return pages_.Step(move, int(backgroundFiles_.size())); }
 
-std::vector<std::string> PrintPhoto::pagePaths() const {
-    const int n = int(backgroundFiles_.size());
-    return {backgroundFiles_.begin() + std::min(pages_.first, n), backgroundFiles_.begin() + pages_.End(n)};
-}
+std::vector<std::string> PrintPhoto::pagePaths() const { return pages_.Shown(backgroundFiles_); }
 
 std::string PrintPhoto::PageLabel() const { return pages_.Label(int(backgroundFiles_.size())); }
 
