@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "capture/PackedBitmap.h"
+#include "ui/HandOver.h"
 #include "ui/MessageBoxDlg.h"
 
 namespace vt {
@@ -218,13 +219,10 @@ int CCaptureVideo::OnBusMessage(GstBus*, GstMessage* message, void* self) {
     auto* capture = static_cast<CCaptureVideo*>(self);
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return GST_BUS_DROP;
     if (!capture->eventsAsked_.exchange(true))
-        QMetaObject::invokeMethod(
-            capture,
-            [capture] {
-                capture->eventsAsked_ = false;
-                capture->DrainEvents();
-            },
-            Qt::QueuedConnection);
+        QueueCall(capture, [capture] {
+            capture->eventsAsked_ = false;
+            capture->DrainEvents();
+        });
     return GST_BUS_PASS;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/HandOver.h"
 #include "ui/PictureImage.h"
 
 namespace vt {
@@ -36,13 +37,10 @@ void VideoView::Offer(GstSample* sample) {
     if (GstSample* dropped = newest_.exchange(sample)) gst_sample_unref(dropped);
     // One repaint request at a time: however many pictures come meanwhile, one paint shows the last.
     if (!repaintAsked_.exchange(true))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                repaintAsked_ = false;
-                update();
-            },
-            Qt::QueuedConnection);
+        QueueCall(this, [this] {
+            repaintAsked_ = false;
+            update();
+        });
 }
 
 void VideoView::ReleaseShown() {

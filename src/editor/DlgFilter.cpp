@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "ui/HandOver.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -145,7 +146,7 @@ void DlgFilter::RunOnWorker(FilterCommand command) {
     std::atomic<bool> ok{true};
     worker_ = std::thread([this, command, &ok, &wait] {
         ok = edit_.RunFilterOnWorkImage(command);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        QueueCall(&wait, [&wait] { wait.quit(); });
     });
     wait.exec();
     worker_.join();

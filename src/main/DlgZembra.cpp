@@ -22,6 +22,7 @@
 #include "net/UpdateCheck.h"
 #include "net/WebWorld.h"
 #include "project/ProjectFile.h"
+#include "ui/HandOver.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -75,12 +76,9 @@ void DlgZembra::StartUpdateCheck() {
     updateCheck_ = std::make_unique<UpdateCheck>(s.updateCheck, std::string(kProductName) + "/" + s.version,
                                                  kProductName, s.version, [self](const std::string& newest) {
                                                      // Asked on the window's own thread, modally over it.
-                                                     QMetaObject::invokeMethod(
-                                                         self.data(),
-                                                         [self, newest] {
-                                                             if (self) self->OfferUpdate(newest);
-                                                         },
-                                                         Qt::QueuedConnection);
+                                                     QueueCall(self.data(), [self, newest] {
+                                                         if (self) self->OfferUpdate(newest);
+                                                     });
                                                  });
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/FileUtil.h"
+#include "ui/HandOver.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -62,19 +63,16 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
         // pictures as soon as they are ready.
         ++pending_;
         QPointer<ThumbnailPages> self(this);
-        QThreadPool::globalInstance()->start([self, generation, i, path, normal, pressed, frames] {
+        StartOnPool([self, generation, i, path, normal, pressed, frames] {
             auto result = std::make_shared<Thumbnail>();
             const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, generation, i, ok, result] {
-                    if (!self || generation != self->generation_) return;
-                    --self->pending_;
-                    if (ok)
-                        self->buttons_[i]->setPictures(ToPixmap(result->normal), ToPixmap(result->pressed),
-                                                       ToPixmap(result->hover));
-                },
-                Qt::QueuedConnection);
+            QueueCall(qApp, [self, generation, i, ok, result] {
+                if (!self || generation != self->generation_) return;
+                --self->pending_;
+                if (ok)
+                    self->buttons_[i]->setPictures(ToPixmap(result->normal), ToPixmap(result->pressed),
+                                                   ToPixmap(result->hover));
+            });
         });
     }
 }
