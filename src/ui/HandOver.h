@@ -58,8 +58,30 @@ public:
     CopyInsideQt& operator=(const CopyInsideQt&) = delete;
 };
 
-// The global pool takes its tasks from one queue behind one lock: one point stands for it.
+// Qt's queues (the pool's, and each thread's posted events) sit behind its own locks; one point per
+// kind of queue stands for them.
 inline const char poolQueue = 0;
+inline const char eventQueue = 0;
+
+// The task as Qt keeps it. Whether it runs or is dropped unrun (its receiver or the application went
+// first), the side that ends up with it has taken it over before touching what it holds.
+template <class Task>
+class Handed {
+public:
+    Handed(const void* point, Task task) : point_(point), task_(std::move(task)) {}
+    Handed(const Handed&) = default;
+    Handed(Handed&&) = default;
+    Handed& operator=(const Handed&) = delete;
+    ~Handed() { Take(point_); }
+    void operator()() {
+        Take(point_);
+        task_();
+    }
+
+private:
+    const void* point_;
+    Task task_;
+};
 
 }  // namespace handover
 
@@ -68,24 +90,16 @@ template <class Task>
 void StartOnPool(Task task) {
     handover::Give(&handover::poolQueue);
     [[maybe_unused]] handover::CopyInsideQt copying;
-    QThreadPool::globalInstance()->start([task = std::move(task)]() mutable {
-        handover::Take(&handover::poolQueue);
-        task();
-    });
+    QThreadPool::globalInstance()->start(handover::Handed<Task>(&handover::poolQueue, std::move(task)));
 }
 
 // Runs call on receiver's thread from its event loop; dropped if receiver is gone by then.
 template <class Call>
 void QueueCall(QObject* receiver, Call call) {
-    handover::Give(receiver);
+    handover::Give(&handover::eventQueue);
     [[maybe_unused]] handover::CopyInsideQt copying;
-    QMetaObject::invokeMethod(
-        receiver,
-        [receiver, call = std::move(call)]() mutable {
-            handover::Take(receiver);
-            call();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver, handover::Handed<Call>(&handover::eventQueue, std::move(call)),
+                              Qt::QueuedConnection);
 }
 
 }  // namespace vt
