@@ -17,6 +17,17 @@
 
 #include "base/SharedLibrary.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VT_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef VT_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vt {
 
 // A font file resolved for one face name and style, with the synthetic bold and slant fontconfig
@@ -205,6 +216,11 @@ private:
         std::string error;
         if (!LoadFreeType(error) || !LoadFontconfig(error)) return;
         if (FreeType().FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+#ifdef VT_LEAK_CHECKER
+        // fontconfig's configuration is kept for the whole process (only FcFini, never called while
+        // the store lives, releases it), but the leak checker cannot see all of it as still held.
+        __lsan::ScopedDisabler keptForTheProcess;
+#endif
         Fontconfig().FcInit();
     }
 
