@@ -15,6 +15,7 @@
 #include "editor/DlgFilter.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
+#include "main/FontSetUp.h"
 #include "main/SlotViews.h"
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
@@ -49,10 +50,15 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
-    // The picture of the first layout is drawn on a second core (which also sets up the font
-    // database the first text to be drawn would otherwise wait for) while this thread builds the
-    // controls and reads the first frame and photo.
-    std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
+    // The picture of the first layout is drawn on another core (which also sets up the font
+    // database the first text to be drawn would otherwise wait for), and the library is listed and
+    // its first frame and photo read on a third thread, while this thread builds the controls. The
+    // controls do not touch the library's lists or pictures until both are joined below.
+    std::future<void> templates = std::async(std::launch::async, [] {
+        WaitForFontSetUp();  // Qt's font database would otherwise read fontconfig's set-up a second time
+        TemplatePicture(0);
+    });
+    std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
@@ -62,7 +68,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
-    state_.LoadLibrary();
+    library.get();
     templates.get();
     ShowFrame();
     ShowPhoto();

@@ -279,12 +279,18 @@ void TransparentPicture::paintEvent(QPaintEvent*) {
 PictureControl::PictureControl(int id, QWidget* parent) : QWidget(parent), id_(id) {}
 
 void PictureControl::setPicture(const DeviceBitmap& picture) {
+    // The same shared picture again is the same pixels: nothing to convert or repaint.
+    if (picture == picture_) return;
     picture_ = picture;
-    image_ = picture ? ToQImage(*picture) : QImage();
+    // Converted when first painted: a picture set more than once before it is shown, or set on a
+    // control that stays hidden, costs nothing.
+    image_ = QImage();
     update();
 }
 
 void PictureControl::paintEvent(QPaintEvent*) {
+    if (!picture_) return;
+    if (image_.isNull()) image_ = ToQImage(*picture_);
     if (image_.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, image_);
