@@ -50,14 +50,12 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
-    // The picture of the first layout is drawn on another core (which also sets up the font
-    // database the first text to be drawn would otherwise wait for), and the library is listed and
-    // its first frame and photo read on a third thread, while this thread builds the controls. The
-    // controls do not touch the library's lists or pictures until both are joined below.
-    std::future<void> templates = std::async(std::launch::async, [] {
-        WaitForFontSetUp();  // Qt's font database would otherwise read fontconfig's set-up a second time
-        TemplatePicture(0);
-    });
+    // The picture of the first layout is drawn on another thread (its numbers, once fontconfig is
+    // set up, also set up Qt's font database, which the first text drawn here would wait for), and
+    // the library is listed and its first frame and photo read on a third, while this thread builds
+    // the controls. The controls touch neither the library's lists nor its pictures until it is
+    // joined below.
+    std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
     std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);
@@ -69,9 +67,13 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setFixedSize(kWidth, kHeight);
 
     library.get();
-    templates.get();
     ShowFrame();
     ShowPhoto();
+    // Until the layout's picture is drawn, this thread readies what the first paint shows.
+    photoPicture_->Prepare();
+    backgroundHolder_->Prepare();
+    PrepareSkin();
+    templates.get();
 }
 
 void DlgZembra::StartUpdateCheck() {
@@ -341,7 +343,7 @@ void DlgZembra::showEvent(QShowEvent* event) {
     if (services_.camera) shootingAfterPaint_ = true;
 }
 
-void DlgZembra::paintContent(QPainter& painter) {
+void DlgZembra::paintContent(QPainter&) {
     // Once the window has been painted: the check runs on its own thread and nothing waits for it.
     if (!updateCheckStarted_) {
         updateCheckStarted_ = true;
@@ -353,6 +355,9 @@ void DlgZembra::paintContent(QPainter& painter) {
         shootingAfterPaint_ = false;
         QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
     }
+}
+
+void DlgZembra::paintStatic(QPainter& painter) {
     skin::PaintPanel(painter, ToQRect(kFramingArea));
     skin::PaintPanel(painter, QRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
     // The tool area under the tabs and the navigation cross beside it.

@@ -288,9 +288,12 @@ void PictureControl::setPicture(const DeviceBitmap& picture) {
     update();
 }
 
+void PictureControl::Prepare() {
+    if (picture_ && image_.isNull()) image_ = ToQImage(*picture_);
+}
+
 void PictureControl::paintEvent(QPaintEvent*) {
-    if (!picture_) return;
-    if (image_.isNull()) image_ = ToQImage(*picture_);
+    Prepare();
     if (image_.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, image_);

@@ -16,7 +16,8 @@ namespace vt {
 class SkinButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SkinButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent, skin::Glyph glyph = skin::Glyph::None);
+    SkinButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent,
+               skin::Glyph glyph = skin::Glyph::None);
     int id() const { return id_; }
     void setPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover);
     void clearPictures();
@@ -120,6 +121,8 @@ public:
     int id() const { return id_; }
     void setPicture(const DeviceBitmap& picture);
     const DeviceBitmap& picture() const { return picture_; }
+    // Converts the picture for the screen now instead of at the next paint.
+    void Prepare();
 
 signals:
     void leftPressed(int id);

@@ -53,17 +53,23 @@ SkinWindow::SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SkinWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    // The skin is drawn once per size; every later paint (a slot, the tracker) copies its part.
+void SkinWindow::PrepareSkin() {
+    // The skin is drawn once per size and scale; every later paint (a slot, the tracker) copies
+    // its part.
     const qreal dpr = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (background_.size() != device || background_.devicePixelRatio() != dpr) {
-        background_ = QPixmap(device);
-        background_.setDevicePixelRatio(dpr);
-        QPainter skin(&background_);
-        PaintNinePiece(skin, rect(), pieces_, dpr);
-    }
+    if (background_.size() == device && background_.devicePixelRatio() == dpr) return;
+    background_ = QPixmap(device);
+    background_.setDevicePixelRatio(dpr);
+    QPainter skin(&background_);
+    PaintNinePiece(skin, rect(), pieces_, dpr);
+    paintStatic(skin);
+}
+
+void SkinWindow::paintEvent(QPaintEvent* event) {
+    PrepareSkin();
+    QPainter painter(this);
+    const qreal dpr = background_.devicePixelRatio();
     const QRect r = event->rect();
     painter.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     paintContent(painter);
