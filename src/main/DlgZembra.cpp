@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QThreadPool>
 #include <QTimer>
 #include <future>
 
@@ -55,7 +56,11 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // the library is listed and its first frame and photo read on a third, while this thread builds
     // the controls. The controls touch neither the library's lists nor its pictures until it is
     // joined below.
-    std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
+    // The layout's picture is drawn on a thread of Qt's own pool: Qt splits a large fill into
+    // pieces for that pool and waits for them, unless it is already running on one of its threads.
+    auto drawTemplate = std::make_shared<std::packaged_task<void()>>([] { TemplatePicture(0); });
+    std::future<void> templates = drawTemplate->get_future();
+    QThreadPool::globalInstance()->start([drawTemplate] { (*drawTemplate)(); });
     std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);
