@@ -78,6 +78,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     photoPicture_->Prepare();
     backgroundHolder_->Prepare();
     PrepareSkin();
+    PrepareButtons();
     templates.get();
 }
 

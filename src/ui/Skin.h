@@ -87,8 +87,13 @@ enum class Glyph {
 };
 enum ButtonState { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 4, kDisabled = 8 };
 
+// A button's face (everything but its captions) is drawn once per style, state, size, pixel ratio,
+// caption and glyph and kept; each paint copies it and sets the captions over it.
 void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
                  Glyph glyph);
+// Draws and keeps the face PaintButton will need, ahead of the paint. Needs no font.
+void PrepareButton(const QSize& size, qreal devicePixelRatio, ButtonStyle style, int state,
+                   const QString& text, Glyph glyph);
 void PaintSlider(QPainter& painter, const QRect& rect, double fraction, bool pressed, bool hover);
 // The tracker rectangle around the photo and the free canvas items: solid line, handles outside.
 void PaintTracker(QPainter& painter, const QRect& rect, bool handles);

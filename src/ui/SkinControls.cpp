@@ -83,6 +83,11 @@ QSize SkinButton::sizeHint() const {
     return QSize(75, 23);
 }
 
+void SkinButton::PrepareLook() const {
+    if (!hasPictures())
+        skin::PrepareButton(size(), devicePixelRatioF(), style_, paintState(), text(), glyph_);
+}
+
 void SkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int state = paintState();

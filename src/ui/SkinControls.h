@@ -27,6 +27,8 @@ public:
     skin::ButtonStyle style() const { return style_; }
     // The skin state bits the button paints with now.
     int paintState() const;
+    // Draws the skin's face for the state shown now ahead of the paint (nothing over pictures).
+    void PrepareLook() const;
     QSize sizeHint() const override;
 
 protected:

@@ -66,6 +66,11 @@ void SkinWindow::PrepareSkin() {
     paintStatic(skin);
 }
 
+void SkinWindow::PrepareButtons() const {
+    for (const SkinButton* button : findChildren<SkinButton*>())
+        if (button->isVisibleTo(this)) button->PrepareLook();
+}
+
 void SkinWindow::paintEvent(QPaintEvent* event) {
     PrepareSkin();
     QPainter painter(this);

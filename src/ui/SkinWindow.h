@@ -46,6 +46,8 @@ public:
     // Draws the skin and the window's static parts into the picture every paint copies from, now
     // rather than at the first paint. A window can do this while it waits for something else.
     void PrepareSkin();
+    // Draws the faces of the skinned buttons the window shows once it is shown, ahead of that paint.
+    void PrepareButtons() const;
 
 protected:
     // Places widget at (x, y), w × h, and files it under id.
