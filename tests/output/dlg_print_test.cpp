@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ClickControl.h"
+#include "DragStrip.h"
 #include "Pictures.h"
 #include "TestSupport.h"
 #include "output/DlgPrint.h"
@@ -87,6 +88,7 @@ struct Scene {
 TEST(DlgPrint, LayoutAndOutputSize) {
     Scene s(0);
     EXPECT_EQ(s.window->size(), QSize(700, 600));
+    test::ExpectDragStrip(*s.window, 38);
     const struct {
         int id;
         QRect place;

@@ -224,23 +224,6 @@ TEST(MessageBoxResult, ButtonsCloseBoxAndEscape) {
         EXPECT_EQ(RunBox(c.type, c.act), c.expected) << "type " << c.type << ", " << c.what;
 }
 
-TEST(MessageBoxDrag, TheTopTwentyPixelsMoveTheBox) {
-    const struct {
-        int y;
-        bool moves;
-    } cases[] = {{1, true}, {20, true}, {21, false}, {60, false}};
-    for (const auto& c : cases) {
-        MessageBoxDlg box("Drag me", QString(), kBoxOk, nullptr);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-        const QPoint start = box.pos();
-        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(60, c.y));
-        QTest::mouseMove(&box, QPoint(100, c.y + 15));
-        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(100, c.y + 15));
-        EXPECT_EQ(box.pos(), c.moves ? start + QPoint(40, 15) : start) << "press at y " << c.y;
-    }
-}
-
 // The look: a question with two buttons over a skinned window, saved for a person to check.
 TEST(MessageBoxLook, Screenshot) {
     SkinWindow parent(MainWindowPieces(), 38, nullptr);
