@@ -8,6 +8,8 @@
 #include <QSet>
 #include <cstdlib>
 
+#include "ui/Skin.h"
+
 namespace vt::test {
 
 // How many different colours the picture holds (counting stops at limit).
@@ -52,6 +54,15 @@ inline double ShareOf(const QImage& image, const QRect& area, const QColor& expe
         for (int x = inside.left(); x <= inside.right(); ++x)
             near += Near(image.pixel(x, y), expected, tolerance);
     return double(near) / double(area.width() * area.height());
+}
+
+// A grab of a skinned window: many colours, and the dark caption strip across its top (the title
+// is at the left and the close box at the right, so the point lies between them).
+inline void ExpectSkinnedWindow(const QImage& shot) {
+    EXPECT_GT(DistinctColours(shot), 50);
+    const skin::Palette& c = skin::Colors();
+    EXPECT_TRUE(ColourAt(shot, {shot.width() - 90, 19}, Middle(c.strip, c.stripBottom), 8))
+        << "the caption strip";
 }
 
 }  // namespace vt::test
