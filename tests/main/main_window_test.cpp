@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <cstring>
@@ -148,69 +149,88 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
 }
 
 // Pages turned faster than their thumbnails are made: every button ends up showing its own file,
-// and a photo page never shows frames (or the other way round).
+// and a photo page never shows frames (or the other way round). The first file of each first page
+// is made huge, so that its thumbnail is still being made on one worker while the other makes the
+// whole newer page: the stale result lands last, and only the page's own check keeps it out.
 TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
-    // The first two pages take a while to make, so that their thumbnails are still coming when the
-    // last page is asked for.
-    for (int i = 0; i < 25; ++i)
-        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
-                         test::Shade(i, test::kWindowShades), i < 20 ? 1600 : 200, i < 20 ? 1200 : 150);
-    for (int i = 0; i < 12; ++i)
-        test::WriteFrame(settings.frameFolder + "/f" + std::to_string(100 + i) + ".bmp",
-                         test::Shade(i + 30, test::kWindowShades));
+    for (int i = 0; i < 15; ++i)
+        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".png",
+                         test::Shade(i, test::kWindowShades), 200, 150);
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = settings.frameFolder + "/f" + std::to_string(100 + i) + ".png";
+        ASSERT_TRUE(test::Rimmed(320, 240, test::Shade(i + 30, test::kWindowShades), MakeRgb(255, 0, 255))
+                        .Save(path, kTypePng));
+    }
+    // Two workers at least, or every result would come in the order asked for.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(threads, 2));
+    struct Restore {
+        QThreadPool* pool;
+        int threads;
+        ~Restore() { pool->setMaxThreadCount(threads); }
+    } restore{pool, threads};
+
     DlgZembra& w = Open();
+    auto number = [](const std::string& path, const char* prefix) {
+        return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
+    };
+    // The list is read at the start; the pictures of a page only when it is shown. Same colour,
+    // many more pixels.
+    const std::string slowPhoto = w.state().photoList()[0];
+    ASSERT_TRUE(test::Solid(5000, 3750, test::Shade(number(slowPhoto, "/p") - 100, test::kWindowShades))
+                    .Save(slowPhoto, kTypePng));
+    const std::string slowFrame = w.state().frameList()[0];
+    ASSERT_TRUE(test::Rimmed(4000, 3000, test::Shade(number(slowFrame, "/f") - 100 + 30, test::kWindowShades),
+                             MakeRgb(255, 0, 255))
+                    .Save(slowFrame, kTypePng));
+
     auto centre = [&](int place) {
-        QWidget* button = Control(1284 + place);
-        const QImage shot = button->grab().toImage();
+        const QImage shot = Control(1284 + place)->grab().toImage();
         return shot.pixelColor(shot.width() / 2, shot.height() / 2);
     };
     auto edge = [&](int place) {  // in the frame's border, below the button's own rim
         const QImage shot = Control(1284 + place)->grab().toImage();
         return shot.pixelColor(shot.width() / 2, 5);
     };
-    auto number = [](const std::string& path, const char* prefix) {
-        return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
-    };
     auto near = [](const QColor& c, Rgba e) {
         return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 &&
                std::abs(c.blue() - e.b) <= 3;
     };
+    // Every thumbnail still being made, of any page, has landed.
+    auto settle = [&] {
+        w.WaitForThumbnails();
+        pool->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    auto photosShown = [&](int count) {
+        for (int place = 0; place < count; ++place) {
+            const std::string path = w.state().pages().pagePaths[size_t(place)];
+            ASSERT_NE(path.find("/p1"), std::string::npos) << path;
+            EXPECT_TRUE(near(centre(place), test::Shade(number(path, "/p") - 100, test::kWindowShades)))
+                << place << " " << path << " shows " << centre(place).name().toStdString();
+        }
+    };
     auto* label = static_cast<SkinLabel*>(Control(1297));
 
-    Click(1261);  // photos
-    Click(1204);
-    Click(1204);  // twice, without waiting for the first page's thumbnails
-    w.WaitForThumbnails();
-    ASSERT_EQ(label->text(), "3 / 3");
-    for (int place = 0; place < 5; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
-        EXPECT_TRUE(near(centre(place), expect))
-            << place << " " << path << " shows " << centre(place).name().toStdString();
-    }
-    Click(1317);  // back a page, and at once to the first
-    Click(1212);
-    w.WaitForThumbnails();
-    ASSERT_EQ(label->text(), "1 / 3");
-    for (int place = 0; place < 10; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
-        EXPECT_TRUE(near(centre(place), expect)) << place << " " << path;
-    }
-
-    Click(1260);  // frames, and back to photos before their thumbnails are made
-    Click(1204);
-    Click(1261);
-    w.WaitForThumbnails();
-    for (int place = 0; place < 10; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        ASSERT_NE(path.find("/p1"), std::string::npos) << path;
-        EXPECT_TRUE(near(centre(place), test::Shade(number(path, "/p") - 100, test::kWindowShades))) << place;
-    }
-    Click(1260);
-    w.WaitForThumbnails();
+    Click(1261);  // photos: the first page, its huge first file still coming...
+    Click(1204);  // ...when the second page is asked for
+    settle();
     ASSERT_EQ(label->text(), "2 / 2");
-    for (int place = 0; place < 2; ++place) {
+    photosShown(5);
+
+    Click(1260);  // frames: the first page, its huge first frame still coming...
+    Click(1261);  // ...when the photos come back
+    settle();
+    ASSERT_EQ(label->text(), "2 / 2");
+    photosShown(5);
+
+    // The frame page shows frames, each its own.
+    Click(1260);
+    settle();
+    ASSERT_EQ(label->text(), "1 / 2");
+    for (int place = 0; place < 10; ++place) {
         const std::string path = w.state().pages().pagePaths[size_t(place)];
         ASSERT_NE(path.find("/f1"), std::string::npos) << path;
         EXPECT_TRUE(near(edge(place), test::Shade(number(path, "/f") - 100 + 30, test::kWindowShades)))
