@@ -105,7 +105,18 @@ struct MainWindowFixture : ::testing::Test {
         return s;
     }
 
+    // Like the program's start-up, the settings file names the library folders: the window reads
+    // them back from it when it shows, and an empty one would make imports land in "/".
+    void WriteFolders() {
+        for (const auto& [key, folder] :
+             {std::pair{"Frame", &settings.frameFolder}, std::pair{"Photo", &settings.photoFolder},
+              std::pair{"BackGround", &settings.backgroundFolder},
+              std::pair{"Expression", &settings.expressionFolder}})
+            WriteIniString(settings.settingsFile, "Setting", key, *folder);
+    }
+
     DlgZembra& Open() {
+        WriteFolders();
         window = std::make_unique<DlgZembra>(app, settings, *registry, Services());
         window->move(40, 40);
         window->show();

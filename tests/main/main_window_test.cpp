@@ -413,6 +413,62 @@ TEST_F(MainWindowFixture, PhotoTrackerGrabsWithinEightPixels) {
     EXPECT_EQ(w.state().photoImage().Width(), 320u);
 }
 
+// Each handle moves its own edges; none drags an edge closer than 16 pixels to the opposite one.
+// After a resize the photo is read again from its file at the new size, not stretched from the
+// 320 × 240 copy shown before: the file gets a new colour in between, and the new colour shows.
+TEST_F(MainWindowFixture, TrackerHandlesResizeThePhotoFromItsFile) {
+    MakeLibrary(1, 1);
+    // The photo rectangle starts at {29, 59, 349, 299}: handles are 8 × 8 outside it, the top and
+    // bottom ones centred on x 189.
+    struct Case {
+        const char* handle;
+        QPoint press;
+        QPoint by;
+        ScreenRect expect;
+    } cases[] = {
+        {"top-left", {25, 55}, {20, 10}, {49, 69, 349, 299}},
+        {"top", {189, 55}, {30, -20}, {29, 39, 349, 299}},
+        {"top-right", {353, 55}, {-40, 20}, {29, 79, 309, 299}},
+        {"bottom-right", {353, 303}, {10, 15}, {29, 59, 359, 314}},
+        {"bottom", {189, 303}, {-25, -40}, {29, 59, 349, 259}},
+        {"bottom-left", {25, 303}, {-10, 5}, {19, 59, 349, 304}},
+        // Dragged past the opposite edges: the minimum size.
+        {"top-left clamped", {25, 55}, {400, 300}, {333, 283, 349, 299}},
+        {"bottom-right clamped", {353, 303}, {-400, -300}, {29, 59, 45, 75}},
+        {"top clamped", {189, 55}, {0, 500}, {29, 283, 349, 299}},
+        {"bottom clamped", {189, 303}, {0, -300}, {29, 59, 349, 75}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        DlgZembra& w = Open();
+        ASSERT_EQ(w.tracker().rect(), kFramingArea);
+        const std::string photo = w.state().photoList()[size_t(w.state().photoIndex())];
+        const Rgba now = test::Shade(10 + n++, test::kWindowShades);
+        test::WriteSolid(photo, now);
+        const QPoint to = c.press + c.by;
+        QTest::mousePress(&w, Qt::LeftButton, {}, c.press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), w.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+
+        EXPECT_EQ(w.tracker().rect(), c.expect);
+        EXPECT_EQ(w.state().photoRect(), c.expect);
+        const Picture& image = w.state().photoImage();
+        EXPECT_EQ(image.Width(), uint32_t(c.expect.Width()));
+        EXPECT_EQ(image.Height(), uint32_t(c.expect.Height()));
+        const Rgba centre = image.PixelColor(image.Width() / 2, image.Height() / 2);
+        EXPECT_EQ(MakeRgb(centre.r, centre.g, centre.b), now);
+        QWidget* shown = Control(1094);
+        EXPECT_EQ(shown->geometry().translated(kFramingArea.left, kFramingArea.top),
+                  QRect(c.expect.left, c.expect.top, c.expect.Width(), c.expect.Height()));
+        const QImage pixels = shown->grab().toImage();
+        EXPECT_EQ(QColor(pixels.pixel(pixels.width() / 2, pixels.height() / 2)), QColor(now.r, now.g, now.b));
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowFixture, TrackerHandlesShowResizeCursorsOnHover) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();

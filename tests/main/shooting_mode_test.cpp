@@ -69,6 +69,7 @@ protected:
         camera = std::make_unique<test::CameraChoice>(choice);
         ZembraServices services = Services();
         services.camera = [] { return std::make_unique<CCaptureVideo>(); };
+        WriteFolders();
         window = std::make_unique<DlgZembra>(app, settings, *registry, std::move(services));
         window->move(40, 40);
         window->show();
