@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <memory>
 
@@ -16,6 +19,8 @@
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
 #include "support/Pictures.h"
+#include "ui/MessageBoxDlg.h"
+#include "ui/SkinControls.h"
 
 namespace vt::test {
 
@@ -34,6 +39,30 @@ inline void WriteFrame(const std::string& path, Rgba c) {
 inline void WriteSolid(const std::string& path, Rgba c, uint32_t w = 160, uint32_t h = 120) {
     ASSERT_TRUE(Solid(w, h, c).Save(path, PictureTypeFromExtension(path))) << path;
 }
+
+// Answers the program's message boxes as they come, in order, and keeps what they said.
+class BoxAnswers : public QObject {
+public:
+    explicit BoxAnswers(std::deque<int> answers) : answers_(std::move(answers)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
+            if (!box || box == last_) return;
+            last_ = box;
+            asked.push_back({box->captionLabel()->text(), box->messageLabel()->text()});
+            const int answer = answers_.empty() ? kIdOk : answers_.front();
+            if (!answers_.empty()) answers_.pop_front();
+            (answer == kIdYes || answer == kIdOk ? box->okButton() : box->cancelButton())->click();
+        });
+        timer_.start();
+    }
+    std::vector<std::pair<QString, QString>> asked;  // caption, text
+
+private:
+    std::deque<int> answers_;
+    QTimer timer_;
+    QPointer<MessageBoxDlg> last_;
+};
 
 struct MainWindowFixture : ::testing::Test {
     TempDir dir;

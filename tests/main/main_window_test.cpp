@@ -32,6 +32,23 @@ const std::vector<int> kTabControls[6] = {
     {1245, 1091, 1248},
 };
 
+// What a thumbnail button shows at its centre, and below its own rim (in a frame's border).
+QColor ButtonCentre(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+QColor ButtonTop(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, 5);
+}
+bool Near(const QColor& c, Rgba e) {
+    return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 && std::abs(c.blue() - e.b) <= 3;
+}
+// The number in a file name such as ".../p104.png" after the prefix "/p".
+int FileNumber(const std::string& path, const char* prefix) {
+    return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
+}
+
 TEST_F(MainWindowFixture, StartsOnTheOperationTabWithTheFirstPictures) {
     MakeLibrary(3, 3);
     test::WriteFileText(settings.frameFolder + "/readme.txt", "not a picture");
@@ -172,31 +189,19 @@ TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
     } restore{pool, threads};
 
     DlgZembra& w = Open();
-    auto number = [](const std::string& path, const char* prefix) {
-        return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
-    };
     // The list is read at the start; the pictures of a page only when it is shown. Same colour,
     // many more pixels.
     const std::string slowPhoto = w.state().photoList()[0];
-    ASSERT_TRUE(test::Solid(5000, 3750, test::Shade(number(slowPhoto, "/p") - 100, test::kWindowShades))
+    ASSERT_TRUE(test::Solid(5000, 3750, test::Shade(FileNumber(slowPhoto, "/p") - 100, test::kWindowShades))
                     .Save(slowPhoto, kTypePng));
     const std::string slowFrame = w.state().frameList()[0];
-    ASSERT_TRUE(test::Rimmed(4000, 3000, test::Shade(number(slowFrame, "/f") - 100 + 30, test::kWindowShades),
+    ASSERT_TRUE(test::Rimmed(4000, 3000,
+                             test::Shade(FileNumber(slowFrame, "/f") - 100 + 30, test::kWindowShades),
                              MakeRgb(255, 0, 255))
                     .Save(slowFrame, kTypePng));
 
-    auto centre = [&](int place) {
-        const QImage shot = Control(1284 + place)->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
-    };
-    auto edge = [&](int place) {  // in the frame's border, below the button's own rim
-        const QImage shot = Control(1284 + place)->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, 5);
-    };
-    auto near = [](const QColor& c, Rgba e) {
-        return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 &&
-               std::abs(c.blue() - e.b) <= 3;
-    };
+    auto centre = [&](int place) { return ButtonCentre(Control(1284 + place)); };
+    auto edge = [&](int place) { return ButtonTop(Control(1284 + place)); };
     // Every thumbnail still being made, of any page, has landed.
     auto settle = [&] {
         w.WaitForThumbnails();
@@ -208,7 +213,7 @@ TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
         for (int place = 0; place < count; ++place) {
             const std::string path = w.state().pages().pagePaths[size_t(place)];
             ASSERT_NE(path.find("/p1"), std::string::npos) << path;
-            EXPECT_TRUE(near(centre(place), test::Shade(number(path, "/p") - 100, test::kWindowShades)))
+            EXPECT_TRUE(Near(centre(place), test::Shade(FileNumber(path, "/p") - 100, test::kWindowShades)))
                 << place << " " << path << " shows " << centre(place).name().toStdString();
         }
     };
@@ -233,8 +238,52 @@ TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
     for (int place = 0; place < 10; ++place) {
         const std::string path = w.state().pages().pagePaths[size_t(place)];
         ASSERT_NE(path.find("/f1"), std::string::npos) << path;
-        EXPECT_TRUE(near(edge(place), test::Shade(number(path, "/f") - 100 + 30, test::kWindowShades)))
+        EXPECT_TRUE(Near(edge(place), test::Shade(FileNumber(path, "/f") - 100 + 30, test::kWindowShades)))
             << place << " " << path << " shows " << edge(place).name().toStdString();
+    }
+}
+
+// The page buttons back: previous goes one page back, first to the first page, and at the first
+// page neither does anything. Each step shows the page's own files, one per button.
+TEST_F(MainWindowFixture, FirstAndPreviousPageButtonsTurnBack) {
+    for (int i = 0; i < 25; ++i)
+        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
+                         test::Shade(i, test::kWindowShades), 200, 150);
+    DlgZembra& w = Open();
+    auto* label = static_cast<SkinLabel*>(Control(1297));
+    Click(1261);
+    w.WaitForThumbnails();
+    struct Step {
+        int button;
+        const char* label;
+        size_t first;  // place of the page's first file in the list
+        int shown;
+    } steps[] = {
+        {1328, "3 / 3", 20, 5},   // last
+        {1317, "2 / 3", 10, 10},  // previous
+        {1212, "1 / 3", 0, 10},   // first
+        {1317, "1 / 3", 0, 10},   // previous at the first page: nothing
+        {1212, "1 / 3", 0, 10},   // first at the first page: nothing
+        {1328, "3 / 3", 20, 5},   // last, and...
+        {1212, "1 / 3", 0, 10},   // ...first from there in one step
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        Click(s.button);
+        w.WaitForThumbnails();
+        EXPECT_EQ(label->text(), s.label);
+        const LibraryList& list = w.state().photoList();
+        for (int place = 0; place < 10; ++place) {
+            QWidget* button = Control(1284 + place);
+            ASSERT_EQ(button->isVisible(), place < s.shown) << place;
+            if (place >= s.shown) continue;
+            const std::string& path = w.state().pages().pagePaths[size_t(place)];
+            EXPECT_EQ(path, list[s.first + size_t(place)]);
+            EXPECT_TRUE(
+                Near(ButtonCentre(button), test::Shade(FileNumber(path, "/p") - 100, test::kWindowShades)))
+                << place << " " << path;
+        }
     }
 }
 
@@ -566,16 +615,27 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
     Click(1191);
     EXPECT_EQ(w.state().framePath(), elsewhere.file("gold.bmp"));
 
-    // Imports never overwrite what the library has.
-    test::WriteFileText(settings.frameFolder + "/gold.bmp", "mine");
+    // Each import button copies into its own folder, and never overwrites what the library has.
     importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")),
                     QString::fromStdString(elsewhere.file("beach.bmp"))};
+    const std::string beach = test::ReadFileText(elsewhere.file("beach.bmp"));
+    const struct {
+        int button;
+        std::string folder;
+    } imports[] = {{1332, settings.frameFolder},
+                   {1333, settings.photoFolder},
+                   {1334, settings.expressionFolder},
+                   {1320, settings.backgroundFolder}};
+    for (const auto& i : imports) test::WriteFileText(i.folder + "/gold.bmp", "mine");
     Click(1262);
-    Click(1332);
-    EXPECT_EQ(test::ReadFileText(settings.frameFolder + "/gold.bmp"), "mine");
-    EXPECT_TRUE(FileExists(settings.frameFolder + "/beach.bmp"));
-    Click(1320);
-    EXPECT_TRUE(FileExists(settings.backgroundFolder + "/beach.bmp"));
+    for (const auto& i : imports) {
+        SCOPED_TRACE(i.button);
+        for (const auto& other : imports)
+            EXPECT_EQ(FileExists(other.folder + "/beach.bmp"), &other < &i) << other.folder;
+        Click(i.button);
+        EXPECT_EQ(test::ReadFileText(i.folder + "/gold.bmp"), "mine");
+        EXPECT_EQ(test::ReadFileText(i.folder + "/beach.bmp"), beach);
+    }
 }
 
 TEST_F(MainWindowFixture, SaveAndReopenAProject) {
@@ -619,17 +679,71 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     ASSERT_TRUE(slot->picture());
     EXPECT_EQ(slot->picture()->Width(), 171u);
 
-    // Free assembly refuses to save, in the program's message box.
+    // Free assembly refuses to save, in the program's message box, before any file is asked for;
+    // nothing changes, on disk or on the canvas.
     Click(1263);
     Click(1258);
+    Click(1174);
     Click(1259);
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    fileAnswers = {QString::fromStdString(dir.file("never"))};
-    Click(1198);
+    const std::string before = test::ReadFileText(project + ".varnPrj");
+    const int items = again.composition().freeItemCount();
+    ASSERT_EQ(items, 1);
+    const std::vector<QString> captions = dialogCaptions;
+    fileAnswers = {QString::fromStdString(dir.file("never")), QString::fromStdString(project + ".varnPrj")};
+    {
+        test::BoxAnswers boxes({kIdOk});
+        Click(1198);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].second, QString(kFreeAssemblySaveMessage));
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialogCaptions, captions);
+    EXPECT_EQ(fileAnswers.size(), 2u);
     EXPECT_FALSE(FileExists(dir.file("never.varnPrj")));
-    EXPECT_EQ(fileAnswers.size(), 1u);
+    EXPECT_EQ(test::ReadFileText(project + ".varnPrj"), before);
+    EXPECT_TRUE(again.composition().freeAssembly());
+    EXPECT_EQ(again.composition().freeItemCount(), items);
+    EXPECT_EQ(again.mode(), kModeOperation);
+}
+
+// The "About" tab's two links open the home page and the help page, each its own.
+TEST_F(MainWindowFixture, LinksOpenTheHomeAndHelpPages) {
+    MakeLibrary(1, 1);
+    Open();
+    Click(1264);
+    ASSERT_TRUE(addressesOpened.empty());
+    Click(1091);
+    EXPECT_EQ(addressesOpened, std::vector<QString>{"https://example.org/"});
+    Click(1248);
+    EXPECT_EQ(addressesOpened, (std::vector<QString>{"https://example.org/", "https://example.org/help/"}));
+}
+
+// The normal-mode button in normal mode stays checked and steps to the next photo and frame, both
+// shown at once.
+TEST_F(MainWindowFixture, NormalModeButtonStepsPhotoAndFrame) {
+    MakeLibrary(3, 3);
+    DlgZembra& w = Open();
+    ASSERT_EQ(w.state().photoIndex(), 0);
+    ASSERT_EQ(w.state().frameIndex(), 0);
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        Click(1265);
+        EXPECT_TRUE(Checked(1265));
+        EXPECT_FALSE(Checked(1142));
+        EXPECT_FALSE(w.state().shootingMode);
+        const int at = std::min(step, 2);  // the last stays
+        EXPECT_EQ(w.state().photoIndex(), at);
+        EXPECT_EQ(w.state().frameIndex(), at);
+        const std::string& photo = w.state().photoList()[size_t(at)];
+        const Rgba photoColour = test::Shade(3 + FileNumber(photo, "/photo"), test::kWindowShades);
+        const QImage shownPhoto = Control(1094)->grab().toImage();
+        EXPECT_EQ(QColor(shownPhoto.pixel(160, 120)), QColor(photoColour.r, photoColour.g, photoColour.b))
+            << photo;
+        const std::string& frame = w.state().frameList()[size_t(at)];
+        const Rgba border = test::Shade(FileNumber(frame, "/frame"), test::kWindowShades);
+        const QImage shownFrame = Control(1172)->grab().toImage();
+        EXPECT_EQ(QColor(shownFrame.pixel(5, 5)), QColor(border.r, border.g, border.b)) << frame;
+    }
 }
 
 TEST_F(MainWindowFixture, FirstRunOpensTheHelpPageOnce) {

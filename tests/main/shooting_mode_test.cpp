@@ -22,31 +22,8 @@ namespace vt {
 namespace {
 
 using namespace zembra;
+using test::BoxAnswers;
 using test::WaitFor;
-
-// Answers the program's message boxes as they come, in order, and keeps what they said.
-class BoxAnswers : public QObject {
-public:
-    explicit BoxAnswers(std::deque<int> answers) : answers_(std::move(answers)) {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
-            if (!box || box == last_) return;
-            last_ = box;
-            asked.push_back({box->captionLabel()->text(), box->messageLabel()->text()});
-            const int answer = answers_.empty() ? kIdOk : answers_.front();
-            if (!answers_.empty()) answers_.pop_front();
-            (answer == kIdYes || answer == kIdOk ? box->okButton() : box->cancelButton())->click();
-        });
-        timer_.start();
-    }
-    std::vector<std::pair<QString, QString>> asked;  // caption, text
-
-private:
-    std::deque<int> answers_;
-    QTimer timer_;
-    QPointer<MessageBoxDlg> last_;
-};
 
 class Shooting : public test::MainWindowFixture {
 protected:
