@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ClickControl.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
@@ -20,6 +21,7 @@
 #include "main/DlgZembra.h"
 #include "support/Pictures.h"
 #include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
 #include "ui/SkinControls.h"
 
 namespace vt::test {
@@ -156,9 +158,29 @@ struct MainWindowFixture : ::testing::Test {
     QWidget* Control(int id) { return window->control(id); }
     void Click(int id) { test::ClickControl(Control(id), id); }
     bool Checked(int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); }
-    void Screenshot(const std::string& name) {
-        window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name));
+    // The window as a person would look at it, saved; a blank or flat grab fails here already.
+    QImage Screenshot(const std::string& name) {
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(ArtifactsDir() + "/" + name))) << name;
+        EXPECT_GT(DistinctColours(shot), 50) << name;
+        return shot;
+    }
+    // What a screenshot of the window shows at a point of one of its controls.
+    QColor ShownAt(const QImage& shot, QWidget* control, QPoint p) {
+        return shot.pixelColor(control->mapTo(window.get(), p));
+    }
+    // The screenshot shows the control's picture as it is, at its centre and two other points.
+    void ExpectShowsItsPicture(const QImage& shot, int id) {
+        auto* control = static_cast<PictureControl*>(Control(id));
+        ASSERT_TRUE(control->picture()) << id;
+        const QImage picture = ToQImage(*control->picture());
+        const int w = picture.width(), h = picture.height();
+        for (QPoint p : {QPoint(w / 2, h / 2), QPoint(w / 4, h / 3), QPoint(3 * w / 4, 2 * h / 3)})
+            EXPECT_EQ(ShownAt(shot, control, p), picture.pixelColor(p))
+                << id << " at " << p.x() << "," << p.y();
     }
 };
+
+inline QColor ToColor(Rgba c) { return QColor(c.r, c.g, c.b); }
 
 }  // namespace vt::test

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QThreadPool>
 #include <QTimer>
@@ -11,9 +12,12 @@
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
+#include "main/ZembraControls.h"
 #include "output/DlgPrint.h"
 #include "project/ProjectFile.h"
 #include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
+#include "ui/Skin.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
@@ -791,7 +795,9 @@ TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), "Varn Tessaly Version 4.3.2");
         EXPECT_EQ(title->geometry(), QRect(0, 75, 430, 18));
-        box->grab().save(QString::fromStdString(test::ArtifactsDir() + "/about-box.png"));
+        const QImage shot = box->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/about-box.png")));
+        EXPECT_GT(test::DistinctColours(shot), 50);
         QTest::mouseClick(box->findChild<QWidget*>("okButton"), Qt::LeftButton);
     });
     Click(1245);
@@ -805,6 +811,40 @@ TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
 namespace vt {
 namespace {
 
+// The framing area of a screenshot shows the frame preview (opacity 255) and the photo through
+// its see-through parts, those of the frame's centre colour, both as the window holds them.
+void ExpectFramingArea(const QImage& shot, DlgZembra& w) {
+    const QImage frame = ToQImage(*w.state().framePreview());
+    const QImage photo = ToQImage(*w.state().photoPreview());
+    const QRgb key = frame.pixel(frame.width() / 2, frame.height() / 2);
+    const ScreenRect p = w.state().photoRect();
+    int seenPhoto = 0, seenFrame = 0;
+    for (int y = 20; y < 240; y += 25)
+        for (int x = 20; x < 320; x += 25) {
+            const QPoint at(kFramingArea.left + x, kFramingArea.top + y);
+            const bool through = frame.pixel(x, y) == key;
+            const QRgb expect = through ? photo.pixel(at.x() - p.left, at.y() - p.top) : frame.pixel(x, y);
+            (through ? seenPhoto : seenFrame)++;
+            EXPECT_EQ(shot.pixel(at), expect) << x << "," << y;
+        }
+    // Both show somewhere, or the check proved half of what it says.
+    EXPECT_GT(seenFrame, 0);
+    EXPECT_GT(seenPhoto, 0);
+}
+
+// The checked tab is drawn in the accent colour, the others not.
+void ExpectCheckedTab(const QImage& shot, int checkedX) {
+    const skin::Palette& c = skin::Colors();
+    auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const zembra::TabInfo& tab : zembra::kTabs) {
+        const QColor shown = shot.pixelColor(tab.x + 4, zembra::kTabY + zembra::kTabHeight - 3);
+        EXPECT_EQ(distance(shown, c.accent) < distance(shown, c.windowBottom), tab.x == checkedX)
+            << tab.text << " shows " << shown.name().toStdString();
+    }
+}
+
 // The window over the library that ships with the program, as a user first sees it.
 TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     const std::string library = std::string(VT_PROGRAM_DIR) + "/Picture Library/";
@@ -813,12 +853,21 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     settings.frameTranslucency = 255;
     DlgZembra& w = Open();
     ASSERT_GE(w.state().frameList().size(), 10u);
-    Screenshot("main-window-startup.png");
+    // A blank spot of the tool panel under the tabs shows the skin's panel colour on every tab.
+    const QPoint panel(560, 578);
+    QImage shot = Screenshot("main-window-startup.png");
+    ExpectFramingArea(shot, w);
+    ExpectCheckedTab(shot, zembra::kTabs[0].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     Click(1260);
     w.WaitForThumbnails();
     Click(1286);
-    Screenshot("main-window-frames.png");
+    shot = Screenshot("main-window-frames.png");
+    EXPECT_EQ(w.state().framePath(), w.state().pages().pagePaths[2]);
+    ExpectFramingArea(shot, w);
+    ExpectCheckedTab(shot, zembra::kTabs[2].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // Fill every slot of the first template, a new photo and frame for each picture.
     Click(1259);
@@ -828,9 +877,13 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
         if (i % 2 == 0) Click(1177);
     }
     for (const ComData& slot : w.composition().slotArray()) EXPECT_EQ(slot.used, 1);
-    Screenshot("main-window-filled.png");
+    shot = Screenshot("main-window-filled.png");
+    for (int i = 0; i < 13; ++i) ExpectShowsItsPicture(shot, kSlotControlIdBase + i);
+    ExpectFramingArea(shot, w);
     Click(1262);
-    Screenshot("main-window-setting.png");
+    shot = Screenshot("main-window-setting.png");
+    ExpectCheckedTab(shot, zembra::kTabs[4].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // The assembly in the print-photo window over a background of the shipped library.
     Click(1259);
@@ -844,7 +897,16 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     auto* background = print.control(DlgPrint::kIdFirstBackground + 2);
     QTest::mouseClick(background, Qt::LeftButton, {}, background->rect().center());
     EXPECT_FALSE(print.photo().backgroundPath().empty());
-    print.grab().save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-assembly.png"));
+    const QImage sheet = print.grab().toImage();
+    ASSERT_TRUE(sheet.save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-assembly.png")));
+    EXPECT_GT(test::DistinctColours(sheet), 50);
+    // The preview shows the picture to be printed: the slots, and the background in the gaps.
+    const QImage output = ToQImage(print.photo().outputImage());
+    const QImage assembly = ToQImage(*printed[0]);
+    const QPoint origin = print.preview()->mapTo(&print, QPoint(0, 0));
+    for (QPoint p : {QPoint(3, 3), QPoint(50, 40), QPoint(180, 140), QPoint(300, 250)})
+        EXPECT_EQ(sheet.pixelColor(origin + p), output.pixelColor(p)) << p.x() << "," << p.y();
+    EXPECT_NE(output.pixelColor(3, 3), assembly.pixelColor(3, 3)) << "the gap shows the background";
 }
 
 }  // namespace
