@@ -71,14 +71,16 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
+    std::future<void> faces = PrepareButtons();
     library.get();
     ShowFrame();
     ShowPhoto();
-    // Until the layout's picture is drawn, this thread readies what the first paint shows.
+    // Until the layout's picture and the button faces are drawn, this thread readies the rest of
+    // what the first paint shows.
     photoPicture_->Prepare();
     backgroundHolder_->Prepare();
     PrepareSkin();
-    PrepareButtons();
+    faces.get();
     templates.get();
 }
 

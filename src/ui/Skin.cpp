@@ -730,9 +730,10 @@ void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int st
     painter.restore();
 }
 
-void PrepareButton(const QSize& size, qreal devicePixelRatio, ButtonStyle style, int state,
-                   const QString& text, Glyph glyph) {
-    if (!size.isEmpty()) FaceStore::Get().Find(size, devicePixelRatio, style, state, text, glyph);
+void PrepareButton(const ButtonLook& look) {
+    if (!look.size.isEmpty())
+        FaceStore::Get().Find(look.size, look.devicePixelRatio, look.style, look.state, look.text,
+                              look.glyph);
 }
 
 QRect SliderThumbRect(const QRect& rect, double fraction) {

@@ -83,9 +83,9 @@ QSize SkinButton::sizeHint() const {
     return QSize(75, 23);
 }
 
-void SkinButton::PrepareLook() const {
-    if (!hasPictures())
-        skin::PrepareButton(size(), devicePixelRatioF(), style_, paintState(), text(), glyph_);
+std::optional<skin::ButtonLook> SkinButton::Look() const {
+    if (hasPictures()) return std::nullopt;
+    return skin::ButtonLook{size(), devicePixelRatioF(), style_, paintState(), text(), glyph_};
 }
 
 void SkinButton::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 #include "imaging/Picture.h"
 #include "ui/Skin.h"
@@ -27,8 +28,8 @@ public:
     skin::ButtonStyle style() const { return style_; }
     // The skin state bits the button paints with now.
     int paintState() const;
-    // Draws the skin's face for the state shown now ahead of the paint (nothing over pictures).
-    void PrepareLook() const;
+    // What the skin draws for the state shown now; nothing over pictures.
+    std::optional<skin::ButtonLook> Look() const;
     QSize sizeHint() const override;
 
 protected:

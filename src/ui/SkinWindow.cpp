@@ -6,6 +6,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -66,9 +70,17 @@ void SkinWindow::PrepareSkin() {
     paintStatic(skin);
 }
 
-void SkinWindow::PrepareButtons() const {
+std::future<void> SkinWindow::PrepareButtons() const {
+    std::vector<skin::ButtonLook> looks;
     for (const SkinButton* button : findChildren<SkinButton*>())
-        if (button->isVisibleTo(this)) button->PrepareLook();
+        if (button->isVisibleTo(this))
+            if (std::optional<skin::ButtonLook> look = button->Look()) looks.push_back(std::move(*look));
+    auto draw = std::make_shared<std::packaged_task<void()>>([looks = std::move(looks)] {
+        for (const skin::ButtonLook& look : looks) skin::PrepareButton(look);
+    });
+    std::future<void> drawn = draw->get_future();
+    QThreadPool::globalInstance()->start([draw] { (*draw)(); });
+    return drawn;
 }
 
 void SkinWindow::paintEvent(QPaintEvent* event) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <array>
 #include <functional>
+#include <future>
 
 #include "base/Pages.h"
 
@@ -46,8 +47,10 @@ public:
     // Draws the skin and the window's static parts into the picture every paint copies from, now
     // rather than at the first paint. A window can do this while it waits for something else.
     void PrepareSkin();
-    // Draws the faces of the skinned buttons the window shows once it is shown, ahead of that paint.
-    void PrepareButtons() const;
+    // Starts drawing the faces of the skinned buttons the window shows once it is shown, on a
+    // thread of Qt's pool: there Qt draws its large fills at once, where on this thread it would
+    // hand each to the pool in pieces and wait.
+    std::future<void> PrepareButtons() const;
 
 protected:
     // Places widget at (x, y), w × h, and files it under id.
