@@ -90,7 +90,8 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     UniqueFd fd = OpenRegularFile(path, &st);
     if (!fd) return false;
     // Read on past the measured size: a file that grows meanwhile is read whole.
-    content.reserve(size_t(st.st_size));
+    // One byte more than measured, so the read that finds the end needs no second buffer.
+    content.reserve(size_t(st.st_size) + 1);
     if (!ReadToEnd(fd.get(), content)) {
         content.clear();
         return false;

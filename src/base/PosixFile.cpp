@@ -10,6 +10,7 @@ namespace vt {
 
 namespace {
 constexpr size_t kPiece = size_t(1) << 16;
+constexpr size_t kSmallPiece = size_t(1) << 12;
 }  // namespace
 
 void UniqueFd::reset(int fd) {
@@ -51,7 +52,9 @@ ssize_t ReadFull(int fd, void* data, size_t size) {
 bool ReadToEnd(int fd, std::string& out) {
     size_t done = out.size();
     for (;;) {
-        if (out.size() - done < kPiece) out.resize(done + kPiece);
+        // Grows into what the caller reserved before asking for more: zero-filling a whole piece
+        // for every small file read (a settings file is read once per key) cost more than the read.
+        if (out.size() == done) out.resize(std::max(out.capacity(), done + kSmallPiece));
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

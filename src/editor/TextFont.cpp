@@ -60,6 +60,15 @@ VT_LIBRARY_API(Fontconfig, VT_FONTCONFIG_SONAME, VT_FONTCONFIG_FUNCTIONS)
 // clang-format on
 VT_LIBRARY_API(FreeType, VT_FREETYPE_SONAME, VT_FREETYPE_FUNCTIONS)
 
+}  // namespace
+
+bool LoadFontConfiguration() {
+    std::string error;
+    return LoadFontconfig(error) && Fontconfig().FcInit();
+}
+
+namespace {
+
 // A rendered glyph: its coverage bitmap placed relative to the pen position on the baseline.
 struct GlyphImage {
     int left = 0, top = 0;  // bitmap's left edge right of the pen, its top row above the baseline

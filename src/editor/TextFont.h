@@ -15,6 +15,11 @@ namespace vt {
 // take no room and are dropped; a byte sequence that is not UTF-8 becomes U+FFFD.
 std::vector<std::u32string> SplitTextLines(std::string_view utf8);
 
+// Has fontconfig read its configuration and list the installed fonts, once per process. That takes
+// tens of milliseconds; a program can start it early on a thread of its own. False when fontconfig
+// cannot be opened.
+bool LoadFontConfiguration();
+
 // The fontconfig language of a Windows character-set number ("" when it names no writing system).
 const char* LanguageOfCharSet(uint8_t charSet);
 

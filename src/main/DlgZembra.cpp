@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QThreadPool>
 #include <QTimer>
 #include <future>
 
@@ -15,6 +16,7 @@
 #include "editor/DlgFilter.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
+#include "main/FontSetUp.h"
 #include "main/SlotViews.h"
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
@@ -50,10 +52,17 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
-    // The picture of the first layout is drawn on a second core (which also sets up the font
-    // database the first text to be drawn would otherwise wait for) while this thread builds the
-    // controls and reads the first frame and photo.
-    std::future<void> templates = std::async(std::launch::async, [] { TemplatePicture(0); });
+    // The picture of the first layout is drawn on another thread (its numbers, once fontconfig is
+    // set up, also set up Qt's font database, which the first text drawn here would wait for), and
+    // the library is listed and its first frame and photo read on a third, while this thread builds
+    // the controls. The controls touch neither the library's lists nor its pictures until it is
+    // joined below.
+    // The layout's picture is drawn on a thread of Qt's own pool: Qt splits a large fill into
+    // pieces for that pool and waits for them, unless it is already running on one of its threads.
+    auto drawTemplate = std::make_shared<std::packaged_task<void()>>([] { TemplatePicture(0); });
+    std::future<void> templates = drawTemplate->get_future();
+    QThreadPool::globalInstance()->start([drawTemplate] { (*drawTemplate)(); });
+    std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
@@ -63,10 +72,17 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
-    state_.LoadLibrary();
-    templates.get();
+    std::future<void> faces = PrepareButtons();
+    library.get();
     ShowFrame();
     ShowPhoto();
+    // Until the layout's picture and the button faces are drawn, this thread readies the rest of
+    // what the first paint shows.
+    photoPicture_->Prepare();
+    backgroundHolder_->Prepare();
+    PrepareSkin();
+    faces.get();
+    templates.get();
 }
 
 void DlgZembra::StartUpdateCheck() {
@@ -333,7 +349,7 @@ void DlgZembra::showEvent(QShowEvent* event) {
     if (services_.camera) shootingAfterPaint_ = true;
 }
 
-void DlgZembra::paintContent(QPainter& painter) {
+void DlgZembra::paintContent(QPainter&) {
     // Once the window has been painted: the check runs on its own thread and nothing waits for it.
     if (!updateCheckStarted_) {
         updateCheckStarted_ = true;
@@ -345,6 +361,9 @@ void DlgZembra::paintContent(QPainter& painter) {
         shootingAfterPaint_ = false;
         QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
     }
+}
+
+void DlgZembra::paintStatic(QPainter& painter) {
     skin::PaintPanel(painter, ToQRect(kFramingArea));
     skin::PaintPanel(painter, QRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
     // The tool area under the tabs and the navigation cross beside it.

@@ -103,6 +103,7 @@ public:
     const std::string& lastShotPath() const { return lastShotPath_; }
 
 protected:
+    void paintStatic(QPainter& painter) override;
     void paintContent(QPainter& painter) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

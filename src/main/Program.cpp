@@ -8,6 +8,7 @@
 #include "app/FileUtil.h"
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
+#include "main/FontSetUp.h"
 #include "ui/Resources.h"
 
 namespace vt {
@@ -47,6 +48,7 @@ private:
 int RunVarnTessaly(int argc, char** argv, const ProgramOptions& options) {
     ProcessUmask();  // read before any thread could start a child process
     TunePictureMemory();
+    StartFontSetUp();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("varn-tessaly");
     QApplication::setApplicationDisplayName(kProductName);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "framing/Layouts.h"
+#include "main/FontSetUp.h"
 #include "ui/PictureImage.h"
 #include "ui/Skin.h"
 
@@ -23,12 +24,8 @@ DeviceBitmap DrawTemplatePicture(int templateId) {
     bg.setColorAt(0, c.area.lighter(101));
     bg.setColorAt(1, c.area.darker(102));
     p.fillRect(image.rect(), bg);
-    QFont number = skin::Font(skin::FontRole::Page);
-    number.setWeight(QFont::DemiBold);
-    p.setFont(number);
-    int n = 0;
-    for (const ScreenRect& s : TemplateSlots(templateId)) {
-        ++n;
+    const std::vector<ScreenRect>& layoutSlots = TemplateSlots(templateId);
+    for (const ScreenRect& s : layoutSlots) {
         const QRectF r(s.left - kAreaLeft, s.top - kAreaTop, s.Width(), s.Height());
         // Shadow first: once a slot is filled, only the shadow in the gap is left of the card.
         p.setPen(Qt::NoPen);
@@ -47,8 +44,18 @@ DeviceBitmap DrawTemplatePicture(int templateId) {
         const QRectF mark(std::round(r.center().x() - side * 0.6), std::round(r.center().y() - side / 2),
                           side * 1.2, side);
         skin::PaintPhotoMark(p, mark, c.cardMark);
-        p.setPen(c.cardNumber);
-        p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    }
+    // The numbers last: the cards need no font, and at start-up they are drawn while fontconfig
+    // is still being set up (without that wait, Qt would set it up a second time).
+    WaitForFontSetUp();
+    QFont number = skin::Font(skin::FontRole::Page);
+    number.setWeight(QFont::DemiBold);
+    p.setFont(number);
+    p.setPen(c.cardNumber);
+    for (size_t n = 0; n < layoutSlots.size(); ++n) {
+        const ScreenRect& s = layoutSlots[n];
+        const QRectF r(s.left - kAreaLeft, s.top - kAreaTop, s.Width(), s.Height());
+        p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n + 1));
     }
     p.end();
     Picture picture;

@@ -50,11 +50,17 @@ void ReadSharedSettings(const std::string& file, AppSettings& s) {
     s.captureDelay = ReadIniInt(file, sec, "Capture_delay");
     s.currentPath = ReadIniString(file, sec, "PathCurrent", kMaxPathValue);
     s.savePath = ReadIniString(file, sec, "PathSave", kMaxPathValue);
-    s.frameFolder = ReadIniString(file, sec, "Frame", kMaxPathValue);
-    s.photoFolder = ReadIniString(file, sec, "Photo", kMaxPathValue);
-    s.backgroundFolder = ReadIniString(file, sec, "BackGround", kMaxPathValue);
+    // A library folder the file leaves out keeps the one in use: an empty folder would send
+    // imports and shots to the root of the file system.
+    const auto libraryFolder = [&](const char* key, std::string& folder) {
+        std::string value = ReadIniString(file, sec, key, kMaxPathValue);
+        if (!value.empty()) folder = std::move(value);
+    };
+    libraryFolder("Frame", s.frameFolder);
+    libraryFolder("Photo", s.photoFolder);
+    libraryFolder("BackGround", s.backgroundFolder);
     s.maskFolder = ReadIniString(file, sec, "PathMask", kMaxPathValue);
-    s.expressionFolder = ReadIniString(file, sec, "Expression", kMaxPathValue);
+    libraryFolder("Expression", s.expressionFolder);
     s.baseMapFolder = ReadIniString(file, sec, "PathBaseMap", kMaxPathValue);
     // The print size is never written by the program; a file without it keeps the one in use.
     s.printWidth = ReadIniInt(file, sec, "PrintWidth", s.printWidth);

@@ -4,26 +4,42 @@ namespace vt {
 
 QImage ToQImage(const Picture& picture) {
     if (!picture.IsValid()) return {};
-    const uint32_t w = picture.Width(), h = picture.Height();
+    const uint32_t w = picture.Width(), h = picture.Height(), bpp = picture.Bpp();
     const bool keyed = picture.KeyIndex() >= 0;
     const bool alpha = picture.HasAlpha() || keyed;
     QImage image(int(w), int(h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return {};
+    // Row by row with the format decided once: this runs for every picture the windows show, and a
+    // per-pixel colour look-up made the first paint wait on it.
+    QRgb table[256];
+    if (bpp <= 8)
+        for (uint32_t i = 0; i < 256; ++i) {
+            const Rgba c = picture.PaletteColor(i);
+            table[i] = qRgb(c.r, c.g, c.b);
+        }
+    const Rgba key = picture.KeyColor();
     for (uint32_t row = 0; row < h; ++row) {
         const uint32_t y = h - 1 - row;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
         const uint8_t* src = picture.Row(y);
-        const uint8_t* a = picture.HasAlpha() ? picture.AlphaRow(y) : nullptr;
+        if (bpp == 24) {
+            for (uint32_t x = 0; x < w; ++x) out[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        } else if (bpp == 8) {
+            for (uint32_t x = 0; x < w; ++x) out[x] = table[src[x]];
+        } else {
+            for (uint32_t x = 0; x < w; ++x) out[x] = table[picture.PixelIndex(x, y)];
+        }
+        if (picture.HasAlpha()) {
+            const uint8_t* a = picture.AlphaRow(y);
+            for (uint32_t x = 0; x < w; ++x) out[x] = (out[x] & 0x00FFFFFFu) | (QRgb(a[x]) << 24);
+        }
+        if (!keyed) continue;
+        // The see-through colour: its palette index, or the stored key colour of a true-colour picture.
         for (uint32_t x = 0; x < w; ++x) {
-            Rgba c;
-            if (picture.Bpp() == 24) {
-                c = Rgba{src[3 * x], src[3 * x + 1], src[3 * x + 2], 0};
-            } else {
-                c = picture.PaletteColor(picture.PixelIndex(x, y));
-            }
-            int alphaValue = a ? a[x] : 255;
-            if (keyed && picture.IsSeeThrough(x, y)) alphaValue = 0;
-            out[x] = qRgba(c.r, c.g, c.b, alphaValue);
+            const bool seeThrough =
+                bpp <= 8 ? picture.PixelIndex(x, y) == picture.KeyIndex()
+                         : src[3 * x] == key.b && src[3 * x + 1] == key.g && src[3 * x + 2] == key.r;
+            if (seeThrough) out[x] &= 0x00FFFFFFu;
         }
     }
     return image;

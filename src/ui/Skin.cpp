@@ -1,11 +1,18 @@
 #include "ui/Skin.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace vt::skin {
 
@@ -311,9 +318,26 @@ QFont FittingFont(QFont font, const QString& text, int room) {
     return font;
 }
 
+// A caption as a button's look sets it: kept with the button's face and set over it at each paint.
+struct TextCall {
+    QRect rect;
+    int flags;
+    QString text;
+    QFont font;
+    QColor color;
+    int padding;
+    qreal opacity;
+};
+// While a face is drawn, its captions are noted here instead of being set.
+thread_local std::vector<TextCall>* t_captions = nullptr;
+
 void PaintText(QPainter& p, const QRect& r, int flags, const QString& text, const QFont& font,
                const QColor& color, int padding = 4) {
     if (text.isEmpty()) return;
+    if (t_captions) {
+        t_captions->push_back({r, flags, text, font, color, padding, p.opacity()});
+        return;
+    }
     const QFont fitted = FittingFont(font, text, r.width() - 2 * padding);
     p.setFont(fitted);
     p.setPen(color);
@@ -575,8 +599,10 @@ void PaintPhotoMark(QPainter& painter, const QRectF& box, const QColor& color) {
     painter.restore();
 }
 
-void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
-                 Glyph glyph) {
+namespace {
+
+void PaintButtonLook(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
+                     Glyph glyph) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -615,6 +641,99 @@ void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int st
             break;
     }
     painter.restore();
+}
+
+struct ButtonFace {
+    QImage face;                     // transparent where the button leaves its background
+    std::vector<TextCall> captions;  // in the face's coordinates, in the order they were set
+};
+
+using FaceKey = std::tuple<int, int, int, int, qreal, int, QString>;
+
+// Every window's buttons share the kept faces; past the budget the oldest half goes.
+class FaceStore {
+public:
+    static FaceStore& Get() {
+        static FaceStore store;
+        return store;
+    }
+
+    std::shared_ptr<const ButtonFace> Find(const QSize& size, qreal dpr, ButtonStyle style, int state,
+                                           const QString& text, Glyph glyph) {
+        const FaceKey key{int(style), state, size.width(), size.height(), dpr, int(glyph), text};
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+        }
+        auto made = std::make_shared<ButtonFace>(Draw(size, dpr, style, state, text, glyph));
+        const size_t bytes = size_t(made->face.sizeInBytes()) + sizeof(ButtonFace);
+        std::lock_guard<std::mutex> hold(lock_);
+        if (bytes_ + bytes > kBudget) {
+            const size_t keep = order_.size() / 2;
+            for (size_t i = 0; i + keep < order_.size(); ++i) faces_.erase(order_[i]);
+            order_.erase(order_.begin(), order_.end() - long(keep));
+            bytes_ = 0;
+            for (const FaceKey& k : order_)
+                bytes_ += size_t(faces_.at(k)->face.sizeInBytes()) + sizeof(ButtonFace);
+        }
+        if (faces_.emplace(key, made).second) {
+            order_.push_back(key);
+            bytes_ += bytes;
+        }
+        return made;
+    }
+
+private:
+    static constexpr size_t kBudget = size_t(24) << 20;
+
+    static ButtonFace Draw(const QSize& size, qreal dpr, ButtonStyle style, int state, const QString& text,
+                           Glyph glyph) {
+        ButtonFace made;
+        made.face = QImage((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        made.face.setDevicePixelRatio(dpr);
+        made.face.fill(Qt::transparent);
+        QPainter p(&made.face);
+        t_captions = &made.captions;
+        PaintButtonLook(p, QRect(QPoint(0, 0), size), style, state, text, glyph);
+        t_captions = nullptr;
+        return made;
+    }
+
+    std::mutex lock_;
+    std::map<FaceKey, std::shared_ptr<const ButtonFace>> faces_;
+    std::vector<FaceKey> order_;
+    size_t bytes_ = 0;
+};
+
+qreal DeviceRatio(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+}
+
+}  // namespace
+
+void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
+                 Glyph glyph) {
+    if (rect.isEmpty()) return;
+    const std::shared_ptr<const ButtonFace> look =
+        FaceStore::Get().Find(rect.size(), DeviceRatio(painter), style, state, text, glyph);
+    painter.drawImage(rect.topLeft(), look->face);
+    if (look->captions.empty()) return;
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal opacity = painter.opacity();
+    for (const TextCall& c : look->captions) {
+        painter.setOpacity(opacity * c.opacity);
+        PaintText(painter, c.rect, c.flags, c.text, c.font, c.color, c.padding);
+    }
+    painter.restore();
+}
+
+void PrepareButton(const ButtonLook& look) {
+    if (!look.size.isEmpty())
+        FaceStore::Get().Find(look.size, look.devicePixelRatio, look.style, look.state, look.text,
+                              look.glyph);
 }
 
 QRect SliderThumbRect(const QRect& rect, double fraction) {

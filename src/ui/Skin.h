@@ -87,8 +87,22 @@ enum class Glyph {
 };
 enum ButtonState { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 4, kDisabled = 8 };
 
+// A button's face (everything but its captions) is drawn once per style, state, size, pixel ratio,
+// caption and glyph and kept; each paint copies it and sets the captions over it.
 void PaintButton(QPainter& painter, const QRect& rect, ButtonStyle style, int state, const QString& text,
                  Glyph glyph);
+// Everything a button's face depends on.
+struct ButtonLook {
+    QSize size;
+    qreal devicePixelRatio = 1;
+    ButtonStyle style = ButtonStyle::Push;
+    int state = kNormal;
+    QString text;
+    Glyph glyph = Glyph::None;
+};
+// Draws and keeps the face PaintButton will need, ahead of the paint. Needs no font, and may run on
+// any thread.
+void PrepareButton(const ButtonLook& look);
 void PaintSlider(QPainter& painter, const QRect& rect, double fraction, bool pressed, bool hover);
 // The tracker rectangle around the photo and the free canvas items: solid line, handles outside.
 void PaintTracker(QPainter& painter, const QRect& rect, bool handles);

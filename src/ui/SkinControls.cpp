@@ -83,6 +83,11 @@ QSize SkinButton::sizeHint() const {
     return QSize(75, 23);
 }
 
+std::optional<skin::ButtonLook> SkinButton::Look() const {
+    if (hasPictures()) return std::nullopt;
+    return skin::ButtonLook{size(), devicePixelRatioF(), style_, paintState(), text(), glyph_};
+}
+
 void SkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int state = paintState();
@@ -279,12 +284,21 @@ void TransparentPicture::paintEvent(QPaintEvent*) {
 PictureControl::PictureControl(int id, QWidget* parent) : QWidget(parent), id_(id) {}
 
 void PictureControl::setPicture(const DeviceBitmap& picture) {
+    // The same shared picture again is the same pixels: nothing to convert or repaint.
+    if (picture == picture_) return;
     picture_ = picture;
-    image_ = picture ? ToQImage(*picture) : QImage();
+    // Converted when first painted: a picture set more than once before it is shown, or set on a
+    // control that stays hidden, costs nothing.
+    image_ = QImage();
     update();
 }
 
+void PictureControl::Prepare() {
+    if (picture_ && image_.isNull()) image_ = ToQImage(*picture_);
+}
+
 void PictureControl::paintEvent(QPaintEvent*) {
+    Prepare();
     if (image_.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, image_);

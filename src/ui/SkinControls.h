@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 #include "imaging/Picture.h"
 #include "ui/Skin.h"
@@ -16,7 +17,8 @@ namespace vt {
 class SkinButton : public QAbstractButton {
     Q_OBJECT
 public:
-    SkinButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent, skin::Glyph glyph = skin::Glyph::None);
+    SkinButton(int id, skin::ButtonStyle style, const QString& text, QWidget* parent,
+               skin::Glyph glyph = skin::Glyph::None);
     int id() const { return id_; }
     void setPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover);
     void clearPictures();
@@ -26,6 +28,8 @@ public:
     skin::ButtonStyle style() const { return style_; }
     // The skin state bits the button paints with now.
     int paintState() const;
+    // What the skin draws for the state shown now; nothing over pictures.
+    std::optional<skin::ButtonLook> Look() const;
     QSize sizeHint() const override;
 
 protected:
@@ -120,6 +124,8 @@ public:
     int id() const { return id_; }
     void setPicture(const DeviceBitmap& picture);
     const DeviceBitmap& picture() const { return picture_; }
+    // Converts the picture for the screen now instead of at the next paint.
+    void Prepare();
 
 signals:
     void leftPressed(int id);

@@ -6,6 +6,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -53,17 +57,36 @@ SkinWindow::SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SkinWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    // The skin is drawn once per size; every later paint (a slot, the tracker) copies its part.
+void SkinWindow::PrepareSkin() {
+    // The skin is drawn once per size and scale; every later paint (a slot, the tracker) copies
+    // its part.
     const qreal dpr = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (background_.size() != device || background_.devicePixelRatio() != dpr) {
-        background_ = QPixmap(device);
-        background_.setDevicePixelRatio(dpr);
-        QPainter skin(&background_);
-        PaintNinePiece(skin, rect(), pieces_, dpr);
-    }
+    if (background_.size() == device && background_.devicePixelRatio() == dpr) return;
+    background_ = QPixmap(device);
+    background_.setDevicePixelRatio(dpr);
+    QPainter skin(&background_);
+    PaintNinePiece(skin, rect(), pieces_, dpr);
+    paintStatic(skin);
+}
+
+std::future<void> SkinWindow::PrepareButtons() const {
+    std::vector<skin::ButtonLook> looks;
+    for (const SkinButton* button : findChildren<SkinButton*>())
+        if (button->isVisibleTo(this))
+            if (std::optional<skin::ButtonLook> look = button->Look()) looks.push_back(std::move(*look));
+    auto draw = std::make_shared<std::packaged_task<void()>>([looks = std::move(looks)] {
+        for (const skin::ButtonLook& look : looks) skin::PrepareButton(look);
+    });
+    std::future<void> drawn = draw->get_future();
+    QThreadPool::globalInstance()->start([draw] { (*draw)(); });
+    return drawn;
+}
+
+void SkinWindow::paintEvent(QPaintEvent* event) {
+    PrepareSkin();
+    QPainter painter(this);
+    const qreal dpr = background_.devicePixelRatio();
     const QRect r = event->rect();
     painter.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     paintContent(painter);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <array>
 #include <functional>
+#include <future>
 
 #include "base/Pages.h"
 
@@ -43,6 +44,13 @@ public:
     int dragStrip() const { return dragStrip_; }
     // A control by the id the window filed it under, or null.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
+    // Draws the skin and the window's static parts into the picture every paint copies from, now
+    // rather than at the first paint. A window can do this while it waits for something else.
+    void PrepareSkin();
+    // Starts drawing the faces of the skinned buttons the window shows once it is shown, on a
+    // thread of Qt's pool: there Qt draws its large fills at once, where on this thread it would
+    // hand each to the pool in pieces and wait.
+    std::future<void> PrepareButtons() const;
 
 protected:
     // Places widget at (x, y), w × h, and files it under id.
@@ -69,6 +77,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    // The window's own parts that never change, drawn once over the skin into the kept picture.
+    virtual void paintStatic(QPainter&) {}
     // Where the window paints more than its skin; called after the background.
     virtual void paintContent(QPainter&) {}
 

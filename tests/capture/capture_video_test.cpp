@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "CameraTest.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "capture/CaptureVideo.h"
 #include "support/Pictures.h"
@@ -83,7 +84,10 @@ TEST_F(CaptureTest, TestCameraPreviewsLiveVideo) {
     QTest::qWait(300);
     const QImage later = window.grab().toImage();
     EXPECT_NE(first, later) << "the ball moves";
-    first.save(QString::fromStdString(test::ArtifactsDir() + "/capture_preview.png"));
+    EXPECT_TRUE(first.save(QString::fromStdString(test::ArtifactsDir() + "/capture_preview.png")));
+    // The test camera's picture fills the window: a white ball on black.
+    EXPECT_GT(test::ShareOf(first, first.rect(), Qt::black, 8), 0.9);
+    EXPECT_GT(test::ShareOf(first, first.rect(), Qt::white, 8), 0.002);
 
     // Stopped, the graph stays built; running again brings pictures back.
     capture->StopGraph();

@@ -10,6 +10,7 @@
 
 #include "ClickControl.h"
 #include "Pictures.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "editor/DlgFilter.h"
 #include "ui/Skin.h"
@@ -66,8 +67,22 @@ struct Editor {
         const Rgba c = Shown().PixelColor(x, y);
         return MakeRgb(c.r, c.g, c.b);
     }
-    void Screenshot(const char* name) {
-        window->grab().save(QString::fromStdString(test::ArtifactsDir() + "/" + name));
+    // Saves the window for a person to look at, and checks what must show there: the skin, and the
+    // photo as it is now in its preview box, compared pixel for pixel at its corners and inside.
+    QImage Screenshot(const char* name) {
+        SCOPED_TRACE(name);
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/" + name)));
+        test::ExpectSkinnedWindow(shot);
+        const QPoint preview = Control(DlgFilter::kIdPreview)->mapTo(window.get(), QPoint(0, 0));
+        const int w = int(Shown().Width()), h = int(Shown().Height());
+        for (const QPoint at : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
+                                QPoint(w / 2, h / 2), QPoint(w / 3 + 1, h / 4 + 2)}) {
+            const Rgba c = ShownColour(uint32_t(at.x()), uint32_t(h - 1 - at.y()));
+            EXPECT_TRUE(test::ColourAt(shot, preview + at, QColor(c.r, c.g, c.b)))
+                << "photo at " << at.x() << "," << at.y();
+        }
+        return shot;
     }
 };
 
@@ -202,7 +217,11 @@ TEST(PhotoEditor, SliderModesShowTheirRows) {
             EXPECT_EQ(e.Slider(sliders[i])->position(), r.start);
             EXPECT_EQ(e.Text(values[i]), QString::number(r.start));
         }
-        e.Screenshot(m.screenshot);
+        // Each row's slider shows its accent-coloured thumb.
+        const QImage shot = e.Screenshot(m.screenshot);
+        for (size_t i = 0; i < m.rows.size(); ++i)
+            EXPECT_GT(test::ShareOf(shot, e.Control(sliders[i])->geometry(), skin::Colors().accent, 30), 0.02)
+                << m.screenshot << " row " << i;
     }
     // A filter puts the sliders away.
     e.Click(DlgFilter::kIdBlur);
@@ -314,8 +333,7 @@ TEST(PhotoEditor, LooksLikeTheProgramsOtherWindows) {
     EXPECT_EQ(e.Control(DlgFilter::kIdBrightnessContrast)->geometry(), QRect(39, 407, 100, 23));
     EXPECT_EQ(e.Control(DlgFilter::kIdCancel)->geometry(), QRect(378, 506, 100, 23));
     e.Click(DlgFilter::kIdEmboss);
-    const QImage shot = e.window->grab().toImage();
-    e.Screenshot("editor-emboss.png");
+    const QImage shot = e.Screenshot("editor-emboss.png");
     // The preview shows the embossed photo (mostly mid-grey), the skin is around it.
     const QColor middle = shot.pixelColor(50 + 160, 50 + 120);
     EXPECT_NEAR(middle.red(), 127, 40);

@@ -14,6 +14,7 @@
 
 #include "ClickControl.h"
 #include "Pictures.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
@@ -108,6 +109,18 @@ struct Scene {
         QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
         QTest::mouseMove(window.get(), to);
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+    }
+    // Saves the window for a person to look at; it must look like a skinned window.
+    QImage Shot(const char* name) {
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/" + name)));
+        test::ExpectSkinnedWindow(shot);
+        return shot;
+    }
+    // The picture box shows colour c at picture point (x, y) (top-down).
+    void ExpectShows(const QImage& shot, int x, int y, Rgba c) {
+        EXPECT_TRUE(test::ColourAt(shot, OnPicture(x, y), QColor(c.r, c.g, c.b)))
+            << "picture point " << x << "," << y;
     }
 };
 
@@ -290,7 +303,10 @@ TEST(DlgMix, LargePictureScrollsAndSmallOneIsCentred) {
     big.Drag(big.OnPicture(220, 215), big.OnPicture(230, 225));
     EXPECT_EQ(big.Layer(1).x, 210);
     EXPECT_EQ(big.Layer(1).y, -210);
-    big.window->grab().save(QString::fromStdString(test::ArtifactsDir() + "/funny-face-scrolled.png"));
+    // The box shows the scrolled part: the face where it was dropped, the photo beside it.
+    const QImage shot = big.Shot("funny-face-scrolled.png");
+    big.ExpectShows(shot, 230, 225, big.ButtonFace(0));
+    big.ExpectShows(shot, 400, 300, At(test::PhotoLike(640, 480), 400, 300));
 
     Scene small(0, 100, 80);
     EXPECT_FALSE(small.Control(DlgMix::kIdScrollX)->isVisible());
@@ -349,7 +365,13 @@ TEST(DlgMix, PhotoEditorTakesTheComposedPictureAsOneMoreStep) {
     EXPECT_EQ(editor.edit().HistorySize(), before + 1);
     ASSERT_TRUE(editor.photoBitmap());
     EXPECT_EQ(At(*editor.photoBitmap(), 20, 15), MakeRgb(10, 200, 30));
-    editor.grab().save(QString::fromStdString(test::ArtifactsDir() + "/funny-face-in-editor.png"));
+    // The editor's preview shows it: the green face at the top-left, the grey photo elsewhere.
+    const QImage shot = editor.grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/funny-face-in-editor.png")));
+    test::ExpectSkinnedWindow(shot);
+    const QPoint preview = editor.control(DlgFilter::kIdPreview)->mapTo(&editor, QPoint(0, 0));
+    EXPECT_TRUE(test::ColourAt(shot, preview + QPoint(20, 15), QColor(10, 200, 30)));
+    EXPECT_TRUE(test::ColourAt(shot, preview + QPoint(200, 200), QColor(90, 90, 90)));
 }
 
 TEST(DlgMix, TextButtonOpensTheTextWindowOnTheProgramsRecord) {
@@ -395,9 +417,14 @@ TEST(DlgMix, Screenshot) {
     s.Click(DlgMix::kIdText);
     s.Drag(s.OnPicture(40, 30), s.OnPicture(160, 210));
     EXPECT_EQ(s.List()->count(), 4);
-    const QImage shot = s.window->grab().toImage();
+    const QImage shot = s.Shot("funny-face.png");
     EXPECT_EQ(shot.size(), QSize(456, 490));
-    shot.save(QString::fromStdString(test::ArtifactsDir() + "/funny-face.png"));
+    // The centres of the two faces where they were dropped (the second one was added where the first
+    // was, then moved 180 across and 100 up), the text's box left of its first letter, and the photo.
+    s.ExpectShows(shot, 60, 135, s.ButtonFace(2));
+    s.ExpectShows(shot, 240, 35, s.ButtonFace(5));
+    s.ExpectShows(shot, 74, 184, FromColorRef(s.textRecord.bcolor));
+    s.ExpectShows(shot, 300, 10, At(test::PhotoLike(320, 240), 300, 10));
 }
 
 }  // namespace

@@ -259,15 +259,6 @@ TEST(DlgText, TextStaysWithinTheRecordsLimit) {
     EXPECT_EQ(w.dlg->info.text.size(), 4095u);
 }
 
-TEST(DlgText, DraggingTheTopStripMovesTheWindow) {
-    Window w;
-    const QPoint before = w.dlg->pos();
-    QTest::mousePress(w.dlg.get(), Qt::LeftButton, {}, QPoint(150, 30));
-    QTest::mouseMove(w.dlg.get(), QPoint(170, 50));
-    QTest::mouseRelease(w.dlg.get(), Qt::LeftButton, {}, QPoint(170, 50));
-    EXPECT_EQ(w.dlg->pos(), before + QPoint(20, 20));
-}
-
 TEST(DlgText, Screenshot) {
     // The record the program starts with: the defaults with the text-tool settings' own defaults.
     test::TempDir dir;

@@ -34,25 +34,34 @@ Picture BorderFrame() {
     return f;
 }
 
-TEST(LayFrame, KeyFromTheCentreMakesEveryPixelOfThatColourSeeThrough) {
-    Picture picture = Solid(320, 240, kRed);
-    picture.SetPixelColor(160, 120, kBlack);
-    Picture frame = BorderFrame();
-    LayFrame(picture, frame, 5, 0, 0, 255, false);
-    EXPECT_TRUE(SameRgb(picture.PixelColor(0, 0), kGold));
-    EXPECT_TRUE(SameRgb(picture.PixelColor(5, 5), kRed));        // the white dot in the border
-    EXPECT_TRUE(SameRgb(picture.PixelColor(100, 100), kRed));    // the window
-    EXPECT_TRUE(SameRgb(picture.PixelColor(160, 120), kBlack));  // black stays black
-    // The key stays on the frame.
-    EXPECT_GE(frame.KeyIndex(), 0);
-    EXPECT_TRUE(SameRgb(frame.KeyColor(), kWhite));
-
-    // From the top-left corner instead, gold is the see-through colour.
-    Picture other = Solid(320, 240, kRed);
-    Picture frame2 = BorderFrame();
-    LayFrame(other, frame2, 5, 0, 0, 255, true);
-    EXPECT_TRUE(SameRgb(other.PixelColor(0, 0), kRed));
-    EXPECT_TRUE(SameRgb(other.PixelColor(100, 100), kWhite));
+// The see-through colour is read from the frame's centre, or from its top-left corner; every pixel
+// of that colour lets the picture through, wherever it lies, and the frame keeps it as its key.
+// The frame's bottom-left pixel is blue, so that a key read from the wrong corner shows.
+TEST(LayFrame, KeyColourFromTheCentreOrTheCorner) {
+    const struct {
+        const char* source;
+        bool keyFromCorner;
+        Rgba key;
+        Rgba border, dotInBorder, window, centre;  // at (1, 1), (5, 5), (100, 100), (160, 120)
+    } cases[] = {
+        {"centre", false, kWhite, kGold, kRed, kRed, kBlack},
+        {"top-left corner", true, kGold, kRed, kWhite, kWhite, kWhite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Picture picture = Solid(320, 240, kRed);
+        picture.SetPixelColor(160, 120, kBlack);
+        Picture frame = BorderFrame();
+        frame.SetPixelColor(0, 0, kBlue);  // rows are stored bottom-up: this is the bottom-left one
+        LayFrame(picture, frame, 5, 0, 0, 255, c.keyFromCorner);
+        EXPECT_TRUE(SameRgb(picture.PixelColor(0, 0), kBlue));
+        EXPECT_TRUE(SameRgb(picture.PixelColor(1, 1), c.border));
+        EXPECT_TRUE(SameRgb(picture.PixelColor(5, 5), c.dotInBorder));
+        EXPECT_TRUE(SameRgb(picture.PixelColor(100, 100), c.window));
+        EXPECT_TRUE(SameRgb(picture.PixelColor(160, 120), c.centre));
+        EXPECT_GE(frame.KeyIndex(), 0);
+        EXPECT_TRUE(SameRgb(frame.KeyColor(), c.key));
+    }
 }
 
 TEST(LayFrame, LargeFrameOnCodeFiveCoversWithItsTopLeftPart) {

@@ -130,22 +130,21 @@ TEST(PictureCreate, RefusedSizesLeaveAnEmptyPictureWithTheReason) {
 }
 
 TEST(PictureKey, IndexOutsideThePaletteStoresZero) {
-    Picture colour, sixteen, grey;
-    colour.Create(2, 2, 24);
-    sixteen.Create(2, 2, 4);
-    grey.Create(2, 2, 8);
-    colour.SetKeyIndex(5);
-    EXPECT_EQ(colour.KeyIndex(), 0);
-    sixteen.SetKeyIndex(15);
-    EXPECT_EQ(sixteen.KeyIndex(), 15);
-    sixteen.SetKeyIndex(16);
-    EXPECT_EQ(sixteen.KeyIndex(), 0);
-    grey.SetKeyIndex(255);
-    EXPECT_EQ(grey.KeyIndex(), 255);
-    grey.SetKeyIndex(-1);
-    EXPECT_EQ(grey.KeyIndex(), -1);
-    grey.SetKeyIndex(-7);
-    EXPECT_EQ(grey.KeyIndex(), -1);
+    const struct {
+        uint32_t bpp;
+        long set, stored;
+    } cases[] = {
+        {24, 5, 0},   // no palette: any key index is 0, the key colour decides
+        {4, 15, 15},  // the last of 16 entries
+        {4, 16, 0},   // one past it
+        {8, 255, 255}, {8, -1, -1}, {8, -7, -1},
+    };
+    for (const auto& c : cases) {
+        Picture p;
+        ASSERT_TRUE(p.Create(2, 2, c.bpp));
+        p.SetKeyIndex(c.set);
+        EXPECT_EQ(p.KeyIndex(), c.stored) << c.bpp << " bits, set " << c.set;
+    }
 }
 
 TEST(PictureKey, KeyColourDecidesOnColourPictures) {

@@ -77,11 +77,14 @@ TEST(StretchFast, PicksRowsAndColumnsByIntegerSteps) {
 TEST(StretchFast, EnlargingRepeatsEveryPixelEvenly) {
     Picture src = Numbered(2, 3, 24);
     Picture out;
-    ASSERT_TRUE(StretchFast(src, out, 5, 3));
     // Two columns over five: the first three, then two; no column is lost.
-    for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(out.PixelColor(x, 0), src.PixelColor(x < 3 ? 0 : 1, 0));
+    ASSERT_TRUE(StretchFast(src, out, 5, 3));
+    const uint32_t columns[] = {0, 0, 0, 1, 1};
+    for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(out.PixelColor(x, 0), src.PixelColor(columns[x], 0)) << x;
+    // Three rows over nine: each three times.
     ASSERT_TRUE(StretchFast(src, out, 2, 9));
-    for (uint32_t y = 0; y < 9; ++y) EXPECT_EQ(out.PixelColor(1, y), src.PixelColor(1, y / 3));
+    const uint32_t rows[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    for (uint32_t y = 0; y < 9; ++y) EXPECT_EQ(out.PixelColor(1, y), src.PixelColor(1, rows[y])) << y;
 }
 
 TEST(StretchFast, WideStepsDoNotOverflow) {

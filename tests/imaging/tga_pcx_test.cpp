@@ -50,24 +50,29 @@ void LoadMagickFiles(const std::vector<MagickCase>& cases, int type) {
     }
 }
 
+// The kinds of picture SaveForMagick writes, in this order; a writer's test lists its header for each.
+const struct SavedKind {
+    const char* name;
+    uint32_t bpp;
+    bool alpha;
+    bool grey;
+} kSavedKinds[] = {{"1 bit", 1, false, false},           {"4 bits", 4, false, false},
+                   {"8 bits", 8, false, false},          {"8 bits grey", 8, false, true},
+                   {"24 bits", 24, false, false},        {"24 bits with alpha", 24, true, false},
+                   {"8 bits with alpha", 8, true, false}};
+
 // Pictures of every kind written by us, read by ImageMagick and by us.
 void SaveForMagick(int type, const char* name, bool magickReadsMonochrome,
-                   const std::function<void(const Picture&, const std::vector<uint8_t>&)>& checkFile) {
+                   const std::function<void(size_t kind, const std::vector<uint8_t>&)>& checkFile) {
     test::TempDir dir;
-    struct Case {
-        uint32_t bpp;
-        bool alpha;
-        bool grey;
-    } cases[] = {{1, false, false},  {4, false, false}, {8, false, false}, {8, false, true},
-                 {24, false, false}, {24, true, false}, {8, true, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.bpp << (c.alpha ? " with alpha" : "") << (c.grey ? " grey" : ""));
+    for (size_t kind = 0; kind < std::size(kSavedKinds); ++kind) {
+        const SavedKind& c = kSavedKinds[kind];
+        SCOPED_TRACE(c.name);
         Picture source = Pattern(c.bpp, c.alpha);
         if (c.grey) source.SetGrayPalette();
         std::string path = dir.file(name);
         ASSERT_TRUE(source.Save(path, type)) << source.LastError();
-        checkFile(source, test::ReadFileBytes(path));
+        checkFile(kind, test::ReadFileBytes(path));
         if (c.bpp > 1 || magickReadsMonochrome)
             test::ExpectSameAsMagick(path, source, 0, test::MagickOrient::AutoOrient);
         Picture back;
@@ -140,11 +145,16 @@ TEST(TgaReader, LoadsWhatMagickWrites) {
 }
 
 TEST(TgaWriter, MagickReadsWhatWeWrite) {
-    SaveForMagick(kTypeTga, "out.tga", true, [](const Picture& source, const std::vector<uint8_t>& file) {
+    // For each saved kind in order: the image type (1 colour-mapped, 2 true colour, 3 grey) and the
+    // bits per pixel. Palettes are written as 8-bit indices; alpha takes 32-bit true colour.
+    const struct {
+        uint8_t imageType, bits;
+    } header[] = {{1, 8}, {1, 8}, {1, 8}, {3, 8}, {2, 24}, {2, 32}, {2, 32}};
+    static_assert(std::size(header) == std::size(kSavedKinds));
+    SaveForMagick(kTypeTga, "out.tga", true, [&](size_t kind, const std::vector<uint8_t>& file) {
         ASSERT_GE(file.size(), 18u);
-        const int type = source.HasAlpha() || source.Bpp() == 24 ? 2 : (source.IsGrayScale() ? 3 : 1);
-        EXPECT_EQ(file[2], type);
-        EXPECT_EQ(file[16], source.HasAlpha() ? 32 : (type == 2 ? 24 : 8));
+        EXPECT_EQ(file[2], header[kind].imageType);
+        EXPECT_EQ(file[16], header[kind].bits);
         EXPECT_EQ(file[17] & 0x30, 0);  // bottom-left origin
     });
 }
@@ -248,18 +258,25 @@ TEST(PcxReader, LoadsWhatMagickWrites) {
 }
 
 TEST(PcxWriter, MagickReadsWhatWeWrite) {
+    // For each saved kind in order, 37 pixels wide: bits per pixel in a plane, planes, bytes per line
+    // of a plane (rounded up to even: 37 bits take 5 bytes, so 6; 37 bytes take 38), and whether a
+    // 256-colour palette follows the pixels. Monochrome stays 1 bit, other palettes become 8 bits.
+    const struct {
+        uint8_t bits, planes, bytesPerLine;
+        bool palette256;
+    } header[] = {{1, 1, 6, false},  {8, 1, 38, true},  {8, 1, 38, true}, {8, 1, 38, true},
+                  {8, 3, 38, false}, {8, 4, 38, false}, {8, 4, 38, false}};
+    static_assert(std::size(header) == std::size(kSavedKinds));
     // ImageMagick ignores the header palette of monochrome PCX files (bit 1 is always black).
-    SaveForMagick(kTypePcx, "out.pcx", false, [](const Picture& source, const std::vector<uint8_t>& file) {
+    SaveForMagick(kTypePcx, "out.pcx", false, [&](size_t kind, const std::vector<uint8_t>& file) {
         ASSERT_GE(file.size(), 128u);
         EXPECT_EQ(file[1], 5);
         EXPECT_EQ(file[2], 1);
-        const bool rgb = source.Bpp() == 24 || source.HasAlpha();
-        EXPECT_EQ(file[3], source.Bpp() == 1 && !rgb ? 1 : 8);
-        EXPECT_EQ(file[65], rgb ? (source.HasAlpha() ? 4 : 3) : 1);
-        EXPECT_EQ(file[66] % 2, 0);  // even bytes per line
-        if (!rgb && source.Bpp() > 1) {
-            EXPECT_EQ(file[file.size() - 769], 0x0C);
-        }
+        EXPECT_EQ(file[3], header[kind].bits);
+        EXPECT_EQ(file[65], header[kind].planes);
+        EXPECT_EQ(file[66], header[kind].bytesPerLine);
+        EXPECT_EQ(file[67], 0);
+        EXPECT_EQ(file.size() >= 128 + 769 && file[file.size() - 769] == 0x0C, header[kind].palette256);
     });
 }
 

@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <memory>
 
 #include "ClickControl.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
 #include "support/Pictures.h"
+#include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
+#include "ui/SkinControls.h"
 
 namespace vt::test {
 
@@ -34,6 +41,30 @@ inline void WriteFrame(const std::string& path, Rgba c) {
 inline void WriteSolid(const std::string& path, Rgba c, uint32_t w = 160, uint32_t h = 120) {
     ASSERT_TRUE(Solid(w, h, c).Save(path, PictureTypeFromExtension(path))) << path;
 }
+
+// Answers the program's message boxes as they come, in order, and keeps what they said.
+class BoxAnswers : public QObject {
+public:
+    explicit BoxAnswers(std::deque<int> answers) : answers_(std::move(answers)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
+            if (!box || box == last_) return;
+            last_ = box;
+            asked.push_back({box->captionLabel()->text(), box->messageLabel()->text()});
+            const int answer = answers_.empty() ? kIdOk : answers_.front();
+            if (!answers_.empty()) answers_.pop_front();
+            (answer == kIdYes || answer == kIdOk ? box->okButton() : box->cancelButton())->click();
+        });
+        timer_.start();
+    }
+    std::vector<std::pair<QString, QString>> asked;  // caption, text
+
+private:
+    std::deque<int> answers_;
+    QTimer timer_;
+    QPointer<MessageBoxDlg> last_;
+};
 
 struct MainWindowFixture : ::testing::Test {
     TempDir dir;
@@ -105,7 +136,18 @@ struct MainWindowFixture : ::testing::Test {
         return s;
     }
 
+    // Like the program's start-up, the settings file names the library folders: the window reads
+    // them back from it when it shows, and an empty one would make imports land in "/".
+    void WriteFolders() {
+        for (const auto& [key, folder] :
+             {std::pair{"Frame", &settings.frameFolder}, std::pair{"Photo", &settings.photoFolder},
+              std::pair{"BackGround", &settings.backgroundFolder},
+              std::pair{"Expression", &settings.expressionFolder}})
+            WriteIniString(settings.settingsFile, "Setting", key, *folder);
+    }
+
     DlgZembra& Open() {
+        WriteFolders();
         window = std::make_unique<DlgZembra>(app, settings, *registry, Services());
         window->move(40, 40);
         window->show();
@@ -116,9 +158,29 @@ struct MainWindowFixture : ::testing::Test {
     QWidget* Control(int id) { return window->control(id); }
     void Click(int id) { test::ClickControl(Control(id), id); }
     bool Checked(int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); }
-    void Screenshot(const std::string& name) {
-        window->grab().save(QString::fromStdString(ArtifactsDir() + "/" + name));
+    // The window as a person would look at it, saved; a blank or flat grab fails here already.
+    QImage Screenshot(const std::string& name) {
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(ArtifactsDir() + "/" + name))) << name;
+        EXPECT_GT(DistinctColours(shot), 50) << name;
+        return shot;
+    }
+    // What a screenshot of the window shows at a point of one of its controls.
+    QColor ShownAt(const QImage& shot, QWidget* control, QPoint p) {
+        return shot.pixelColor(control->mapTo(window.get(), p));
+    }
+    // The screenshot shows the control's picture as it is, at its centre and two other points.
+    void ExpectShowsItsPicture(const QImage& shot, int id) {
+        auto* control = static_cast<PictureControl*>(Control(id));
+        ASSERT_TRUE(control->picture()) << id;
+        const QImage picture = ToQImage(*control->picture());
+        const int w = picture.width(), h = picture.height();
+        for (QPoint p : {QPoint(w / 2, h / 2), QPoint(w / 4, h / 3), QPoint(3 * w / 4, 2 * h / 3)})
+            EXPECT_EQ(ShownAt(shot, control, p), picture.pixelColor(p))
+                << id << " at " << p.x() << "," << p.y();
     }
 };
+
+inline QColor ToColor(Rgba c) { return QColor(c.r, c.g, c.b); }
 
 }  // namespace vt::test

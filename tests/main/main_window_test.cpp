@@ -1,4 +1,6 @@
+#include <QLabel>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <cstring>
@@ -10,9 +12,12 @@
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
+#include "main/ZembraControls.h"
 #include "output/DlgPrint.h"
 #include "project/ProjectFile.h"
 #include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
+#include "ui/Skin.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
@@ -30,6 +35,23 @@ const std::vector<int> kTabControls[6] = {
     {1330, 1331, 1332, 1333, 1334, 1320, 1241},
     {1245, 1091, 1248},
 };
+
+// What a thumbnail button shows at its centre, and below its own rim (in a frame's border).
+QColor ButtonCentre(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+QColor ButtonTop(QWidget* button) {
+    const QImage shot = button->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, 5);
+}
+bool Near(const QColor& c, Rgba e) {
+    return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 && std::abs(c.blue() - e.b) <= 3;
+}
+// The number in a file name such as ".../p104.png" after the prefix "/p".
+int FileNumber(const std::string& path, const char* prefix) {
+    return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
+}
 
 TEST_F(MainWindowFixture, StartsOnTheOperationTabWithTheFirstPictures) {
     MakeLibrary(3, 3);
@@ -148,73 +170,124 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
 }
 
 // Pages turned faster than their thumbnails are made: every button ends up showing its own file,
-// and a photo page never shows frames (or the other way round).
+// and a photo page never shows frames (or the other way round). The first file of each first page
+// is made huge, so that its thumbnail is still being made on one worker while the other makes the
+// whole newer page: the stale result lands last, and only the page's own check keeps it out.
 TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
-    // The first two pages take a while to make, so that their thumbnails are still coming when the
-    // last page is asked for.
-    for (int i = 0; i < 25; ++i)
-        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
-                         test::Shade(i, test::kWindowShades), i < 20 ? 1600 : 200, i < 20 ? 1200 : 150);
-    for (int i = 0; i < 12; ++i)
-        test::WriteFrame(settings.frameFolder + "/f" + std::to_string(100 + i) + ".bmp",
-                         test::Shade(i + 30, test::kWindowShades));
+    for (int i = 0; i < 15; ++i)
+        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".png",
+                         test::Shade(i, test::kWindowShades), 200, 150);
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = settings.frameFolder + "/f" + std::to_string(100 + i) + ".png";
+        ASSERT_TRUE(test::Rimmed(320, 240, test::Shade(i + 30, test::kWindowShades), MakeRgb(255, 0, 255))
+                        .Save(path, kTypePng));
+    }
+    // Two workers at least, or every result would come in the order asked for.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(threads, 2));
+    struct Restore {
+        QThreadPool* pool;
+        int threads;
+        ~Restore() { pool->setMaxThreadCount(threads); }
+    } restore{pool, threads};
+
     DlgZembra& w = Open();
-    auto centre = [&](int place) {
-        QWidget* button = Control(1284 + place);
-        const QImage shot = button->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    // The list is read at the start; the pictures of a page only when it is shown. Same colour,
+    // many more pixels.
+    const std::string slowPhoto = w.state().photoList()[0];
+    ASSERT_TRUE(test::Solid(5000, 3750, test::Shade(FileNumber(slowPhoto, "/p") - 100, test::kWindowShades))
+                    .Save(slowPhoto, kTypePng));
+    const std::string slowFrame = w.state().frameList()[0];
+    ASSERT_TRUE(test::Rimmed(4000, 3000,
+                             test::Shade(FileNumber(slowFrame, "/f") - 100 + 30, test::kWindowShades),
+                             MakeRgb(255, 0, 255))
+                    .Save(slowFrame, kTypePng));
+
+    auto centre = [&](int place) { return ButtonCentre(Control(1284 + place)); };
+    auto edge = [&](int place) { return ButtonTop(Control(1284 + place)); };
+    // Every thumbnail still being made, of any page, has landed.
+    auto settle = [&] {
+        w.WaitForThumbnails();
+        pool->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     };
-    auto edge = [&](int place) {  // in the frame's border, below the button's own rim
-        const QImage shot = Control(1284 + place)->grab().toImage();
-        return shot.pixelColor(shot.width() / 2, 5);
-    };
-    auto number = [](const std::string& path, const char* prefix) {
-        return std::stoi(path.substr(path.rfind(prefix) + std::strlen(prefix)));
-    };
-    auto near = [](const QColor& c, Rgba e) {
-        return std::abs(c.red() - e.r) <= 3 && std::abs(c.green() - e.g) <= 3 &&
-               std::abs(c.blue() - e.b) <= 3;
+    auto photosShown = [&](int count) {
+        for (int place = 0; place < count; ++place) {
+            const std::string path = w.state().pages().pagePaths[size_t(place)];
+            ASSERT_NE(path.find("/p1"), std::string::npos) << path;
+            EXPECT_TRUE(Near(centre(place), test::Shade(FileNumber(path, "/p") - 100, test::kWindowShades)))
+                << place << " " << path << " shows " << centre(place).name().toStdString();
+        }
     };
     auto* label = static_cast<SkinLabel*>(Control(1297));
 
-    Click(1261);  // photos
-    Click(1204);
-    Click(1204);  // twice, without waiting for the first page's thumbnails
-    w.WaitForThumbnails();
-    ASSERT_EQ(label->text(), "3 / 3");
-    for (int place = 0; place < 5; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
-        EXPECT_TRUE(near(centre(place), expect))
-            << place << " " << path << " shows " << centre(place).name().toStdString();
-    }
-    Click(1317);  // back a page, and at once to the first
-    Click(1212);
-    w.WaitForThumbnails();
-    ASSERT_EQ(label->text(), "1 / 3");
-    for (int place = 0; place < 10; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        const Rgba expect = test::Shade(number(path, "/p") - 100, test::kWindowShades);
-        EXPECT_TRUE(near(centre(place), expect)) << place << " " << path;
-    }
-
-    Click(1260);  // frames, and back to photos before their thumbnails are made
-    Click(1204);
-    Click(1261);
-    w.WaitForThumbnails();
-    for (int place = 0; place < 10; ++place) {
-        const std::string path = w.state().pages().pagePaths[size_t(place)];
-        ASSERT_NE(path.find("/p1"), std::string::npos) << path;
-        EXPECT_TRUE(near(centre(place), test::Shade(number(path, "/p") - 100, test::kWindowShades))) << place;
-    }
-    Click(1260);
-    w.WaitForThumbnails();
+    Click(1261);  // photos: the first page, its huge first file still coming...
+    Click(1204);  // ...when the second page is asked for
+    settle();
     ASSERT_EQ(label->text(), "2 / 2");
-    for (int place = 0; place < 2; ++place) {
+    photosShown(5);
+
+    Click(1260);  // frames: the first page, its huge first frame still coming...
+    Click(1261);  // ...when the photos come back
+    settle();
+    ASSERT_EQ(label->text(), "2 / 2");
+    photosShown(5);
+
+    // The frame page shows frames, each its own.
+    Click(1260);
+    settle();
+    ASSERT_EQ(label->text(), "1 / 2");
+    for (int place = 0; place < 10; ++place) {
         const std::string path = w.state().pages().pagePaths[size_t(place)];
         ASSERT_NE(path.find("/f1"), std::string::npos) << path;
-        EXPECT_TRUE(near(edge(place), test::Shade(number(path, "/f") - 100 + 30, test::kWindowShades)))
+        EXPECT_TRUE(Near(edge(place), test::Shade(FileNumber(path, "/f") - 100 + 30, test::kWindowShades)))
             << place << " " << path << " shows " << edge(place).name().toStdString();
+    }
+}
+
+// The page buttons back: previous goes one page back, first to the first page, and at the first
+// page neither does anything. Each step shows the page's own files, one per button.
+TEST_F(MainWindowFixture, FirstAndPreviousPageButtonsTurnBack) {
+    for (int i = 0; i < 25; ++i)
+        test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
+                         test::Shade(i, test::kWindowShades), 200, 150);
+    DlgZembra& w = Open();
+    auto* label = static_cast<SkinLabel*>(Control(1297));
+    Click(1261);
+    w.WaitForThumbnails();
+    struct Step {
+        int button;
+        const char* label;
+        size_t first;  // place of the page's first file in the list
+        int shown;
+    } steps[] = {
+        {1328, "3 / 3", 20, 5},   // last
+        {1317, "2 / 3", 10, 10},  // previous
+        {1212, "1 / 3", 0, 10},   // first
+        {1317, "1 / 3", 0, 10},   // previous at the first page: nothing
+        {1212, "1 / 3", 0, 10},   // first at the first page: nothing
+        {1328, "3 / 3", 20, 5},   // last, and...
+        {1212, "1 / 3", 0, 10},   // ...first from there in one step
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        Click(s.button);
+        w.WaitForThumbnails();
+        EXPECT_EQ(label->text(), s.label);
+        const LibraryList& list = w.state().photoList();
+        for (int place = 0; place < 10; ++place) {
+            QWidget* button = Control(1284 + place);
+            ASSERT_EQ(button->isVisible(), place < s.shown) << place;
+            if (place >= s.shown) continue;
+            const std::string& path = w.state().pages().pagePaths[size_t(place)];
+            EXPECT_EQ(path, list[s.first + size_t(place)]);
+            EXPECT_TRUE(
+                Near(ButtonCentre(button), test::Shade(FileNumber(path, "/p") - 100, test::kWindowShades)))
+                << place << " " << path;
+        }
     }
 }
 
@@ -393,6 +466,62 @@ TEST_F(MainWindowFixture, PhotoTrackerGrabsWithinEightPixels) {
     EXPECT_EQ(w.state().photoImage().Width(), 320u);
 }
 
+// Each handle moves its own edges; none drags an edge closer than 16 pixels to the opposite one.
+// After a resize the photo is read again from its file at the new size, not stretched from the
+// 320 × 240 copy shown before: the file gets a new colour in between, and the new colour shows.
+TEST_F(MainWindowFixture, TrackerHandlesResizeThePhotoFromItsFile) {
+    MakeLibrary(1, 1);
+    // The photo rectangle starts at {29, 59, 349, 299}: handles are 8 × 8 outside it, the top and
+    // bottom ones centred on x 189.
+    struct Case {
+        const char* handle;
+        QPoint press;
+        QPoint by;
+        ScreenRect expect;
+    } cases[] = {
+        {"top-left", {25, 55}, {20, 10}, {49, 69, 349, 299}},
+        {"top", {189, 55}, {30, -20}, {29, 39, 349, 299}},
+        {"top-right", {353, 55}, {-40, 20}, {29, 79, 309, 299}},
+        {"bottom-right", {353, 303}, {10, 15}, {29, 59, 359, 314}},
+        {"bottom", {189, 303}, {-25, -40}, {29, 59, 349, 259}},
+        {"bottom-left", {25, 303}, {-10, 5}, {19, 59, 349, 304}},
+        // Dragged past the opposite edges: the minimum size.
+        {"top-left clamped", {25, 55}, {400, 300}, {333, 283, 349, 299}},
+        {"bottom-right clamped", {353, 303}, {-400, -300}, {29, 59, 45, 75}},
+        {"top clamped", {189, 55}, {0, 500}, {29, 283, 349, 299}},
+        {"bottom clamped", {189, 303}, {0, -300}, {29, 59, 349, 75}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        DlgZembra& w = Open();
+        ASSERT_EQ(w.tracker().rect(), kFramingArea);
+        const std::string photo = w.state().photoList()[size_t(w.state().photoIndex())];
+        const Rgba now = test::Shade(10 + n++, test::kWindowShades);
+        test::WriteSolid(photo, now);
+        const QPoint to = c.press + c.by;
+        QTest::mousePress(&w, Qt::LeftButton, {}, c.press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), w.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &move);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+
+        EXPECT_EQ(w.tracker().rect(), c.expect);
+        EXPECT_EQ(w.state().photoRect(), c.expect);
+        const Picture& image = w.state().photoImage();
+        EXPECT_EQ(image.Width(), uint32_t(c.expect.Width()));
+        EXPECT_EQ(image.Height(), uint32_t(c.expect.Height()));
+        const Rgba centre = image.PixelColor(image.Width() / 2, image.Height() / 2);
+        EXPECT_EQ(MakeRgb(centre.r, centre.g, centre.b), now);
+        QWidget* shown = Control(1094);
+        EXPECT_EQ(shown->geometry().translated(kFramingArea.left, kFramingArea.top),
+                  QRect(c.expect.left, c.expect.top, c.expect.Width(), c.expect.Height()));
+        const QImage pixels = shown->grab().toImage();
+        EXPECT_EQ(QColor(pixels.pixel(pixels.width() / 2, pixels.height() / 2)), QColor(now.r, now.g, now.b));
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowFixture, TrackerHandlesShowResizeCursorsOnHover) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
@@ -490,16 +619,27 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
     Click(1191);
     EXPECT_EQ(w.state().framePath(), elsewhere.file("gold.bmp"));
 
-    // Imports never overwrite what the library has.
-    test::WriteFileText(settings.frameFolder + "/gold.bmp", "mine");
+    // Each import button copies into its own folder, and never overwrites what the library has.
     importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")),
                     QString::fromStdString(elsewhere.file("beach.bmp"))};
+    const std::string beach = test::ReadFileText(elsewhere.file("beach.bmp"));
+    const struct {
+        int button;
+        std::string folder;
+    } imports[] = {{1332, settings.frameFolder},
+                   {1333, settings.photoFolder},
+                   {1334, settings.expressionFolder},
+                   {1320, settings.backgroundFolder}};
+    for (const auto& i : imports) test::WriteFileText(i.folder + "/gold.bmp", "mine");
     Click(1262);
-    Click(1332);
-    EXPECT_EQ(test::ReadFileText(settings.frameFolder + "/gold.bmp"), "mine");
-    EXPECT_TRUE(FileExists(settings.frameFolder + "/beach.bmp"));
-    Click(1320);
-    EXPECT_TRUE(FileExists(settings.backgroundFolder + "/beach.bmp"));
+    for (const auto& i : imports) {
+        SCOPED_TRACE(i.button);
+        for (const auto& other : imports)
+            EXPECT_EQ(FileExists(other.folder + "/beach.bmp"), &other < &i) << other.folder;
+        Click(i.button);
+        EXPECT_EQ(test::ReadFileText(i.folder + "/gold.bmp"), "mine");
+        EXPECT_EQ(test::ReadFileText(i.folder + "/beach.bmp"), beach);
+    }
 }
 
 TEST_F(MainWindowFixture, SaveAndReopenAProject) {
@@ -543,17 +683,71 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     ASSERT_TRUE(slot->picture());
     EXPECT_EQ(slot->picture()->Width(), 171u);
 
-    // Free assembly refuses to save, in the program's message box.
+    // Free assembly refuses to save, in the program's message box, before any file is asked for;
+    // nothing changes, on disk or on the canvas.
     Click(1263);
     Click(1258);
+    Click(1174);
     Click(1259);
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    fileAnswers = {QString::fromStdString(dir.file("never"))};
-    Click(1198);
+    const std::string before = test::ReadFileText(project + ".varnPrj");
+    const int items = again.composition().freeItemCount();
+    ASSERT_EQ(items, 1);
+    const std::vector<QString> captions = dialogCaptions;
+    fileAnswers = {QString::fromStdString(dir.file("never")), QString::fromStdString(project + ".varnPrj")};
+    {
+        test::BoxAnswers boxes({kIdOk});
+        Click(1198);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].second, QString(kFreeAssemblySaveMessage));
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialogCaptions, captions);
+    EXPECT_EQ(fileAnswers.size(), 2u);
     EXPECT_FALSE(FileExists(dir.file("never.varnPrj")));
-    EXPECT_EQ(fileAnswers.size(), 1u);
+    EXPECT_EQ(test::ReadFileText(project + ".varnPrj"), before);
+    EXPECT_TRUE(again.composition().freeAssembly());
+    EXPECT_EQ(again.composition().freeItemCount(), items);
+    EXPECT_EQ(again.mode(), kModeOperation);
+}
+
+// The "About" tab's two links open the home page and the help page, each its own.
+TEST_F(MainWindowFixture, LinksOpenTheHomeAndHelpPages) {
+    MakeLibrary(1, 1);
+    Open();
+    Click(1264);
+    ASSERT_TRUE(addressesOpened.empty());
+    Click(1091);
+    EXPECT_EQ(addressesOpened, std::vector<QString>{"https://example.org/"});
+    Click(1248);
+    EXPECT_EQ(addressesOpened, (std::vector<QString>{"https://example.org/", "https://example.org/help/"}));
+}
+
+// The normal-mode button in normal mode stays checked and steps to the next photo and frame, both
+// shown at once.
+TEST_F(MainWindowFixture, NormalModeButtonStepsPhotoAndFrame) {
+    MakeLibrary(3, 3);
+    DlgZembra& w = Open();
+    ASSERT_EQ(w.state().photoIndex(), 0);
+    ASSERT_EQ(w.state().frameIndex(), 0);
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        Click(1265);
+        EXPECT_TRUE(Checked(1265));
+        EXPECT_FALSE(Checked(1142));
+        EXPECT_FALSE(w.state().shootingMode);
+        const int at = std::min(step, 2);  // the last stays
+        EXPECT_EQ(w.state().photoIndex(), at);
+        EXPECT_EQ(w.state().frameIndex(), at);
+        const std::string& photo = w.state().photoList()[size_t(at)];
+        const Rgba photoColour = test::Shade(3 + FileNumber(photo, "/photo"), test::kWindowShades);
+        const QImage shownPhoto = Control(1094)->grab().toImage();
+        EXPECT_EQ(QColor(shownPhoto.pixel(160, 120)), QColor(photoColour.r, photoColour.g, photoColour.b))
+            << photo;
+        const std::string& frame = w.state().frameList()[size_t(at)];
+        const Rgba border = test::Shade(FileNumber(frame, "/frame"), test::kWindowShades);
+        const QImage shownFrame = Control(1172)->grab().toImage();
+        EXPECT_EQ(QColor(shownFrame.pixel(5, 5)), QColor(border.r, border.g, border.b)) << frame;
+    }
 }
 
 TEST_F(MainWindowFixture, FirstRunOpensTheHelpPageOnce) {
@@ -601,7 +795,9 @@ TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), "Varn Tessaly Version 4.3.2");
         EXPECT_EQ(title->geometry(), QRect(0, 75, 430, 18));
-        box->grab().save(QString::fromStdString(test::ArtifactsDir() + "/about-box.png"));
+        const QImage shot = box->grab().toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/about-box.png")));
+        EXPECT_GT(test::DistinctColours(shot), 50);
         QTest::mouseClick(box->findChild<QWidget*>("okButton"), Qt::LeftButton);
     });
     Click(1245);
@@ -615,6 +811,40 @@ TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
 namespace vt {
 namespace {
 
+// The framing area of a screenshot shows the frame preview (opacity 255) and the photo through
+// its see-through parts, those of the frame's centre colour, both as the window holds them.
+void ExpectFramingArea(const QImage& shot, DlgZembra& w) {
+    const QImage frame = ToQImage(*w.state().framePreview());
+    const QImage photo = ToQImage(*w.state().photoPreview());
+    const QRgb key = frame.pixel(frame.width() / 2, frame.height() / 2);
+    const ScreenRect p = w.state().photoRect();
+    int seenPhoto = 0, seenFrame = 0;
+    for (int y = 20; y < 240; y += 25)
+        for (int x = 20; x < 320; x += 25) {
+            const QPoint at(kFramingArea.left + x, kFramingArea.top + y);
+            const bool through = frame.pixel(x, y) == key;
+            const QRgb expect = through ? photo.pixel(at.x() - p.left, at.y() - p.top) : frame.pixel(x, y);
+            (through ? seenPhoto : seenFrame)++;
+            EXPECT_EQ(shot.pixel(at), expect) << x << "," << y;
+        }
+    // Both show somewhere, or the check proved half of what it says.
+    EXPECT_GT(seenFrame, 0);
+    EXPECT_GT(seenPhoto, 0);
+}
+
+// The checked tab is drawn in the accent colour, the others not.
+void ExpectCheckedTab(const QImage& shot, int checkedX) {
+    const skin::Palette& c = skin::Colors();
+    auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const zembra::TabInfo& tab : zembra::kTabs) {
+        const QColor shown = shot.pixelColor(tab.x + 4, zembra::kTabY + zembra::kTabHeight - 3);
+        EXPECT_EQ(distance(shown, c.accent) < distance(shown, c.windowBottom), tab.x == checkedX)
+            << tab.text << " shows " << shown.name().toStdString();
+    }
+}
+
 // The window over the library that ships with the program, as a user first sees it.
 TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     const std::string library = std::string(VT_PROGRAM_DIR) + "/Picture Library/";
@@ -623,12 +853,21 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     settings.frameTranslucency = 255;
     DlgZembra& w = Open();
     ASSERT_GE(w.state().frameList().size(), 10u);
-    Screenshot("main-window-startup.png");
+    // A blank spot of the tool panel under the tabs shows the skin's panel colour on every tab.
+    const QPoint panel(560, 578);
+    QImage shot = Screenshot("main-window-startup.png");
+    ExpectFramingArea(shot, w);
+    ExpectCheckedTab(shot, zembra::kTabs[0].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     Click(1260);
     w.WaitForThumbnails();
     Click(1286);
-    Screenshot("main-window-frames.png");
+    shot = Screenshot("main-window-frames.png");
+    EXPECT_EQ(w.state().framePath(), w.state().pages().pagePaths[2]);
+    ExpectFramingArea(shot, w);
+    ExpectCheckedTab(shot, zembra::kTabs[2].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // Fill every slot of the first template, a new photo and frame for each picture.
     Click(1259);
@@ -638,9 +877,13 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
         if (i % 2 == 0) Click(1177);
     }
     for (const ComData& slot : w.composition().slotArray()) EXPECT_EQ(slot.used, 1);
-    Screenshot("main-window-filled.png");
+    shot = Screenshot("main-window-filled.png");
+    for (int i = 0; i < 13; ++i) ExpectShowsItsPicture(shot, kSlotControlIdBase + i);
+    ExpectFramingArea(shot, w);
     Click(1262);
-    Screenshot("main-window-setting.png");
+    shot = Screenshot("main-window-setting.png");
+    ExpectCheckedTab(shot, zembra::kTabs[4].x);
+    EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // The assembly in the print-photo window over a background of the shipped library.
     Click(1259);
@@ -654,7 +897,16 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     auto* background = print.control(DlgPrint::kIdFirstBackground + 2);
     QTest::mouseClick(background, Qt::LeftButton, {}, background->rect().center());
     EXPECT_FALSE(print.photo().backgroundPath().empty());
-    print.grab().save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-assembly.png"));
+    const QImage sheet = print.grab().toImage();
+    ASSERT_TRUE(sheet.save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-assembly.png")));
+    EXPECT_GT(test::DistinctColours(sheet), 50);
+    // The preview shows the picture to be printed: the slots, and the background in the gaps.
+    const QImage output = ToQImage(print.photo().outputImage());
+    const QImage assembly = ToQImage(*printed[0]);
+    const QPoint origin = print.preview()->mapTo(&print, QPoint(0, 0));
+    for (QPoint p : {QPoint(3, 3), QPoint(50, 40), QPoint(180, 140), QPoint(300, 250)})
+        EXPECT_EQ(sheet.pixelColor(origin + p), output.pixelColor(p)) << p.x() << "," << p.y();
+    EXPECT_NE(output.pixelColor(3, 3), assembly.pixelColor(3, 3)) << "the gap shows the background";
 }
 
 }  // namespace

@@ -16,37 +16,31 @@
 #include "main/ShootingMode.h"
 #include "main/ZembraControls.h"
 #include "ui/MessageBoxDlg.h"
+#include "ui/PictureImage.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
 namespace {
 
 using namespace zembra;
+using test::BoxAnswers;
 using test::WaitFor;
 
-// Answers the program's message boxes as they come, in order, and keeps what they said.
-class BoxAnswers : public QObject {
-public:
-    explicit BoxAnswers(std::deque<int> answers) : answers_(std::move(answers)) {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
-            if (!box || box == last_) return;
-            last_ = box;
-            asked.push_back({box->captionLabel()->text(), box->messageLabel()->text()});
-            const int answer = answers_.empty() ? kIdOk : answers_.front();
-            if (!answers_.empty()) answers_.pop_front();
-            (answer == kIdYes || answer == kIdOk ? box->okButton() : box->cancelButton())->click();
-        });
-        timer_.start();
-    }
-    std::vector<std::pair<QString, QString>> asked;  // caption, text
+// The first frame's rim (30, 220, 60) at half strength over black.
+const QColor kRimOverBlack(15, 110, 30);
 
-private:
-    std::deque<int> answers_;
-    QTimer timer_;
-    QPointer<MessageBoxDlg> last_;
-};
+// How many of the rectangle's four corners (4 pixels in) show the colour, give or take 2 a channel.
+// The moving ball covers one corner at most.
+int CornersShowing(const QImage& shot, QRect r, QColor c) {
+    int n = 0;
+    for (QPoint p : {r.topLeft() + QPoint(4, 4), r.topRight() + QPoint(-4, 4), r.bottomLeft() + QPoint(4, -4),
+                     r.bottomRight() + QPoint(-4, -4)}) {
+        const QColor s = shot.pixelColor(p);
+        n += std::abs(s.red() - c.red()) <= 2 && std::abs(s.green() - c.green()) <= 2 &&
+             std::abs(s.blue() - c.blue()) <= 2;
+    }
+    return n;
+}
 
 class Shooting : public test::MainWindowFixture {
 protected:
@@ -69,6 +63,7 @@ protected:
         camera = std::make_unique<test::CameraChoice>(choice);
         ZembraServices services = Services();
         services.camera = [] { return std::make_unique<CCaptureVideo>(); };
+        WriteFolders();
         window = std::make_unique<DlgZembra>(app, settings, *registry, std::move(services));
         window->move(40, 40);
         window->show();
@@ -157,7 +152,15 @@ TEST_F(Shooting, TestCameraShowsLiveVideoWithTheFrameOverIt) {
     const QImage first = LiveArea();
     QTest::qWait(300);
     EXPECT_NE(LiveArea(), first) << "the live picture moves";
-    Screenshot("shooting_mode.png");
+    // On screen: the frame's rim (30, 220, 60) at half strength over the camera's black, and its
+    // see-through middle shows the camera's picture alone, black or the white ball, never mixed.
+    const QImage shot = Screenshot("shooting_mode.png");
+    EXPECT_GE(CornersShowing(shot, ToQRect(kFramingArea), kRimOverBlack), 3);
+    const QColor middle = shot.pixelColor(kFramingArea.left + 160, kFramingArea.top + 120);
+    EXPECT_LE(std::max({middle.red(), middle.green(), middle.blue()}) -
+                  std::min({middle.red(), middle.green(), middle.blue()}),
+              4)
+        << middle.name().toStdString();
 }
 
 TEST_F(Shooting, FrameStepsAndFrameFilesChangeTheOverlay) {
@@ -206,7 +209,13 @@ TEST_F(Shooting, ShotWithoutDelayFillsTheNextSlot) {
     // The frame's rim (overlay at half opacity) is in the shot.
     const Rgba rim = framed->PixelColor(4, 4);
     EXPECT_NE(MakeRgb(rim.r, rim.g, rim.b), MakeRgb(0, 0, 0));
-    Screenshot("shot_in_slot.png");
+    // On screen the slot shows that picture, the rim in its corners.
+    const QImage sheet = Screenshot("shot_in_slot.png");
+    ExpectShowsItsPicture(sheet, kSlotControlIdBase);
+    QWidget* slot = Control(kSlotControlIdBase);
+    EXPECT_GE(
+        CornersShowing(sheet, QRect(slot->mapTo(window.get(), QPoint(0, 0)), slot->size()), kRimOverBlack),
+        3);
 
     // The "Operation" tab's Shoot button shoots too.
     Click(kIdShoot);

@@ -119,7 +119,22 @@ TEST_F(SlotsOnScreen, DraggingOneSlotOntoAnotherSwapsThem) {
     EXPECT_EQ(Record(3).used, 1);
     EXPECT_EQ(Record(2).used, 0);
     EXPECT_NE(Slot(3)->cursor().shape(), Qt::BitmapCursor);
-    Screenshot("slots-swapped.png");
+
+    // On screen: each slot shows its photo inside the frame's border (30, 220, 60), the emptied
+    // one neither.
+    const QImage shot = Screenshot("slots-swapped.png");
+    const QColor border(30, 220, 60);
+    for (auto [slot, picture] : {std::pair{0, b}, {1, a}, {3, before}}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(ShownAt(shot, Slot(slot), Slot(slot)->rect().center()),
+                  test::ToColor(picture->PixelColor(160, 120)));
+        EXPECT_EQ(ShownAt(shot, Slot(slot), {4, 4}), border);
+        EXPECT_EQ(ShownAt(shot, Slot(slot), {166, 124}), border);
+    }
+    for (const DeviceBitmap& picture : {a, b, before})
+        EXPECT_NE(ShownAt(shot, Slot(2), Slot(2)->rect().center()),
+                  test::ToColor(picture->PixelColor(160, 120)));
+    EXPECT_NE(ShownAt(shot, Slot(2), {4, 4}), border);
 }
 
 TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
@@ -198,7 +213,16 @@ TEST_F(SlotsOnScreen, EditedPhotoReplacesTheSlotOnOkOnly) {
         EXPECT_EQ(now.g, 255 - was.g);
         EXPECT_EQ(now.b, 255 - was.b);
     }
-    Screenshot("slot-after-edit.png");
+    // On screen the slot shows the negative of its photo inside the negative of the border; the
+    // next slot is as it was.
+    const QImage shot = Screenshot("slot-after-edit.png");
+    const Rgba was = before.framedBitmap->PixelColor(160, 120);
+    EXPECT_EQ(ShownAt(shot, Slot(0), Slot(0)->rect().center()),
+              QColor(255 - was.r, 255 - was.g, 255 - was.b));
+    EXPECT_EQ(ShownAt(shot, Slot(0), {4, 4}), QColor(225, 35, 195));
+    EXPECT_EQ(ShownAt(shot, Slot(1), Slot(1)->rect().center()),
+              test::ToColor(Record(1).framedBitmap->PixelColor(160, 120)));
+    EXPECT_EQ(ShownAt(shot, Slot(1), {4, 4}), QColor(30, 220, 60));
 }
 
 TEST_F(SlotsOnScreen, SavingWithoutFrameIsRefusedInShootingMode) {

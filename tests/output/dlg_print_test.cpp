@@ -12,11 +12,14 @@
 #include <memory>
 
 #include "ClickControl.h"
+#include "DragStrip.h"
 #include "Pictures.h"
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "output/DlgPrint.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
+#include "ui/Skin.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
@@ -87,6 +90,7 @@ struct Scene {
 TEST(DlgPrint, LayoutAndOutputSize) {
     Scene s(0);
     EXPECT_EQ(s.window->size(), QSize(700, 600));
+    test::ExpectDragStrip(*s.window, 38);
     const struct {
         int id;
         QRect place;
@@ -146,7 +150,19 @@ TEST(DlgPrint, BackgroundPagesChoiceAndClearBack) {
     // The corner colour lets the background through; the red middle stays.
     EXPECT_EQ(s.Output().PixelColor(2, 2), expected);
     EXPECT_EQ(s.Output().PixelColor(180, 139), (Rgba{kRed.b, kRed.g, kRed.r, 255}));
-    s.window->grab().save(QString::fromStdString(test::ArtifactsDir() + "/print-photo.png"));
+    const QImage shot = s.window->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/print-photo.png")));
+    // The preview shows the picture 1:1 from its top-left: the background at the corner, the red
+    // middle; the chosen background's button is rimmed in the accent colour, its neighbour is not.
+    test::ExpectSkinnedWindow(shot);
+    const QPoint preview = s.window->preview()->mapTo(s.window.get(), QPoint(0, 0));
+    EXPECT_TRUE(test::ColourAt(shot, preview + QPoint(4, 5), QColor(expected.r, expected.g, expected.b)));
+    EXPECT_TRUE(test::ColourAt(shot, preview + QPoint(180, 139), QColor(kRed.r, kRed.g, kRed.b)));
+    const auto rim = [&](int id) {
+        return test::ShareOf(shot, s.Control(id)->geometry(), skin::Colors().accent, 10);
+    };
+    EXPECT_GT(rim(DlgPrint::kIdFirstBackground), 0.05);
+    EXPECT_LT(rim(DlgPrint::kIdFirstBackground + 1), 0.01);
 
     s.Click(DlgPrint::kIdClearBack);
     EXPECT_EQ(s.Output().PixelColor(2, 2), (Rgba{255, 255, 255, 255}));

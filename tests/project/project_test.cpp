@@ -323,9 +323,12 @@ TEST_F(ProjectFixture, WithoutAProjectTheSettingsFileAndTemplateZero) {
     AppSettings settings;
     settings.settingsFile = settingsFile;
     settings.printWidth = 364;
+    settings.photoFolder = "/library/Photo";  // in use, and missing from the file
     Composition c;
     std::vector<std::string> files;
     LoadSettingsOrProject("", openWork, files, settings, c, "/home/user");
+    EXPECT_EQ(settings.frameFolder, "/frames");
+    EXPECT_EQ(settings.photoFolder, "/library/Photo");
     EXPECT_EQ(c.templateId(), 0);
     EXPECT_EQ(c.slotArray().size(), 13u);
     EXPECT_EQ(settings.currentPath, "/home/user");

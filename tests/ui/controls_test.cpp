@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "DragStrip.h"
+#include "ui/MessageBoxDlg.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
 #include "ui/SkinWindow.h"
@@ -280,25 +282,21 @@ TEST_F(RedParent, PictureControlDrawsUnscaledAndReportsPresses) {
     EXPECT_EQ(right[0][1].toPoint(), slot->mapToGlobal(QPoint(2, 3)));
 }
 
+// Each caption-less window of this folder moves by its own strip: the main window's pieces with
+// 38 pixels, the message box with 20.
 TEST(SkinWindow, PressInTheDragStripMovesTheWindow) {
+    SkinWindow window(MainWindowPieces(), 38, nullptr);
+    window.setGeometry(100, 100, 400, 300);
+    MessageBoxDlg box("Drag me", QString(), kBoxOk, nullptr);
     const struct {
-        int y;
-        bool moves;
-    } cases[] = {{0, true}, {38, true}, {39, false}, {200, false}};
-    for (const auto& c : cases) {
-        SkinWindow window(MainWindowPieces(), 38, nullptr);
-        window.setGeometry(100, 100, 400, 300);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QPoint start = window.pos();
-        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(150, c.y));
-        QTest::mouseMove(&window, QPoint(180, c.y + 25));
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(180, c.y + 25));
-        EXPECT_EQ(window.pos(), c.moves ? start + QPoint(30, 25) : start) << "press at y " << c.y;
-        // After the release, moving the mouse leaves the window where it is.
-        const QPoint after = window.pos();
-        QTest::mouseMove(&window, QPoint(10, 10));
-        EXPECT_EQ(window.pos(), after);
+        QWidget* window;
+        int strip;
+    } windows[] = {{&window, 38}, {&box, 20}};
+    for (const auto& w : windows) {
+        w.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        SCOPED_TRACE(w.window->metaObject()->className());
+        test::ExpectDragStrip(*w.window, w.strip);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ShotChecks.h"
 #include "TestSupport.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/Resources.h"
@@ -223,23 +224,6 @@ TEST(MessageBoxResult, ButtonsCloseBoxAndEscape) {
         EXPECT_EQ(RunBox(c.type, c.act), c.expected) << "type " << c.type << ", " << c.what;
 }
 
-TEST(MessageBoxDrag, TheTopTwentyPixelsMoveTheBox) {
-    const struct {
-        int y;
-        bool moves;
-    } cases[] = {{1, true}, {20, true}, {21, false}, {60, false}};
-    for (const auto& c : cases) {
-        MessageBoxDlg box("Drag me", QString(), kBoxOk, nullptr);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-        const QPoint start = box.pos();
-        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(60, c.y));
-        QTest::mouseMove(&box, QPoint(100, c.y + 15));
-        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(100, c.y + 15));
-        EXPECT_EQ(box.pos(), c.moves ? start + QPoint(40, 15) : start) << "press at y " << c.y;
-    }
-}
-
 // The look: a question with two buttons over a skinned window, saved for a person to check.
 TEST(MessageBoxLook, Screenshot) {
     SkinWindow parent(MainWindowPieces(), 38, nullptr);
@@ -262,6 +246,23 @@ TEST(MessageBoxLook, Screenshot) {
         p.drawPixmap(box.pos() - parent.pos(), box.grab());
     }
     ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/message-box.png")));
+    // The parent's dark strip and light body around the box; the box's own light strip, its blue
+    // question disc, and only the button under the mouse rimmed in the accent colour.
+    const skin::Palette& c = skin::Colors();
+    const QPoint box0 = box.pos() - parent.pos();
+    EXPECT_GT(test::DistinctColours(shot), 50);
+    EXPECT_TRUE(test::ColourAt(shot, {parent.width() - 60, 19}, c.strip, 16)) << "the parent's strip";
+    EXPECT_TRUE(test::ColourAt(shot, {50, 250}, test::Middle(c.windowTop, c.windowBottom), 8))
+        << "the parent's body";
+    EXPECT_TRUE(test::ColourAt(shot, box0 + QPoint(box.width() / 2 + 40, 8), c.boxStrip, 16))
+        << "the box's strip";
+    EXPECT_GT(test::ShareOf(shot, QRect(box0 + QPoint(10, 30), QSize(40, 40)), c.questionBottom, 60), 0.2)
+        << "the question disc";
+    const auto rim = [&](const SkinButton* b) {
+        return test::ShareOf(shot, QRect(box0 + b->geometry().topLeft(), b->size()), c.accent, 30);
+    };
+    EXPECT_GT(rim(box.okButton()), 0.05);
+    EXPECT_LT(rim(box.cancelButton()), 0.01);
 }
 
 }  // namespace

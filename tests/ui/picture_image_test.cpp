@@ -40,5 +40,35 @@ TEST(PictureImage, PalettePictureAndEmptyPicture) {
     EXPECT_TRUE(ToQImage(Picture{}).isNull());
 }
 
+// Each pixel format takes its own path: an 8-bit palette with a see-through index, and a
+// true-colour picture with an alpha plane.
+TEST(PictureImage, EightBitKeyIndexAndAlphaPlane) {
+    Picture p;
+    ASSERT_TRUE(p.Create(3, 2, 8));
+    p.SetPaletteColor(0, MakeRgb(1, 2, 3));
+    p.SetPaletteColor(7, MakeRgb(200, 100, 50));
+    p.SetPaletteColor(9, MakeRgb(9, 9, 9));
+    p.SetPixelIndex(0, 1, 7);  // top-left
+    p.SetPixelIndex(2, 1, 9);  // top-right, the see-through index
+    p.SetKeyIndex(9);
+    QImage img = ToQImage(p);
+    EXPECT_EQ(img.pixel(0, 0), qRgba(200, 100, 50, 255));
+    EXPECT_EQ(img.pixel(1, 0), qRgba(1, 2, 3, 255));
+    EXPECT_EQ(qAlpha(img.pixel(2, 0)), 0);
+    EXPECT_EQ(img.pixel(2, 1), qRgba(1, 2, 3, 255));
+
+    Picture t;
+    ASSERT_TRUE(t.Create(2, 1, 24));
+    t.SetPixelColor(0, 0, MakeRgb(10, 20, 30));
+    t.SetPixelColor(1, 0, MakeRgb(40, 50, 60));
+    t.AlphaCreate();
+    t.AlphaSet(0, 0, 128);
+    t.AlphaSet(1, 0, 255);
+    img = ToQImage(t);
+    EXPECT_EQ(img.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(img.pixel(0, 0), qRgba(10, 20, 30, 128));
+    EXPECT_EQ(img.pixel(1, 0), qRgba(40, 50, 60, 255));
+}
+
 }  // namespace
 }  // namespace vt

@@ -194,6 +194,20 @@ TEST(SkinSheet, EveryControlAndPicture) {
     const QPixmap shot = sheet.grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/skin-controls.png")));
+    // What a person sees where it must be: the caption strip and the body of the window, the
+    // framing panel and its tracker, the faces of a plain and of a checked button, the countdown.
+    const QImage look = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(test::DistinctColours(look), 50);
+    const skin::Palette& c = skin::Colors();
+    EXPECT_TRUE(test::ColourAt(look, {400, 19}, test::Middle(c.strip, c.stripBottom), 8)) << "caption strip";
+    EXPECT_TRUE(test::ColourAt(look, {1300, 300}, test::Middle(c.windowTop, c.windowBottom), 8))
+        << "window body";
+    EXPECT_TRUE(test::ColourAt(look, {40, 670}, c.panel, 4)) << "framing panel";
+    EXPECT_TRUE(test::ColourAt(look, {89, 750}, c.tracker, 2)) << "the tracker's left edge";
+    EXPECT_TRUE(test::ColourAt(look, {135, 88}, c.button, 8)) << "a push button's face";
+    // The checked tab (fourth column, second row) is filled with the accent colour, shaded.
+    EXPECT_GT(test::ShareOf(look, QRect(520 + 4, 119 + 4, 86 - 8, 24 - 8), c.accent, 40), 0.6);
+    EXPECT_GT(test::ShareOf(look, QRect(700, 9, 40, 22), c.countdown, 0), 0.05) << "the countdown";
 
     // A second look at twice the pixel ratio: the glyphs must stay sharp.
     QPixmap hi(QSize(700, 200) * 2);
