@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QThreadPool>
 #include <QTimer>
 #include <future>
 
@@ -61,7 +60,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // pieces for that pool and waits for them, unless it is already running on one of its threads.
     auto drawTemplate = std::make_shared<std::packaged_task<void()>>([] { TemplatePicture(0); });
     std::future<void> templates = drawTemplate->get_future();
-    QThreadPool::globalInstance()->start([drawTemplate] { (*drawTemplate)(); });
+    StartOnPool([drawTemplate] { (*drawTemplate)(); });
     std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);

@@ -6,11 +6,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QThreadPool>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "ui/HandOver.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
 
@@ -79,7 +79,7 @@ std::future<void> SkinWindow::PrepareButtons() const {
         for (const skin::ButtonLook& look : looks) skin::PrepareButton(look);
     });
     std::future<void> drawn = draw->get_future();
-    QThreadPool::globalInstance()->start([draw] { (*draw)(); });
+    StartOnPool([draw] { (*draw)(); });
     return drawn;
 }
 
