@@ -20,6 +20,9 @@ namespace {
 
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
     auto* grabber = static_cast<CSampleGrabberCB*>(user);
+    // GStreamer orders these calls with the start and the stop behind GLib locks ThreadSanitizer
+    // cannot see.
+    handover::Take(grabber);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample) return GST_FLOW_OK;
     if (grabber->width.load() == 0) {
@@ -30,6 +33,7 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
         }
     }
     grabber->renderer->Offer(sample);
+    handover::Give(grabber);
     return GST_FLOW_OK;
 }
 
@@ -148,6 +152,8 @@ int CCaptureVideo::StartPreview(int device, QWidget* previewWindow, const QRect&
     gst_object_unref(bus);
     if (overlay_.present) renderer_->SetOverlay(overlayPicture_, overlay_);
 
+    // The streaming threads read the grabber from here on, until stopping joins them.
+    handover::Give(&grabber_);
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         Tell(kRunGraphMessage);
         ReleaseGraph();
@@ -203,6 +209,7 @@ void CCaptureVideo::ReleaseGraph() {
     if (pipeline_) {
         // Stopping joins the streaming threads: nothing reaches the renderer after this.
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+        handover::Take(&grabber_);
         GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
