@@ -66,7 +66,7 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
         StartOnPool([self, generation, i, path, normal, pressed, frames] {
             auto result = std::make_shared<Thumbnail>();
             const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames);
-            QueueCall(qApp, [self, generation, i, ok, result] {
+            QueueCall(qApp, [self, generation, i, ok, result = std::move(result)] {
                 if (!self || generation != self->generation_) return;
                 --self->pending_;
                 if (ok)
