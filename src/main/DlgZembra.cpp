@@ -51,13 +51,12 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
-    // The picture of the first layout is drawn on another thread (its numbers, once fontconfig is
-    // set up, also set up Qt's font database, which the first text drawn here would wait for), and
-    // the library is listed and its first frame and photo read on a third, while this thread builds
-    // the controls. The controls touch neither the library's lists nor its pictures until it is
-    // joined below.
-    // The layout's picture is drawn on a thread of Qt's own pool: Qt splits a large fill into
-    // pieces for that pool and waits for them, unless it is already running on one of its threads.
+    // The picture of the first layout is drawn on a thread of Qt's pool (where Qt draws a large
+    // fill at once; elsewhere it hands the fill to the pool in pieces and waits). Its numbers, once
+    // fontconfig is set up, also set up Qt's font database, which the first text drawn here would
+    // wait for. The library is listed and its first frame and photo read on another thread, while
+    // this one builds the controls; they touch neither the library's lists nor its pictures until
+    // it is joined below.
     auto drawTemplate = std::make_shared<std::packaged_task<void()>>([] { TemplatePicture(0); });
     std::future<void> templates = drawTemplate->get_future();
     StartOnPool([drawTemplate] { (*drawTemplate)(); });

@@ -1,7 +1,6 @@
 #include "ui/Skin.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
