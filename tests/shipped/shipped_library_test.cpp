@@ -269,4 +269,15 @@ TEST(ShippedLibrary, ContactSheet) {
     }
     EXPECT_TRUE(sheet.Save(vt::test::ArtifactsDir() + "/shipped-library.png", vt::kTypePng))
         << sheet.LastError();
+    // What the sheet must show: the photo through the middle of every frame, and the skin tone
+    // around every sticker (its top-left corner is see-through).
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const uint32_t left = 10 + uint32_t(i % 4) * 325, y = 10 + uint32_t(i / 4) * 250;
+        EXPECT_TRUE(SameRgb(At(sheet, left + 160, y + 120), At(sample, 160, 120))) << frames[i];
+    }
+    const uint32_t stickerTop = top;
+    for (size_t i = 0; i < stickers.size(); ++i) {
+        const uint32_t left = 10 + uint32_t(i % 6) * 210, y = stickerTop + uint32_t(i / 6) * 210;
+        EXPECT_TRUE(SameRgb(At(sheet, left + 2, y + 2), vt::MakeRgb(236, 200, 170))) << stickers[i];
+    }
 }
