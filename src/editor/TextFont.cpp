@@ -64,7 +64,16 @@ VT_LIBRARY_API(FreeType, VT_FREETYPE_SONAME, VT_FREETYPE_FUNCTIONS)
 
 bool LoadFontConfiguration() {
     std::string error;
-    return LoadFontconfig(error) && Fontconfig().FcInit();
+    if (!LoadFontconfig(error)) return false;
+#ifdef VT_LEAK_CHECKER
+    // fontconfig's configuration is kept for the whole process (only FcFini, never called, releases
+    // it), but the leak checker cannot see all of it as still held.
+    __lsan::ScopedDisabler keptForTheProcess;
+#endif
+    // Only whether fontconfig could be opened is reported: a configuration that fails to load shows
+    // later as fonts not found.
+    Fontconfig().FcInit();
+    return true;
 }
 
 namespace {
@@ -223,14 +232,8 @@ private:
     FontStore() {
         // Without either library no font can be found or drawn: the store stays unusable.
         std::string error;
-        if (!LoadFreeType(error) || !LoadFontconfig(error)) return;
+        if (!LoadFreeType(error) || !LoadFontConfiguration()) return;
         if (FreeType().FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-#ifdef VT_LEAK_CHECKER
-        // fontconfig's configuration is kept for the whole process (only FcFini, never called while
-        // the store lives, releases it), but the leak checker cannot see all of it as still held.
-        __lsan::ScopedDisabler keptForTheProcess;
-#endif
-        Fontconfig().FcInit();
     }
 
     // The glyph's outline loaded into the face's slot at the size, with synthetic bold and slant.
