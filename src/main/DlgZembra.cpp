@@ -57,9 +57,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // wait for. The library is listed and its first frame and photo read on another thread, while
     // this one builds the controls; they touch neither the library's lists nor its pictures until
     // it is joined below.
-    auto drawTemplate = std::make_shared<std::packaged_task<void()>>([] { TemplatePicture(0); });
-    std::future<void> templates = drawTemplate->get_future();
-    StartOnPool([drawTemplate] { (*drawTemplate)(); });
+    std::future<void> templates = RunOnPool([] { TemplatePicture(0); });
     std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);

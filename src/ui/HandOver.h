@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThreadPool>
+#include <future>
+#include <memory>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -91,6 +93,15 @@ void StartOnPool(Task task) {
     handover::Give(&handover::poolQueue);
     [[maybe_unused]] handover::CopyInsideQt copying;
     QThreadPool::globalInstance()->start(handover::Handed<Task>(&handover::poolQueue, std::move(task)));
+}
+
+// Runs task on one of the global pool's threads; the future tells when it is through.
+template <class Task>
+std::future<void> RunOnPool(Task task) {
+    auto run = std::make_shared<std::packaged_task<void()>>(std::move(task));
+    std::future<void> done = run->get_future();
+    StartOnPool([run] { (*run)(); });
+    return done;
 }
 
 // Runs call on receiver's thread from its event loop; dropped if receiver is gone by then.

@@ -6,7 +6,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -75,12 +74,9 @@ std::future<void> SkinWindow::PrepareButtons() const {
     for (const SkinButton* button : findChildren<SkinButton*>())
         if (button->isVisibleTo(this))
             if (std::optional<skin::ButtonLook> look = button->Look()) looks.push_back(std::move(*look));
-    auto draw = std::make_shared<std::packaged_task<void()>>([looks = std::move(looks)] {
+    return RunOnPool([looks = std::move(looks)] {
         for (const skin::ButtonLook& look : looks) skin::PrepareButton(look);
     });
-    std::future<void> drawn = draw->get_future();
-    StartOnPool([draw] { (*draw)(); });
-    return drawn;
 }
 
 void SkinWindow::paintEvent(QPaintEvent* event) {
