@@ -88,18 +88,7 @@ void LoadLibrarySettings(AppSettings& settings) {
     settings.captureDelay = ReadIniInt(file, kSettingSection, "Capture_delay");
     settings.currentPath = ReadIniString(file, kSettingSection, "PathCurrent", kMaxPathValue);
 
-    struct LibraryEntry {
-        const char* key;
-        const char* kind;
-        std::string AppSettings::*field;
-    };
-    static const LibraryEntry kLibrary[] = {
-        {"Frame", "Frame", &AppSettings::frameFolder},
-        {"Photo", "Photo", &AppSettings::photoFolder},
-        {"BackGround", "Background", &AppSettings::backgroundFolder},
-        {"Expression", "Expression", &AppSettings::expressionFolder},
-    };
-    for (const LibraryEntry& e : kLibrary) {
+    for (const LibraryFolderKey& e : kLibraryFolderKeys) {
         std::string value = ReadIniString(file, kSettingSection, e.key, kMaxPathValue);
         if (value.empty()) {
             value = DefaultLibraryFolder(settings, e.kind);

@@ -58,6 +58,19 @@ std::string ApplicationProfilePath();
 // The default folder of one library kind ("Frame", "Photo", "Background", "Expression").
 std::string DefaultLibraryFolder(const AppSettings& settings, const char* kind);
 
+// The library folders as the settings file names them: its key, the library kind, the setting.
+struct LibraryFolderKey {
+    const char* key;
+    const char* kind;
+    std::string AppSettings::*field;
+};
+inline constexpr LibraryFolderKey kLibraryFolderKeys[] = {
+    {"Frame", "Frame", &AppSettings::frameFolder},
+    {"Photo", "Photo", &AppSettings::photoFolder},
+    {"BackGround", "Background", &AppSettings::backgroundFolder},
+    {"Expression", "Expression", &AppSettings::expressionFolder},
+};
+
 void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, RegistryStore& registry);
 void LoadLibrarySettings(AppSettings& settings);
 

@@ -52,15 +52,11 @@ void ReadSharedSettings(const std::string& file, AppSettings& s) {
     s.savePath = ReadIniString(file, sec, "PathSave", kMaxPathValue);
     // A library folder the file leaves out keeps the one in use: an empty folder would send
     // imports and shots to the root of the file system.
-    const auto libraryFolder = [&](const char* key, std::string& folder) {
-        std::string value = ReadIniString(file, sec, key, kMaxPathValue);
-        if (!value.empty()) folder = std::move(value);
-    };
-    libraryFolder("Frame", s.frameFolder);
-    libraryFolder("Photo", s.photoFolder);
-    libraryFolder("BackGround", s.backgroundFolder);
+    for (const LibraryFolderKey& e : kLibraryFolderKeys) {
+        std::string value = ReadIniString(file, sec, e.key, kMaxPathValue);
+        if (!value.empty()) s.*e.field = std::move(value);
+    }
     s.maskFolder = ReadIniString(file, sec, "PathMask", kMaxPathValue);
-    libraryFolder("Expression", s.expressionFolder);
     s.baseMapFolder = ReadIniString(file, sec, "PathBaseMap", kMaxPathValue);
     // The print size is never written by the program; a file without it keeps the one in use.
     s.printWidth = ReadIniInt(file, sec, "PrintWidth", s.printWidth);

@@ -139,11 +139,8 @@ struct MainWindowFixture : ::testing::Test {
     // Like the program's start-up, the settings file names the library folders: the window reads
     // them back from it when it shows, and an empty one would make imports land in "/".
     void WriteFolders() {
-        for (const auto& [key, folder] :
-             {std::pair{"Frame", &settings.frameFolder}, std::pair{"Photo", &settings.photoFolder},
-              std::pair{"BackGround", &settings.backgroundFolder},
-              std::pair{"Expression", &settings.expressionFolder}})
-            WriteIniString(settings.settingsFile, "Setting", key, *folder);
+        for (const LibraryFolderKey& e : kLibraryFolderKeys)
+            WriteIniString(settings.settingsFile, kSettingSection, e.key, settings.*e.field);
     }
 
     DlgZembra& Open() {
