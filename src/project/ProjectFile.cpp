@@ -20,6 +20,12 @@ namespace vt {
 
 namespace {
 
+// An entry's length as the project stores it before the entry: 32 bits, least significant first.
+bool WriteEntryLength(int out, uint32_t size) {
+    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    return WriteAll(out, length, 4);
+}
+
 // Appends one whole file to the project; false when it is missing, empty, unreadable or too big
 // for the 32-bit length.
 bool AppendEntry(int out, const std::string& file) {
@@ -27,8 +33,7 @@ bool AppendEntry(int out, const std::string& file) {
     UniqueFd in = OpenRegularFile(file, &st);
     if (!in || st.st_size <= 0 || uint64_t(st.st_size) > 0xFFFFFFFFu) return false;
     const uint32_t size = uint32_t(st.st_size);
-    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-    return WriteAll(out, length, 4) && CopyBytes(in.get(), out, size);
+    return WriteEntryLength(out, size) && CopyBytes(in.get(), out, size);
 }
 
 // A slot picture from a project entry (its bytes, and the file they were unpacked to); the fourth
@@ -67,14 +72,6 @@ void ReadSharedSettings(const std::string& file, AppSettings& s) {
 
 std::vector<uint8_t> SlotBitmapFile(const Picture& picture) { return codecs::EncodeBmp32Slot(picture); }
 
-bool WriteSlotBitmap(const Picture& picture, const std::string& path) {
-    const std::vector<uint8_t> bytes = SlotBitmapFile(picture);
-    if (bytes.empty()) return false;
-    // A scratch file of our private work folder: the project itself is what is made durable.
-    UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    return fd && WriteAll(fd.get(), bytes.data(), bytes.size()) && fd.Close();
-}
-
 namespace {
 
 // Writes the project through a temporary file beside it: appendAll fills it, and only a file that
@@ -96,9 +93,7 @@ bool WriteProjectFile(const std::string& projectPath, AppendAll appendAll) {
 
 bool AppendBytes(int out, const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return false;
-    const uint32_t size = uint32_t(bytes.size());
-    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-    return WriteAll(out, length, 4) && WriteAll(out, bytes.data(), bytes.size());
+    return WriteEntryLength(out, uint32_t(bytes.size())) && WriteAll(out, bytes.data(), bytes.size());
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ inline constexpr size_t kMaxProjectEntries = 1 + 3 * 16;
 
 // A slot bitmap file: 32 bits per pixel, bottom-up rows, the fourth byte of each pixel zero.
 std::vector<uint8_t> SlotBitmapFile(const Picture& picture);
-bool WriteSlotBitmap(const Picture& picture, const std::string& path);
 
 // Writes the files one after another into the project. The project appears (or replaces an old
 // one) only when every file was packed; an empty list writes nothing and succeeds.
