@@ -68,14 +68,16 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     BuildControls();
     setFixedSize(kWidth, kHeight);
 
+    std::future<void> skin = StartSkin();
     std::future<void> faces = PrepareButtons();
     library.get();
     ShowFrame();
     ShowPhoto();
-    // Until the layout's picture and the button faces are drawn, this thread readies the rest of
-    // what the first paint shows.
+    // Until the skin, the layout's picture and the button faces are drawn, this thread readies
+    // the rest of what the first paint shows.
     photoPicture_->Prepare();
     backgroundHolder_->Prepare();
+    skin.get();
     PrepareSkin();
     faces.get();
     templates.get();
@@ -196,7 +198,10 @@ void DlgZembra::SyncLayoutControls() {
     for (int k = 0; k < kTemplateCount; ++k) templateBoxes_[size_t(k)]->setChecked(k == id);
     templateBoxes_.back()->setChecked(free);
     templatePicture_->setVisible(!free);
-    templatePicture_->setPicture(free ? DeviceBitmap() : TemplatePicture(id));
+    if (free)
+        templatePicture_->setPicture(DeviceBitmap());
+    else
+        templatePicture_->setPicture(TemplatePicture(id), TemplateImage(id));
     freeCanvas_->setVisible(free);
     if (free) {
         freeCanvas_->raise();

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -15,7 +17,12 @@ namespace vt {
 
 namespace {
 
-DeviceBitmap DrawTemplatePicture(int templateId) {
+struct Drawn {
+    DeviceBitmap picture;
+    QImage image;
+};
+
+Drawn DrawTemplatePicture(int templateId) {
     const auto& c = skin::Colors();
     QImage image(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
     QPainter p(&image);
@@ -46,8 +53,13 @@ DeviceBitmap DrawTemplatePicture(int templateId) {
         skin::PaintPhotoMark(p, mark, c.cardMark);
     }
     // The numbers last: the cards need no font, and at start-up they are drawn while fontconfig
-    // is still being set up (without that wait, Qt would set it up a second time).
+    // is still being set up (without that wait, Qt would set it up a second time). A thread of
+    // Qt's pool that waits lets the pool start another meanwhile.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const bool pooled = pool->contains(QThread::currentThread());
+    if (pooled) pool->releaseThread();
     WaitForFontSetUp();
+    if (pooled) pool->reserveThread();
     QFont number = skin::Font(skin::FontRole::Page);
     number.setWeight(QFont::DemiBold);
     p.setFont(number);
@@ -61,21 +73,32 @@ DeviceBitmap DrawTemplatePicture(int templateId) {
     Picture picture;
     if (!FromQImage(image, picture)) return {};
     picture.AlphaDelete();  // opaque, as every picture of the assembly area
-    return MakeDeviceBitmap(std::move(picture));
+    return {MakeDeviceBitmap(std::move(picture)), image};
+}
+
+// Template 0..11 as drawn, once. Start-up draws the first one on a second thread while the window
+// is built, hence the lock; entries never change once drawn.
+const Drawn* Template(int templateId) {
+    if (templateId < 0 || templateId >= kTemplateCount) return nullptr;
+    static std::mutex lock;
+    static std::array<Drawn, kTemplateCount> drawn;
+    std::lock_guard<std::mutex> hold(lock);
+    Drawn& entry = drawn[size_t(templateId)];
+    if (!entry.picture) entry = DrawTemplatePicture(templateId);
+    return &entry;
 }
 
 }  // namespace
 
 const DeviceBitmap& TemplatePicture(int templateId) {
     static const DeviceBitmap none;
-    if (templateId < 0 || templateId >= kTemplateCount) return none;
-    // Start-up draws the first one on a second thread while the window is built, hence the lock.
-    static std::mutex lock;
-    static std::array<DeviceBitmap, kTemplateCount> drawn;
-    std::lock_guard<std::mutex> hold(lock);
-    DeviceBitmap& picture = drawn[size_t(templateId)];
-    if (!picture) picture = DrawTemplatePicture(templateId);
-    return picture;
+    const Drawn* drawn = Template(templateId);
+    return drawn ? drawn->picture : none;
+}
+
+QImage TemplateImage(int templateId) {
+    const Drawn* drawn = Template(templateId);
+    return drawn ? drawn->image : QImage();
 }
 
 }  // namespace vt

@@ -2,11 +2,15 @@
 // The pictures of the twelve layout templates (resources 526..537: template 12 is 526, templates
 // 1..11 are 527..537): the assembly area with a card wherever a slot of the template stands.
 
+#include <QImage>
+
 #include "imaging/Picture.h"
 
 namespace vt {
 
 // Template 0..11, drawn once and shared; any thread may ask. Empty for any other number.
 const DeviceBitmap& TemplatePicture(int templateId);
+// The same as drawn for the screen, which a control can show without converting the picture.
+QImage TemplateImage(int templateId);
 
 }  // namespace vt

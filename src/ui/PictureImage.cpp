@@ -50,7 +50,9 @@ bool FromQImage(const QImage& image, Picture& picture) {
         picture.Destroy();
         return true;
     }
-    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    // 32-bit images are read as they are (an RGB32 pixel's top byte is 0xff); others converted.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const QImage src = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
     Picture out;
     if (!out.Create(uint32_t(src.width()), uint32_t(src.height()), 24)) {
         picture.SetLastError(out.LastError());

@@ -372,6 +372,85 @@ void PaintMoveCursor(QPainter& p, bool dragging) {
     p.drawPath(path);
 }
 
+// Paints a drawn resource at the painter's origin at logical size s; false for any other id.
+bool PaintDrawn(QPainter& p, int id, const QSizeF& s) {
+    switch (id) {
+        case kMainTopLeft:
+            PaintStripPiece(p, s, true, Side::Left);
+            break;
+        case kMainTop:
+            PaintStripPiece(p, s, true, Side::None);
+            break;
+        case kMainTopRight:
+            PaintStripPiece(p, s, true, Side::Right);
+            break;
+        case kBoxTopLeft:
+            PaintStripPiece(p, s, false, Side::Left);
+            break;
+        case kBoxTop:
+            PaintStripPiece(p, s, false, Side::None);
+            break;
+        case kBoxTopRight:
+            PaintStripPiece(p, s, false, Side::Right);
+            break;
+        case kMainLeft:
+            PaintSideEdge(p, s, Side::Left);
+            break;
+        case kMainRight:
+            PaintSideEdge(p, s, Side::Right);
+            break;
+        case kMainCentre:
+        case kBoxCentre:
+            FillBody(p, QRectF(QPointF(0, 0), s));
+            break;
+        case kMainBottomLeft:
+            PaintBottomPiece(p, s, Side::Left);
+            break;
+        case kMainBottom:
+            PaintBottomPiece(p, s, Side::None);
+            break;
+        case kMainBottomRight:
+            PaintBottomPiece(p, s, Side::Right);
+            break;
+        case kBoxButtonNormal:
+            PaintBoxButton(p, s, skin::kNormal);
+            break;
+        case kBoxButtonPressed:
+            PaintBoxButton(p, s, skin::kPressed);
+            break;
+        case kBoxButtonHover:
+            PaintBoxButton(p, s, skin::kHover);
+            break;
+        case kBoxCloseNormal:
+            PaintBoxClose(p, s, false);
+            break;
+        case kBoxClosePressed:
+            PaintBoxClose(p, s, true);
+            break;
+        case kIconError:
+        case kIconWarning:
+        case kIconQuestion:
+        case kIconInformation:
+            PaintBoxIcon(p, s, id);
+            break;
+        case kProgramIcon:
+            PaintProgramIcon(p, s);
+            break;
+        case kPickCursor:
+            p.scale(s.width() / 32, s.height() / 32);
+            PaintPickCursor(p);
+            break;
+        case kLayerCursor:
+        case kLayerDragCursor:
+            p.scale(s.width() / 32, s.height() / 32);
+            PaintMoveCursor(p, id == kLayerDragCursor);
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const DeviceBitmap& ResourcePicture(int id) {
@@ -466,84 +545,30 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    const QSizeF s(logicalSize);
-    switch (id) {
-        case kMainTopLeft:
-            PaintStripPiece(p, s, true, Side::Left);
-            break;
-        case kMainTop:
-            PaintStripPiece(p, s, true, Side::None);
-            break;
-        case kMainTopRight:
-            PaintStripPiece(p, s, true, Side::Right);
-            break;
-        case kBoxTopLeft:
-            PaintStripPiece(p, s, false, Side::Left);
-            break;
-        case kBoxTop:
-            PaintStripPiece(p, s, false, Side::None);
-            break;
-        case kBoxTopRight:
-            PaintStripPiece(p, s, false, Side::Right);
-            break;
-        case kMainLeft:
-            PaintSideEdge(p, s, Side::Left);
-            break;
-        case kMainRight:
-            PaintSideEdge(p, s, Side::Right);
-            break;
-        case kMainCentre:
-        case kBoxCentre:
-            FillBody(p, QRectF(QPointF(0, 0), s));
-            break;
-        case kMainBottomLeft:
-            PaintBottomPiece(p, s, Side::Left);
-            break;
-        case kMainBottom:
-            PaintBottomPiece(p, s, Side::None);
-            break;
-        case kMainBottomRight:
-            PaintBottomPiece(p, s, Side::Right);
-            break;
-        case kBoxButtonNormal:
-            PaintBoxButton(p, s, skin::kNormal);
-            break;
-        case kBoxButtonPressed:
-            PaintBoxButton(p, s, skin::kPressed);
-            break;
-        case kBoxButtonHover:
-            PaintBoxButton(p, s, skin::kHover);
-            break;
-        case kBoxCloseNormal:
-            PaintBoxClose(p, s, false);
-            break;
-        case kBoxClosePressed:
-            PaintBoxClose(p, s, true);
-            break;
-        case kIconError:
-        case kIconWarning:
-        case kIconQuestion:
-        case kIconInformation:
-            PaintBoxIcon(p, s, id);
-            break;
-        case kProgramIcon:
-            PaintProgramIcon(p, s);
-            break;
-        case kPickCursor:
-            p.scale(s.width() / 32, s.height() / 32);
-            PaintPickCursor(p);
-            break;
-        case kLayerCursor:
-        case kLayerDragCursor:
-            p.scale(s.width() / 32, s.height() / 32);
-            PaintMoveCursor(p, id == kLayerDragCursor);
-            break;
-        default:
-            break;
-    }
+    PaintDrawn(p, id, QSizeF(logicalSize));
     p.end();
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+void PaintResource(QPainter& painter, int id, const QRect& rect) {
+    if (rect.isEmpty() || ResourceSize(id).isEmpty()) return;
+    if (const DeviceBitmap& picture = ResourcePicture(id)) {
+        // As ResourcePixmap: exact pixels on ordinary screens, smoothly scaled otherwise.
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        QImage image = ToQImage(*picture);
+        const QSize device(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
+        if (image.size() != device)
+            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(dpr);
+        painter.drawImage(rect.topLeft(), image);
+        return;
+    }
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), rect.size()), Qt::IntersectClip);
+    PaintDrawn(painter, id, QSizeF(rect.size()));
+    painter.restore();
 }
 
 QCursor ResourceCursor(int id) {

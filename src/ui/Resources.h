@@ -70,6 +70,9 @@ QPixmap ResourcePixmap(int id, qreal devicePixelRatio = 1.0);
 // cover stay crisp instead of being stretched.
 QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio);
 QSize ResourceSize(int id);
+// The same painted straight into painter's device at rect, with no pixmap in between and none
+// kept: for pictures drawn once, such as a window's skin, and usable on any thread.
+void PaintResource(QPainter& painter, int id, const QRect& rect);
 
 QCursor ResourceCursor(int id);
 QIcon ResourceIcon(int id);

@@ -293,6 +293,13 @@ void PictureControl::setPicture(const DeviceBitmap& picture) {
     update();
 }
 
+void PictureControl::setPicture(const DeviceBitmap& picture, const QImage& shown) {
+    if (picture == picture_) return;
+    picture_ = picture;
+    image_ = shown;
+    update();
+}
+
 void PictureControl::Prepare() {
     if (picture_ && image_.isNull()) image_ = ToQImage(*picture_);
 }

@@ -26,7 +26,7 @@ NinePiece MessageBoxPieces() {
             res::kMainRight,  res::kMainBottomLeft, res::kMainBottom,  res::kMainBottomRight};
 }
 
-void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& pieces, qreal devicePixelRatio) {
+void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& pieces) {
     const QSize tl = res::ResourceSize(pieces.topLeft), tr = res::ResourceSize(pieces.topRight);
     const QSize bl = res::ResourceSize(pieces.bottomLeft), br = res::ResourceSize(pieces.bottomRight);
     const int topH = res::ResourceSize(pieces.top).height(),
@@ -34,10 +34,7 @@ void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& piece
     const int leftW = res::ResourceSize(pieces.left).width(),
               rightW = res::ResourceSize(pieces.right).width();
     // Every piece is painted at the very size it covers, so nothing is stretched at any pixel ratio.
-    auto draw = [&](int id, const QRect& r) {
-        if (r.width() <= 0 || r.height() <= 0) return;
-        painter.drawPixmap(r.topLeft(), res::ResourcePixmap(id, r.size(), devicePixelRatio));
-    };
+    auto draw = [&](int id, const QRect& r) { res::PaintResource(painter, id, r); };
     const int l = rect.left(), t = rect.top(), w = rect.width(), h = rect.height();
     draw(pieces.centre, QRect(l + leftW, t + topH, w - leftW - rightW, h - topH - bottomH));
     draw(pieces.top, QRect(l + tl.width(), t, w - tl.width() - tr.width(), topH));
@@ -56,17 +53,31 @@ SkinWindow::SkinWindow(const NinePiece& pieces, int dragStrip, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QImage SkinWindow::DrawSkin(const QSize& logical, qreal dpr) {
+    QImage image((QSizeF(logical) * dpr).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    QPainter skin(&image);
+    PaintNinePiece(skin, QRect(QPoint(0, 0), logical), pieces_);
+    paintStatic(skin);
+    return image;
+}
+
+std::future<void> SkinWindow::StartSkin() {
+    const QSize logical = size();
+    const qreal dpr = devicePixelRatioF();
+    return RunOnPool([this, logical, dpr] { drawnSkin_ = DrawSkin(logical, dpr); });
+}
+
 void SkinWindow::PrepareSkin() {
     // The skin is drawn once per size and scale; every later paint (a slot, the tracker) copies
     // its part.
     const qreal dpr = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * dpr).toSize();
     if (background_.size() == device && background_.devicePixelRatio() == dpr) return;
-    background_ = QPixmap(device);
-    background_.setDevicePixelRatio(dpr);
-    QPainter skin(&background_);
-    PaintNinePiece(skin, rect(), pieces_, dpr);
-    paintStatic(skin);
+    QImage skin = std::move(drawnSkin_);
+    drawnSkin_ = QImage();
+    if (skin.size() != device || skin.devicePixelRatio() != dpr) skin = DrawSkin(size(), dpr);
+    background_ = QPixmap::fromImage(std::move(skin));
 }
 
 std::future<void> SkinWindow::PrepareButtons() const {

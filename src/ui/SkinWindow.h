@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <array>
 #include <functional>
@@ -34,7 +35,8 @@ struct NinePiece {
 NinePiece MainWindowPieces();
 NinePiece MessageBoxPieces();
 
-void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& pieces, qreal devicePixelRatio);
+// Paints the nine pieces straight into painter's device, at its pixel ratio; any thread may.
+void PaintNinePiece(QPainter& painter, const QRect& rect, const NinePiece& pieces);
 
 class SkinWindow : public QDialog {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
     // Draws the skin and the window's static parts into the picture every paint copies from, now
     // rather than at the first paint. A window can do this while it waits for something else.
     void PrepareSkin();
+    // Starts drawing the same on a thread of Qt's pool (see PrepareButtons) for the size and scale
+    // the window has now; PrepareSkin, called once the future is through, takes it.
+    std::future<void> StartSkin();
     // Starts drawing the faces of the skinned buttons the window shows once it is shown, on a
     // thread of Qt's pool: there Qt draws its large fills at once, where on this thread it would
     // hand each to the pool in pieces and wait.
@@ -86,7 +91,10 @@ private:
     QHash<int, QWidget*> controls_;
     QAbstractButton* defaultButton_ = nullptr;
     NinePiece pieces_;
+    QImage DrawSkin(const QSize& logical, qreal dpr);
+
     QPixmap background_;
+    QImage drawnSkin_;  // drawn by StartSkin's task, not yet taken
     int dragStrip_;
     bool dragging_ = false;
     QPoint dragOffset_;

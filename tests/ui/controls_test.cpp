@@ -312,7 +312,7 @@ TEST(NinePiece, CoversTheWholeRectFromTheRightPieces) {
             image.fill(magenta);
             {
                 QPainter p(&image);
-                PaintNinePiece(p, QRect(QPoint(0, 0), size), pieces, dpr);
+                PaintNinePiece(p, QRect(QPoint(0, 0), size), pieces);
             }
             int uncovered = 0;
             for (int y = 0; y < image.height(); ++y)

@@ -215,7 +215,7 @@ TEST(SkinSheet, EveryControlAndPicture) {
     hi.fill(skin::Colors().windowTop);
     {
         QPainter p(&hi);
-        PaintNinePiece(p, QRect(0, 0, 700, 200), MainWindowPieces(), 2);
+        PaintNinePiece(p, QRect(0, 0, 700, 200), MainWindowPieces());
         int x = 20;
         for (Glyph g : {Glyph::Left, Glyph::Generate}) {
             skin::PaintButton(p, QRect(x, 60, 45, 45), ButtonStyle::Round, 0, QString(), g);
@@ -240,7 +240,7 @@ TEST(SkinSheet, EveryControlAndPicture) {
     frameOnly.fill(skin::Colors().windowTop);
     {
         QPainter p(&frameOnly);
-        PaintNinePiece(p, QRect(0, 0, 700, 200), MainWindowPieces(), 2);
+        PaintNinePiece(p, QRect(0, 0, 700, 200), MainWindowPieces());
     }
     const QImage image = hi.toImage().convertToFormat(QImage::Format_RGB32);
     const QImage bare = frameOnly.toImage().convertToFormat(QImage::Format_RGB32);
