@@ -247,12 +247,17 @@ void TransparentPicture::setPicture(const DeviceBitmap& picture, Rgba keyColour)
     image_ = picture ? ToQImage(*picture) : QImage();
     if (!image_.isNull()) {
         // Only ARGB32 can hold the cleared alpha; converting afterwards would make it opaque black.
-        if (image_.format() != QImage::Format_ARGB32) image_ = image_.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = qRgb(keyColour.r, keyColour.g, keyColour.b);
+        // RGB32 pixels already read as opaque ARGB32 ones, so that one needs no copy.
+        if (image_.format() == QImage::Format_RGB32)
+            image_.reinterpretAsFormat(QImage::Format_ARGB32);
+        else if (image_.format() != QImage::Format_ARGB32)
+            image_ = image_.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qRgb(keyColour.r, keyColour.g, keyColour.b) & 0xffffff;
+        const int width = image_.width();
         for (int y = 0; y < image_.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = 0; x < image_.width(); ++x)
-                if ((line[x] & 0xffffff) == (key & 0xffffff)) line[x] = 0;
+            for (int x = 0; x < width; ++x)
+                if ((line[x] & 0xffffff) == key) line[x] = 0;
         }
     }
     update();
