@@ -70,6 +70,9 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
 
     std::future<void> skin = StartSkin();
     std::future<void> faces = PrepareButtons();
+    // The texts are set while the library is still being read, not at the first paint.
+    WaitForFontSetUp();
+    SetTextsAhead();
     library.get();
     ShowFrame();
     ShowPhoto();

@@ -735,6 +735,28 @@ void PrepareButton(const ButtonLook& look) {
                               look.glyph);
 }
 
+void SetCaptions(QPainter& scratch, const ButtonLook& look) {
+    if (look.size.isEmpty() || look.text.isEmpty()) return;
+    std::vector<TextCall> captions;
+    {
+        // The look's shapes go to a single pixel: only its captions are wanted.
+        QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter shapes(&none);
+        t_captions = &captions;
+        PaintButtonLook(shapes, QRect(QPoint(0, 0), look.size), look.style, look.state, look.text,
+                        look.glyph);
+        t_captions = nullptr;
+    }
+    scratch.save();
+    scratch.setRenderHint(QPainter::Antialiasing);
+    scratch.setRenderHint(QPainter::TextAntialiasing);
+    for (const TextCall& c : captions) {
+        scratch.setOpacity(c.opacity);
+        PaintText(scratch, c.rect, c.flags, c.text, c.font, c.color, c.padding);
+    }
+    scratch.restore();
+}
+
 QRect SliderThumbRect(const QRect& rect, double fraction) {
     const int d = std::max(0, std::min(14, rect.height() - 1));
     const double f = std::clamp(fraction, 0.0, 1.0);

@@ -103,6 +103,9 @@ struct ButtonLook {
 // Draws and keeps the face PaintButton will need, ahead of the paint. Needs no font, and may run on
 // any thread.
 void PrepareButton(const ButtonLook& look);
+// Sets the captions of look as a paint over its face would, into scratch (at least look's size):
+// Qt then has their fonts, shapes and glyphs ready on this thread.
+void SetCaptions(QPainter& scratch, const ButtonLook& look);
 void PaintSlider(QPainter& painter, const QRect& rect, double fraction, bool pressed, bool hover);
 // The tracker rectangle around the photo and the free canvas items: solid line, handles outside.
 void PaintTracker(QPainter& painter, const QRect& rect, bool handles);

@@ -365,6 +365,12 @@ QSize SkinLabel::sizeHint() const {
 void SkinLabel::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) return;
     QPainter p(this);
+    PaintText(p);
+}
+
+void SkinLabel::PaintText(QPainter& p) const {
+    if (text_.isEmpty()) return;
+    p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font());
     p.setPen(color_);
@@ -372,6 +378,7 @@ void SkinLabel::paintEvent(QPaintEvent*) {
     const QStringList lines = text_.split('\n');
     if (lines.size() == 1) {
         p.drawText(area, int(alignment_), text_);
+        p.restore();
         return;
     }
     // Several lines step by the font height plus one pixel, the step the message box measures with.
@@ -389,6 +396,7 @@ void SkinLabel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(area.left(), y, area.width(), fm.height()), horizontal | Qt::AlignTop, line);
         y += step;
     }
+    p.restore();
 }
 
 }  // namespace vt

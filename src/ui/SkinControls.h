@@ -161,6 +161,8 @@ public:
     // Room left free before the text, in pixels.
     void setIndent(int pixels);
     QSize sizeHint() const override;
+    // Sets the text as a paint does, in the label's own coordinates.
+    void PaintText(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

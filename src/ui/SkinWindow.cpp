@@ -90,6 +90,32 @@ std::future<void> SkinWindow::PrepareButtons() const {
     });
 }
 
+void SkinWindow::SetTextsAhead() const {
+    std::vector<const SkinLabel*> labels;
+    std::vector<skin::ButtonLook> looks;
+    QSize room;
+    for (const QWidget* child : findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(this)) continue;
+        if (const auto* label = qobject_cast<const SkinLabel*>(child); label && !label->text().isEmpty()) {
+            labels.push_back(label);
+        } else if (const auto* button = qobject_cast<const SkinButton*>(child)) {
+            std::optional<skin::ButtonLook> look = button->Look();
+            if (!look || look->text.isEmpty()) continue;
+            looks.push_back(std::move(*look));
+        } else {
+            continue;
+        }
+        room = room.expandedTo(child->size());
+    }
+    if (room.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    QImage scratch((QSizeF(room) * dpr).toSize(), QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(dpr);
+    QPainter painter(&scratch);
+    for (const SkinLabel* label : labels) label->PaintText(painter);
+    for (const skin::ButtonLook& look : looks) skin::SetCaptions(painter, look);
+}
+
 void SkinWindow::paintEvent(QPaintEvent* event) {
     PrepareSkin();
     QPainter painter(this);

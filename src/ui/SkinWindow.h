@@ -56,6 +56,10 @@ public:
     // thread of Qt's pool: there Qt draws its large fills at once, where on this thread it would
     // hand each to the pool in pieces and wait.
     std::future<void> PrepareButtons() const;
+    // Sets the texts of the labels and buttons the window shows once it is shown into a scratch
+    // picture. Qt keeps fonts, shaped text and glyphs per thread: done here while this thread would
+    // wait for something else anyway, the first paint finds them ready. Fonts must be set up.
+    void SetTextsAhead() const;
 
 protected:
     // Places widget at (x, y), w × h, and files it under id.
