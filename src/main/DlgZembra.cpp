@@ -57,7 +57,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // wait for. The library is listed and its first frame and photo read on another thread, while
     // this one builds the controls; they touch neither the library's lists nor its pictures until
     // it is joined below.
-    std::future<void> templates = RunOnPool([] { TemplatePicture(0); });
+    std::future<void> templates = RunOnPool([] { TemplateImage(0); });
     std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
     SetMainWindow(this);
     composition().SetHost(this);
@@ -201,10 +201,7 @@ void DlgZembra::SyncLayoutControls() {
     for (int k = 0; k < kTemplateCount; ++k) templateBoxes_[size_t(k)]->setChecked(k == id);
     templateBoxes_.back()->setChecked(free);
     templatePicture_->setVisible(!free);
-    if (free)
-        templatePicture_->setPicture(DeviceBitmap());
-    else
-        templatePicture_->setPicture(TemplatePicture(id), TemplateImage(id));
+    templatePicture_->setImage(free ? QImage() : TemplateImage(id));
     freeCanvas_->setVisible(free);
     if (free) {
         freeCanvas_->raise();

@@ -17,12 +17,7 @@ namespace vt {
 
 namespace {
 
-struct Drawn {
-    DeviceBitmap picture;
-    QImage image;
-};
-
-Drawn DrawTemplatePicture(int templateId) {
+QImage DrawTemplateImage(int templateId) {
     const auto& c = skin::Colors();
     QImage image(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
     QPainter p(&image);
@@ -70,35 +65,45 @@ Drawn DrawTemplatePicture(int templateId) {
         p.drawText(r.adjusted(6, 3, -6, -3), Qt::AlignLeft | Qt::AlignTop, QString::number(n + 1));
     }
     p.end();
-    Picture picture;
-    if (!FromQImage(image, picture)) return {};
-    picture.AlphaDelete();  // opaque, as every picture of the assembly area
-    return {MakeDeviceBitmap(std::move(picture)), image};
+    return image;
 }
 
-// Template 0..11 as drawn, once. Start-up draws the first one on a second thread while the window
-// is built, hence the lock; entries never change once drawn.
-const Drawn* Template(int templateId) {
-    if (templateId < 0 || templateId >= kTemplateCount) return nullptr;
-    static std::mutex lock;
-    static std::array<Drawn, kTemplateCount> drawn;
-    std::lock_guard<std::mutex> hold(lock);
-    Drawn& entry = drawn[size_t(templateId)];
-    if (!entry.picture) entry = DrawTemplatePicture(templateId);
-    return &entry;
+// Template 0..11 as drawn, once, and as a picture once one is asked for: the window shows the
+// image. Start-up draws the first one on a second thread while the window is built, hence the
+// lock; entries never change once made.
+struct Drawn {
+    QImage image;
+    DeviceBitmap picture;
+};
+std::mutex g_lock;
+std::array<Drawn, kTemplateCount> g_drawn;
+
+Drawn& DrawnLocked(int templateId) {
+    Drawn& entry = g_drawn[size_t(templateId)];
+    if (entry.image.isNull()) entry.image = DrawTemplateImage(templateId);
+    return entry;
 }
 
 }  // namespace
 
 const DeviceBitmap& TemplatePicture(int templateId) {
     static const DeviceBitmap none;
-    const Drawn* drawn = Template(templateId);
-    return drawn ? drawn->picture : none;
+    if (templateId < 0 || templateId >= kTemplateCount) return none;
+    std::lock_guard<std::mutex> hold(g_lock);
+    Drawn& entry = DrawnLocked(templateId);
+    if (!entry.picture) {
+        Picture picture;
+        if (!FromQImage(entry.image, picture)) return none;
+        picture.AlphaDelete();  // opaque, as every picture of the assembly area
+        entry.picture = MakeDeviceBitmap(std::move(picture));
+    }
+    return entry.picture;
 }
 
 QImage TemplateImage(int templateId) {
-    const Drawn* drawn = Template(templateId);
-    return drawn ? drawn->image : QImage();
+    if (templateId < 0 || templateId >= kTemplateCount) return {};
+    std::lock_guard<std::mutex> hold(g_lock);
+    return DrawnLocked(templateId).image;
 }
 
 }  // namespace vt

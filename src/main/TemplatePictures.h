@@ -10,7 +10,7 @@ namespace vt {
 
 // Template 0..11, drawn once and shared; any thread may ask. Empty for any other number.
 const DeviceBitmap& TemplatePicture(int templateId);
-// The same as drawn for the screen, which a control can show without converting the picture.
+// The same as drawn for the screen, which the window shows; no picture is made for it.
 QImage TemplateImage(int templateId);
 
 }  // namespace vt

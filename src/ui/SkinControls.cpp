@@ -298,9 +298,10 @@ void PictureControl::setPicture(const DeviceBitmap& picture) {
     update();
 }
 
-void PictureControl::setPicture(const DeviceBitmap& picture, const QImage& shown) {
-    if (picture == picture_) return;
-    picture_ = picture;
+void PictureControl::setImage(const QImage& shown) {
+    // The same image again is the same pixels.
+    if (!picture_ && image_.cacheKey() == shown.cacheKey()) return;
+    picture_ = nullptr;
     image_ = shown;
     update();
 }

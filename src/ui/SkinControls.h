@@ -123,9 +123,8 @@ public:
     PictureControl(int id, QWidget* parent);
     int id() const { return id_; }
     void setPicture(const DeviceBitmap& picture);
-    // The same with the picture already converted for the screen (the same pixels), by a caller
-    // that drew it as an image.
-    void setPicture(const DeviceBitmap& picture, const QImage& shown);
+    // Shows an image drawn for the screen, with no picture behind it.
+    void setImage(const QImage& shown);
     const DeviceBitmap& picture() const { return picture_; }
     // Converts the picture for the screen now instead of at the next paint.
     void Prepare();

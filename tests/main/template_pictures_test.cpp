@@ -17,6 +17,8 @@ TEST(TemplatePicture, ShowsEverySlotWhereItStandsAndTheGapsBetween) {
         ASSERT_EQ(b->Width(), uint32_t(kAreaWidth));
         ASSERT_EQ(b->Height(), uint32_t(kAreaHeight));
         const QImage image = ToQImage(*b);
+        // The window shows the image the picture was made from: the same pixels.
+        EXPECT_EQ(TemplateImage(t).convertToFormat(QImage::Format_RGB32), image) << t;
         // A mask of the slots, one pixel wider for anti-aliasing and the shadow below.
         std::vector<char> near(size_t(kAreaWidth * kAreaHeight), 0);
         for (const ScreenRect& s : TemplateSlots(t)) {
@@ -42,6 +44,7 @@ TEST(TemplatePicture, ShowsEverySlotWhereItStandsAndTheGapsBetween) {
             EXPECT_NE(ToQImage(*TemplatePicture(t)), ToQImage(*TemplatePicture(u))) << t << " " << u;
     EXPECT_FALSE(TemplatePicture(12));
     EXPECT_FALSE(TemplatePicture(-1));
+    EXPECT_TRUE(TemplateImage(12).isNull());
 }
 
 }  // namespace
