@@ -163,7 +163,7 @@ void DlgZembra::BuildControls() {
     framingArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
     backgroundHolder_ = new PictureControl(kIdBackgroundHolder, framingArea_);
     backgroundHolder_->setGeometry(0, 0, 320, 240);
-    backgroundHolder_->setPicture(res::ResourcePicture(res::kBackgroundHolder));
+    backgroundHolder_->setImage(res::ResourceImage(res::kBackgroundHolder));
     controls_.insert(kIdBackgroundHolder, backgroundHolder_);
     photoPicture_ = new PictureControl(kIdPhotoPicture, framingArea_);
     photoPicture_->setGeometry(0, 0, 320, 240);

@@ -25,14 +25,14 @@ DeviceBitmap FromImage(const QImage& image) {
     return MakeDeviceBitmap(std::move(picture));
 }
 
-DeviceBitmap Solid(int w, int h, const QColor& color) {
+QImage Solid(int w, int h, const QColor& color) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
-    return FromImage(image);
+    return image;
 }
 
 // The thumbnail frame: the picture goes at (3, 3), 86 × 61, inside a 3 px rim.
-DeviceBitmap ThumbDecoration(bool pressed) {
+QImage ThumbDecoration(bool pressed) {
     const auto& c = Colors();
     QImage image(92, 67, QImage::Format_RGB32);
     QPainter p(&image);
@@ -56,11 +56,11 @@ DeviceBitmap ThumbDecoration(bool pressed) {
     }
     p.fillRect(3, 3, 86, 61, Colors().area);
     p.end();
-    return FromImage(image);
+    return image;
 }
 
 // The chosen background's button: white with a three-pixel accent border around the picture.
-DeviceBitmap BackgroundButtonPressed() {
+QImage BackgroundButtonPressed() {
     QImage image(100, 75, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -71,11 +71,11 @@ DeviceBitmap BackgroundButtonPressed() {
     p.drawRect(0, 3, 3, 69);
     p.drawRect(97, 3, 3, 69);
     p.end();
-    return FromImage(image);
+    return image;
 }
 
 // A sticker button: a light card with a rim, accent-coloured when chosen.
-DeviceBitmap StickerFrame(bool checked) {
+QImage StickerFrame(bool checked) {
     const auto& c = Colors();
     QImage image(61, 45, QImage::Format_RGB32);
     image.fill(checked ? c.accent : c.panel);
@@ -85,11 +85,11 @@ DeviceBitmap StickerFrame(bool checked) {
     p.setPen(checked ? c.accentHover : c.windowBottom);
     p.drawRect(1, 1, 58, 42);
     p.end();
-    return FromImage(image);
+    return image;
 }
 
 // A text layer's thumbnail: "Aa" on a rounded label, on magenta that the list leaves out.
-DeviceBitmap TextLayerThumb() {
+QImage TextLayerThumb() {
     const auto& c = Colors();
     QImage image(80, 60, QImage::Format_RGB32);
     image.fill(QColor(255, 0, 255));
@@ -106,10 +106,11 @@ DeviceBitmap TextLayerThumb() {
     p.setPen(Qt::white);
     p.drawText(QRect(8, 12, 64, 36), Qt::AlignCenter, QStringLiteral("Aa"));
     p.end();
-    return FromImage(image);
+    return image;
 }
 
-DeviceBitmap MakePicture(int id) {
+// The drawn image of a bitmap resource of the first group, or a null image for any other id.
+QImage MakeImage(int id) {
     switch (id) {
         case kBackgroundHolder:
             return Solid(320, 240, QColor(255, 255, 253));  // the engine's white behind a photo
@@ -451,19 +452,37 @@ bool PaintDrawn(QPainter& p, int id, const QSizeF& s) {
     return true;
 }
 
+// Made on first use and kept for the program's life: the image, and the picture once one is asked
+// for. Start-up draws some of them on a second thread while the window is built, hence the lock;
+// entries never move once made.
+struct Made {
+    QImage image;
+    DeviceBitmap picture;
+};
+std::mutex g_madeLock;
+std::map<int, Made> g_made;
+
+Made& MadeLocked(int id) {
+    auto it = g_made.find(id);
+    if (it == g_made.end()) it = g_made.emplace(id, Made{MakeImage(id), nullptr}).first;
+    return it->second;
+}
+
 }  // namespace
 
+QImage ResourceImage(int id) {
+    if (!IsPictureId(id)) return {};
+    std::lock_guard<std::mutex> hold(g_madeLock);
+    return MadeLocked(id).image;
+}
+
 const DeviceBitmap& ResourcePicture(int id) {
-    // Made on first use and kept for the program's life. Start-up draws some of them on a second
-    // thread while the window is built, hence the lock; entries never move once made.
-    static std::mutex lock;
-    static std::map<int, DeviceBitmap> cache;
     static const DeviceBitmap none;
     if (!IsPictureId(id)) return none;
-    std::lock_guard<std::mutex> hold(lock);
-    auto it = cache.find(id);
-    if (it == cache.end()) it = cache.emplace(id, MakePicture(id)).first;
-    return it->second;
+    std::lock_guard<std::mutex> hold(g_madeLock);
+    Made& made = MadeLocked(id);
+    if (!made.picture) made.picture = FromImage(made.image);
+    return made.picture;
 }
 
 QSize ResourceSize(int id) {
@@ -508,9 +527,7 @@ QSize ResourceSize(int id) {
         default:
             break;
     }
-    if (const DeviceBitmap& picture = ResourcePicture(id))
-        return QSize(int(picture->Width()), int(picture->Height()));
-    return {};
+    return ResourceImage(id).size();
 }
 
 QPixmap ResourcePixmap(int id, qreal devicePixelRatio) {
@@ -528,9 +545,9 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
 
-    if (const DeviceBitmap& picture = ResourcePicture(id)) {
+    if (IsPictureId(id)) {
         // Bitmaps are exact pixels: shown 1:1 on ordinary screens, smoothly scaled otherwise.
-        QImage image = ToQImage(*picture);
+        QImage image = ResourceImage(id);
         const QSize device(int(std::ceil(logicalSize.width() * dpr)),
                            int(std::ceil(logicalSize.height() * dpr)));
         if (image.size() != device)
@@ -553,10 +570,10 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
 
 void PaintResource(QPainter& painter, int id, const QRect& rect) {
     if (rect.isEmpty() || ResourceSize(id).isEmpty()) return;
-    if (const DeviceBitmap& picture = ResourcePicture(id)) {
+    if (IsPictureId(id)) {
         // As ResourcePixmap: exact pixels on ordinary screens, smoothly scaled otherwise.
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-        QImage image = ToQImage(*picture);
+        QImage image = ResourceImage(id);
         const QSize device(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
         if (image.size() != device)
             image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -62,6 +62,8 @@ enum Id : int {
 // The picture of a bitmap resource of the first group above, made once and shared; any thread
 // may ask. An empty picture for any other id.
 const DeviceBitmap& ResourcePicture(int id);
+// The same as drawn for the screen (the same pixels): what a control shows, with no conversion.
+QImage ResourceImage(int id);
 
 // A skin piece or icon painted for a screen of the given pixel ratio, at its natural logical size
 // (corners, icons) or at the size asked (edges and centres may be asked at any size).

@@ -35,6 +35,8 @@ TEST(ResourcePicture, FixedBitmapsHaveTheirSizesAndColours) {
         EXPECT_EQ(b->Height(), c.h) << c.id;
         EXPECT_EQ(b->Bpp(), 24u) << c.id;
         EXPECT_FALSE(b->HasAlpha()) << c.id;
+        // A control that shows the image shows the picture's very pixels.
+        EXPECT_EQ(res::ResourceImage(c.id).convertToFormat(QImage::Format_RGB32), ToQImage(*b)) << c.id;
         if (c.uniform) {
             const Rgba first = b->PixelColor(0, 0);
             if (c.colour != Rgba{}) {
@@ -46,7 +48,10 @@ TEST(ResourcePicture, FixedBitmapsHaveTheirSizesAndColours) {
     }
     // The text layer's thumbnail stands on magenta, the colour the layer list leaves out.
     EXPECT_EQ(res::ResourcePicture(res::kTextLayerThumb)->PixelColor(0, 59), (Rgba{255, 0, 255, 255}));
-    for (int id : {0, 275, 510, 525, 538, 600}) EXPECT_FALSE(res::ResourcePicture(id)) << id;
+    for (int id : {0, 275, 510, 525, 538, 600}) {
+        EXPECT_FALSE(res::ResourcePicture(id)) << id;
+        EXPECT_TRUE(res::ResourceImage(id).isNull()) << id;
+    }
 }
 
 TEST(ResourcePicture, ThumbDecorationsFrameTheThumbnailPlace) {
