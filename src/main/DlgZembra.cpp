@@ -54,11 +54,16 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     // The picture of the first layout is drawn on a thread of Qt's pool (where Qt draws a large
     // fill at once; elsewhere it hands the fill to the pool in pieces and waits). Its numbers, once
     // fontconfig is set up, also set up Qt's font database, which the first text drawn here would
-    // wait for. The library is listed and its first frame and photo read on another thread, while
-    // this one builds the controls; they touch neither the library's lists nor its pictures until
-    // it is joined below.
+    // wait for. The library is listed and its first frame and photo read, and converted for the
+    // screen, on another thread, while this one builds the controls; they touch neither the
+    // library's lists nor its pictures until it is joined below.
     std::future<void> templates = RunOnPool([] { TemplateImage(0); });
-    std::future<void> library = std::async(std::launch::async, [this] { state_.LoadLibrary(); });
+    QImage firstFrame, firstPhoto;
+    std::future<void> library = std::async(std::launch::async, [this, &firstFrame, &firstPhoto] {
+        state_.LoadLibrary();
+        firstFrame = TransparentPicture::SeeThrough(state_.framePreview());
+        if (const DeviceBitmap& photo = state_.photoPreview()) firstPhoto = ToQImage(*photo);
+    });
     SetMainWindow(this);
     composition().SetHost(this);
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
@@ -74,12 +79,8 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     WaitForFontSetUp();
     SetTextsAhead();
     library.get();
-    ShowFrame();
-    ShowPhoto();
-    // Until the skin, the layout's picture and the button faces are drawn, this thread readies
-    // the rest of what the first paint shows.
-    photoPicture_->Prepare();
-    backgroundHolder_->Prepare();
+    framePreview_->setShown(state_.framePreview(), firstFrame);
+    ShowPhoto(firstPhoto);
     skin.get();
     PrepareSkin();
     faces.get();
@@ -179,10 +180,13 @@ void DlgZembra::ShowMode(int mode) {
 
 void DlgZembra::ShowFrame() { framePreview_->setPicture(state_.framePreview()); }
 
-void DlgZembra::ShowPhoto() {
+void DlgZembra::ShowPhoto(const QImage& shown) {
     const QRect r = ToQRect(state_.photoRect()).translated(-kFramingArea.left, -kFramingArea.top);
     photoPicture_->setGeometry(r);
-    photoPicture_->setPicture(state_.photoPreview());
+    if (shown.isNull())
+        photoPicture_->setPicture(state_.photoPreview());
+    else
+        photoPicture_->setPicture(state_.photoPreview(), shown);
 }
 
 void DlgZembra::SyncSlots(int slot) {

@@ -128,7 +128,8 @@ private:
     void OfferUpdate(const std::string& newest);
 
     void ShowFrame();
-    void ShowPhoto();
+    // shown: the photo's preview already converted for the screen, when the caller has it.
+    void ShowPhoto(const QImage& shown = QImage());
     void SyncSlots(int slot);
     void SyncLayoutControls();
     void ShowLibraryPage(LibraryKind kind, PageMove move);

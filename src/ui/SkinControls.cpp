@@ -242,36 +242,47 @@ void SkinSlider::leaveEvent(QEvent* event) {
 
 TransparentPicture::TransparentPicture(int id, QWidget* parent) : QWidget(parent), id_(id) {}
 
-void TransparentPicture::setPicture(const DeviceBitmap& picture, Rgba keyColour) {
-    picture_ = picture;
-    image_ = picture ? ToQImage(*picture) : QImage();
-    if (!image_.isNull()) {
-        // Only ARGB32 can hold the cleared alpha; converting afterwards would make it opaque black.
-        // RGB32 pixels already read as opaque ARGB32 ones, so that one needs no copy.
-        if (image_.format() == QImage::Format_RGB32)
-            image_.reinterpretAsFormat(QImage::Format_ARGB32);
-        else if (image_.format() != QImage::Format_ARGB32)
-            image_ = image_.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = qRgb(keyColour.r, keyColour.g, keyColour.b) & 0xffffff;
-        const int width = image_.width();
-        for (int y = 0; y < image_.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                if ((line[x] & 0xffffff) == key) line[x] = 0;
-        }
+namespace {
+
+QImage WithoutKey(const DeviceBitmap& picture, Rgba keyColour) {
+    if (!picture) return {};
+    QImage image = ToQImage(*picture);
+    if (image.isNull()) return image;
+    // Only ARGB32 can hold the cleared alpha; converting afterwards would make it opaque black.
+    // RGB32 pixels already read as opaque ARGB32 ones, so that one needs no copy.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(keyColour.r, keyColour.g, keyColour.b) & 0xffffff;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if ((line[x] & 0xffffff) == key) line[x] = 0;
     }
-    update();
+    return image;
 }
 
-void TransparentPicture::setPicture(const DeviceBitmap& picture) {
-    if (!picture || !picture->IsValid()) {
-        setPicture(picture, Rgba{});
-        return;
-    }
+}  // namespace
+
+void TransparentPicture::setPicture(const DeviceBitmap& picture, Rgba keyColour) {
+    setShown(picture, WithoutKey(picture, keyColour));
+}
+
+QImage TransparentPicture::SeeThrough(const DeviceBitmap& picture) {
+    if (!picture || !picture->IsValid()) return WithoutKey(picture, Rgba{});
     // The centre pixel, counting rows from the top; the picture counts them from the bottom.
     const uint32_t w = picture->Width(), h = picture->Height();
-    const Rgba key = picture->PixelColor(w / 2, h - 1 - h / 2);
-    setPicture(picture, key);
+    return WithoutKey(picture, picture->PixelColor(w / 2, h - 1 - h / 2));
+}
+
+void TransparentPicture::setPicture(const DeviceBitmap& picture) { setShown(picture, SeeThrough(picture)); }
+
+void TransparentPicture::setShown(const DeviceBitmap& picture, const QImage& seeThrough) {
+    picture_ = picture;
+    image_ = seeThrough;
+    update();
 }
 
 void TransparentPicture::setOpacity(int alpha) {
@@ -295,6 +306,12 @@ void PictureControl::setPicture(const DeviceBitmap& picture) {
     // Converted when first painted: a picture set more than once before it is shown, or set on a
     // control that stays hidden, costs nothing.
     image_ = QImage();
+    update();
+}
+
+void PictureControl::setPicture(const DeviceBitmap& picture, const QImage& shown) {
+    picture_ = picture;
+    image_ = shown;
     update();
 }
 

@@ -99,6 +99,9 @@ public:
     // Pixels of exactly keyColour are not drawn; an empty picture draws nothing.
     void setPicture(const DeviceBitmap& picture, Rgba keyColour);
     void setPicture(const DeviceBitmap& picture);  // key: the picture's centre pixel
+    // What setPicture(picture) shows, made on any thread; setShown takes it with its picture.
+    static QImage SeeThrough(const DeviceBitmap& picture);
+    void setShown(const DeviceBitmap& picture, const QImage& seeThrough);
     // 0..255: the frame preview shows the frame as translucent as it will be laid on.
     void setOpacity(int opacity);
     int opacity() const { return opacity_; }
@@ -125,6 +128,8 @@ public:
     void setPicture(const DeviceBitmap& picture);
     // Shows an image drawn for the screen, with no picture behind it.
     void setImage(const QImage& shown);
+    // Shows picture as shown, its very pixels already converted for the screen (on any thread).
+    void setPicture(const DeviceBitmap& picture, const QImage& shown);
     const DeviceBitmap& picture() const { return picture_; }
     // Converts the picture for the screen now instead of at the next paint.
     void Prepare();
