@@ -820,7 +820,15 @@ void PaintPanel(QPainter& painter, const QRect& rect) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The card's rim and shadow lie outside rect, so pictures drawn over the whole rect keep them.
     const QRectF rim = QRectF(rect).adjusted(-0.5, -0.5, 0.5, 0.5);
+    // The opaque panel covers rect whole, so the shadow is blended only around it: at a whole
+    // pixel ratio rect's edges are pixel edges, and the pixels come out the same.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    painter.save();
+    if (c.panel.alpha() == 255 && dpr == std::floor(dpr))
+        painter.setClipRegion(QRegion(rect.adjusted(-8, -8, 8, 8)).subtracted(QRegion(rect)),
+                              Qt::IntersectClip);
     PaintSoftShadow(painter, rim.adjusted(-0.5, -0.5, 0.5, 0.5), 3, 3, 36);
+    painter.restore();
     painter.setPen(QPen(c.panelBorder, 1));
     painter.setBrush(c.panel);
     painter.drawRoundedRect(rim, 3, 3);
