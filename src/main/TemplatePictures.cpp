@@ -4,9 +4,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
-#include <array>
 #include <cmath>
-#include <mutex>
 
 #include "framing/Layouts.h"
 #include "main/FontSetUp.h"
@@ -68,20 +66,11 @@ QImage DrawTemplateImage(int templateId) {
     return image;
 }
 
-// Template 0..11 as drawn, once, and as a picture once one is asked for: the window shows the
-// image. Start-up draws the first one on a second thread while the window is built, hence the
-// lock; entries never change once made.
-struct Drawn {
-    QImage image;
-    DeviceBitmap picture;
-};
-std::mutex g_lock;
-std::array<Drawn, kTemplateCount> g_drawn;
-
-Drawn& DrawnLocked(int templateId) {
-    Drawn& entry = g_drawn[size_t(templateId)];
-    if (entry.image.isNull()) entry.image = DrawTemplateImage(templateId);
-    return entry;
+// Template 0..11 as drawn, once. Start-up draws the first one on a second thread while the window
+// is built.
+DrawnImages& Drawn() {
+    static DrawnImages drawn(DrawTemplateImage);
+    return drawn;
 }
 
 }  // namespace
@@ -89,21 +78,12 @@ Drawn& DrawnLocked(int templateId) {
 const DeviceBitmap& TemplatePicture(int templateId) {
     static const DeviceBitmap none;
     if (templateId < 0 || templateId >= kTemplateCount) return none;
-    std::lock_guard<std::mutex> hold(g_lock);
-    Drawn& entry = DrawnLocked(templateId);
-    if (!entry.picture) {
-        Picture picture;
-        if (!FromQImage(entry.image, picture)) return none;
-        picture.AlphaDelete();  // opaque, as every picture of the assembly area
-        entry.picture = MakeDeviceBitmap(std::move(picture));
-    }
-    return entry.picture;
+    return Drawn().Picture(templateId);
 }
 
 QImage TemplateImage(int templateId) {
     if (templateId < 0 || templateId >= kTemplateCount) return {};
-    std::lock_guard<std::mutex> hold(g_lock);
-    return DrawnLocked(templateId).image;
+    return Drawn().Image(templateId);
 }
 
 }  // namespace vt

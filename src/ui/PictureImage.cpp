@@ -81,4 +81,28 @@ QPixmap ToPixmap(const DeviceBitmap& bitmap) {
     return bitmap ? QPixmap::fromImage(ToQImage(*bitmap)) : QPixmap();
 }
 
+DrawnImages::Entry& DrawnImages::Locked(int key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) it = entries_.emplace(key, Entry{draw_(key), nullptr}).first;
+    return it->second;
+}
+
+QImage DrawnImages::Image(int key) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Locked(key).image;
+}
+
+const DeviceBitmap& DrawnImages::Picture(int key) {
+    std::lock_guard<std::mutex> hold(lock_);
+    Entry& entry = Locked(key);
+    if (!entry.picture && !entry.image.isNull()) {
+        vt::Picture picture;
+        if (FromQImage(entry.image, picture)) {
+            picture.AlphaDelete();
+            entry.picture = MakeDeviceBitmap(std::move(picture));
+        }
+    }
+    return entry.picture;
+}
+
 }  // namespace vt

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <functional>
+#include <map>
+#include <mutex>
 
 #include "base/Geometry.h"
 #include "imaging/Picture.h"
@@ -17,6 +20,28 @@ QImage ToQImage(const Picture& picture);
 QPixmap ToPixmap(const DeviceBitmap& bitmap);
 // The picture becomes a 24-bit copy of the image (with an alpha plane when the image has one).
 bool FromQImage(const QImage& image, Picture& picture);
+
+// Images drawn once for the screen, by key, each with an opaque 24-bit picture made from it when
+// first asked for: a window shows the image, the framing code takes the picture. Any thread may
+// ask (the first asker draws, the others wait); entries never move once made.
+class DrawnImages {
+public:
+    explicit DrawnImages(std::function<QImage(int key)> draw) : draw_(std::move(draw)) {}
+    QImage Image(int key);
+    // Null when the image is.
+    const DeviceBitmap& Picture(int key);
+
+private:
+    struct Entry {
+        QImage image;
+        DeviceBitmap picture;
+    };
+    Entry& Locked(int key);
+
+    std::function<QImage(int)> draw_;
+    std::mutex lock_;
+    std::map<int, Entry> entries_;
+};
 
 // A window rectangle (right and bottom outside) as Qt's rectangle.
 inline QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }

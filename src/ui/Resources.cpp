@@ -5,8 +5,6 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 #include "ui/PictureImage.h"
 #include "ui/Skin.h"
@@ -16,14 +14,6 @@ namespace vt::res {
 namespace {
 
 using skin::Colors;
-
-DeviceBitmap FromImage(const QImage& image) {
-    Picture picture;
-    if (!FromQImage(image, picture)) return {};
-    // Skin bitmaps are opaque: a plain 24-bit picture, as the framing code expects.
-    picture.AlphaDelete();
-    return MakeDeviceBitmap(std::move(picture));
-}
 
 QImage Solid(int w, int h, const QColor& color) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -452,37 +442,20 @@ bool PaintDrawn(QPainter& p, int id, const QSizeF& s) {
     return true;
 }
 
-// Made on first use and kept for the program's life: the image, and the picture once one is asked
-// for. Start-up draws some of them on a second thread while the window is built, hence the lock;
-// entries never move once made.
-struct Made {
-    QImage image;
-    DeviceBitmap picture;
-};
-std::mutex g_madeLock;
-std::map<int, Made> g_made;
-
-Made& MadeLocked(int id) {
-    auto it = g_made.find(id);
-    if (it == g_made.end()) it = g_made.emplace(id, Made{MakeImage(id), nullptr}).first;
-    return it->second;
+// Made on first use and kept for the program's life. Start-up draws some of them on a second
+// thread while the window is built.
+DrawnImages& Made() {
+    static DrawnImages made(MakeImage);
+    return made;
 }
 
 }  // namespace
 
-QImage ResourceImage(int id) {
-    if (!IsPictureId(id)) return {};
-    std::lock_guard<std::mutex> hold(g_madeLock);
-    return MadeLocked(id).image;
-}
+QImage ResourceImage(int id) { return IsPictureId(id) ? Made().Image(id) : QImage(); }
 
 const DeviceBitmap& ResourcePicture(int id) {
     static const DeviceBitmap none;
-    if (!IsPictureId(id)) return none;
-    std::lock_guard<std::mutex> hold(g_madeLock);
-    Made& made = MadeLocked(id);
-    if (!made.picture) made.picture = FromImage(made.image);
-    return made.picture;
+    return IsPictureId(id) ? Made().Picture(id) : none;
 }
 
 QSize ResourceSize(int id) {
