@@ -507,6 +507,24 @@ QPixmap ResourcePixmap(int id, qreal devicePixelRatio) {
     return ResourcePixmap(id, ResourceSize(id), devicePixelRatio);
 }
 
+namespace {
+
+QSize DeviceSize(const QSize& logicalSize, qreal dpr) {
+    return QSize(int(std::ceil(logicalSize.width() * dpr)), int(std::ceil(logicalSize.height() * dpr)));
+}
+
+// A bitmap resource for a place of logicalSize on a screen of ratio dpr: its exact pixels on
+// ordinary screens, smoothly scaled otherwise.
+QImage BitmapAt(int id, const QSize& logicalSize, qreal dpr) {
+    QImage image = ResourceImage(id);
+    const QSize device = DeviceSize(logicalSize, dpr);
+    if (image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+}  // namespace
+
 QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio) {
     if (logicalSize.isEmpty() || ResourceSize(id).isEmpty()) return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -519,19 +537,12 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
 
     if (IsPictureId(id)) {
-        // Bitmaps are exact pixels: shown 1:1 on ordinary screens, smoothly scaled otherwise.
-        QImage image = ResourceImage(id);
-        const QSize device(int(std::ceil(logicalSize.width() * dpr)),
-                           int(std::ceil(logicalSize.height() * dpr)));
-        if (image.size() != device)
-            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pixmap = QPixmap::fromImage(image);
-        pixmap.setDevicePixelRatio(dpr);
+        pixmap = QPixmap::fromImage(BitmapAt(id, logicalSize, dpr));
         QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
 
-    pixmap = QPixmap(int(std::ceil(logicalSize.width() * dpr)), int(std::ceil(logicalSize.height() * dpr)));
+    pixmap = QPixmap(DeviceSize(logicalSize, dpr));
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -544,14 +555,8 @@ QPixmap ResourcePixmap(int id, const QSize& logicalSize, qreal devicePixelRatio)
 void PaintResource(QPainter& painter, int id, const QRect& rect) {
     if (rect.isEmpty() || ResourceSize(id).isEmpty()) return;
     if (IsPictureId(id)) {
-        // As ResourcePixmap: exact pixels on ordinary screens, smoothly scaled otherwise.
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-        QImage image = ResourceImage(id);
-        const QSize device(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
-        if (image.size() != device)
-            image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        image.setDevicePixelRatio(dpr);
-        painter.drawImage(rect.topLeft(), image);
+        painter.drawImage(rect.topLeft(), BitmapAt(id, rect.size(), dpr));
         return;
     }
     painter.save();
