@@ -183,10 +183,7 @@ void DlgZembra::ShowFrame() { framePreview_->setPicture(state_.framePreview()); 
 void DlgZembra::ShowPhoto(const QImage& shown) {
     const QRect r = ToQRect(state_.photoRect()).translated(-kFramingArea.left, -kFramingArea.top);
     photoPicture_->setGeometry(r);
-    if (shown.isNull())
-        photoPicture_->setPicture(state_.photoPreview());
-    else
-        photoPicture_->setPicture(state_.photoPreview(), shown);
+    photoPicture_->setPicture(state_.photoPreview(), shown);
 }
 
 void DlgZembra::SyncSlots(int slot) {

@@ -299,18 +299,12 @@ void TransparentPicture::paintEvent(QPaintEvent*) {
 
 PictureControl::PictureControl(int id, QWidget* parent) : QWidget(parent), id_(id) {}
 
-void PictureControl::setPicture(const DeviceBitmap& picture) {
-    // The same shared picture again is the same pixels: nothing to convert or repaint.
-    if (picture == picture_) return;
-    picture_ = picture;
-    // Converted when first painted: a picture set more than once before it is shown, or set on a
-    // control that stays hidden, costs nothing.
-    image_ = QImage();
-    update();
-}
-
 void PictureControl::setPicture(const DeviceBitmap& picture, const QImage& shown) {
+    // The same shared picture again is the same pixels: nothing to convert or repaint.
+    if (picture == picture_ && shown.isNull()) return;
     picture_ = picture;
+    // Without shown, converted when first painted: a picture set more than once before it is
+    // shown, or set on a control that stays hidden, costs nothing.
     image_ = shown;
     update();
 }

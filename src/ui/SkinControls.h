@@ -125,11 +125,11 @@ class PictureControl : public QWidget {
 public:
     PictureControl(int id, QWidget* parent);
     int id() const { return id_; }
-    void setPicture(const DeviceBitmap& picture);
+    // shown: the picture's very pixels already converted for the screen (on any thread), when the
+    // caller has them.
+    void setPicture(const DeviceBitmap& picture, const QImage& shown = QImage());
     // Shows an image drawn for the screen, with no picture behind it.
     void setImage(const QImage& shown);
-    // Shows picture as shown, its very pixels already converted for the screen (on any thread).
-    void setPicture(const DeviceBitmap& picture, const QImage& shown);
     const DeviceBitmap& picture() const { return picture_; }
     // Converts the picture for the screen now instead of at the next paint.
     void Prepare();

@@ -80,33 +80,31 @@ void SkinWindow::PrepareSkin() {
     background_ = QPixmap::fromImage(std::move(skin));
 }
 
-std::future<void> SkinWindow::PrepareButtons() const {
+std::vector<skin::ButtonLook> SkinWindow::ShownLooks() const {
     std::vector<skin::ButtonLook> looks;
     for (const SkinButton* button : findChildren<SkinButton*>())
         if (button->isVisibleTo(this))
             if (std::optional<skin::ButtonLook> look = button->Look()) looks.push_back(std::move(*look));
-    return RunOnPool([looks = std::move(looks)] {
+    return looks;
+}
+
+std::future<void> SkinWindow::PrepareButtons() const {
+    return RunOnPool([looks = ShownLooks()] {
         for (const skin::ButtonLook& look : looks) skin::PrepareButton(look);
     });
 }
 
 void SkinWindow::SetTextsAhead() const {
     std::vector<const SkinLabel*> labels;
-    std::vector<skin::ButtonLook> looks;
     QSize room;
-    for (const QWidget* child : findChildren<QWidget*>()) {
-        if (!child->isVisibleTo(this)) continue;
-        if (const auto* label = qobject_cast<const SkinLabel*>(child); label && !label->text().isEmpty()) {
+    for (const SkinLabel* label : findChildren<SkinLabel*>())
+        if (label->isVisibleTo(this) && !label->text().isEmpty()) {
             labels.push_back(label);
-        } else if (const auto* button = qobject_cast<const SkinButton*>(child)) {
-            std::optional<skin::ButtonLook> look = button->Look();
-            if (!look || look->text.isEmpty()) continue;
-            looks.push_back(std::move(*look));
-        } else {
-            continue;
+            room = room.expandedTo(label->size());
         }
-        room = room.expandedTo(child->size());
-    }
+    const std::vector<skin::ButtonLook> looks = ShownLooks();
+    for (const skin::ButtonLook& look : looks)
+        if (!look.text.isEmpty()) room = room.expandedTo(look.size);
     if (room.isEmpty()) return;
     const qreal dpr = devicePixelRatioF();
     QImage scratch((QSizeF(room) * dpr).toSize(), QImage::Format_RGB32);

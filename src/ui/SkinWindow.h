@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <vector>
 
 #include "base/Pages.h"
+#include "ui/Skin.h"
 
 class QAbstractButton;
 class QPainter;
@@ -96,6 +98,8 @@ private:
     QAbstractButton* defaultButton_ = nullptr;
     NinePiece pieces_;
     QImage DrawSkin(const QSize& logical, qreal dpr);
+    // The looks of the skinned buttons the window shows once it is shown.
+    std::vector<skin::ButtonLook> ShownLooks() const;
 
     QPixmap background_;
     QImage drawnSkin_;  // drawn by StartSkin's task, not yet taken
