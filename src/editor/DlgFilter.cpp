@@ -94,6 +94,7 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     AddCommand(kIdMedian, "Median", kColumns[4], 407, 80, filter(FilterCommand::kMedian));
     AddCommand(kIdFunnyFace, "Add funny face", 274, 468, 100, [this] { AddFunnyFace(); });
     AddCommand(kIdSavePrint, "Save/Print photo", 378, 468, 100, [this] {
+        SettleSliders();
         if (!busy_ && services_.printPhoto && edit_.photoBitmap())
             services_.printPhoto(this, edit_.photoBitmap());
     });
@@ -129,14 +130,21 @@ void DlgFilter::AddCommand(int id, const char* caption, int x, int y, int w, std
 
 void DlgFilter::ShowPhoto() { preview_->setPicture(edit_.photoBitmap()); }
 
+void DlgFilter::SettleSliders() {
+    // A move by the keys still waiting for its pause is applied before anything else happens.
+    for (SkinSlider* s : sliders_) s->settle();
+}
+
 void DlgFilter::Direct(const std::function<void()>& action) {
     if (busy_) return;
+    SettleSliders();
     action();
     ShowPhoto();
 }
 
 void DlgFilter::RunOnWorker(FilterCommand command) {
     if (busy_) return;
+    SettleSliders();
     SetSliderMode(SliderMode::kNone);
     if (!edit_.HasPhoto()) return;
     busy_ = true;
@@ -159,6 +167,7 @@ void DlgFilter::RunOnWorker(FilterCommand command) {
 }
 
 void DlgFilter::SetSliderMode(SliderMode mode) {
+    SettleSliders();
     sliderMode_ = mode;
     for (int i = 0; i < 3; ++i) {
         labels_[i]->hide();
@@ -220,6 +229,7 @@ void DlgFilter::OnSliderReleased() {
 
 void DlgFilter::AddFunnyFace() {
     if (busy_ || !services_.addFunnyFace || !edit_.HasPhoto()) return;
+    SettleSliders();
     std::optional<Picture> composed = services_.addFunnyFace(this, edit_.photoBitmap());
     if (!composed || !composed->IsValid()) return;
     edit_.ReplacePhoto(*composed);
@@ -227,7 +237,9 @@ void DlgFilter::AddFunnyFace() {
 }
 
 void DlgFilter::accept() {
-    if (!busy_) SkinWindow::accept();
+    if (busy_) return;
+    SettleSliders();
+    SkinWindow::accept();
 }
 
 void DlgFilter::reject() {

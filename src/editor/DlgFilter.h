@@ -93,6 +93,7 @@ private:
     // Runs a command of the window's thread unless a filter is running; then shows the result.
     void Direct(const std::function<void()>& action);
     void SetSliderMode(SliderMode mode);
+    void SettleSliders();
     void OnSliderReleased();
     void AddFunnyFace();
     void ShowPhoto();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/Stretch.h"
+
 namespace vt {
 namespace {
 
@@ -169,7 +171,7 @@ bool FitScale(Picture& picture, uint32_t width, uint32_t height) {
     nw = std::max<uint64_t>(nw, 1);
     nh = std::max<uint64_t>(nh, 1);
     if (nw == w && nh == h) return true;
-    return picture.Resample(uint32_t(nw), uint32_t(nh));
+    return StretchFast(picture, picture, uint32_t(nw), uint32_t(nh));
 }
 
 bool Brightness(Picture& picture, int percent) {

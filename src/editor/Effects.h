@@ -3,8 +3,9 @@
 // returns false (leaving it unchanged) only for an empty picture. Rows count from the bottom.
 //
 // Pictures of 8 bits or less: the slider adjustments and Negative change the colour table only;
-// the filters and Mosaic work on the indices of a grey-scale 8-bit picture, and bring any other
-// palette picture to 24 bits and back to 8 (the fixed palette) around the work.
+// the filters work on the indices of a grey-scale 8-bit picture, and bring any other palette
+// picture to 24 bits and back onto its own palette (nearest entry) around the work. Mosaic works
+// on 24-bit pictures only.
 
 #include <cstdint>
 
@@ -33,13 +34,13 @@ bool Flip(Picture& picture);
 bool Mirror(Picture& picture);
 bool Rotate90Right(Picture& picture);  // clockwise as seen
 bool Rotate90Left(Picture& picture);
-// The largest size of the same proportions inside width × height (the other side truncated), by
-// the smooth resample.
+// The largest size of the same proportions inside width × height (the other side truncated),
+// stretched colour on colour: pixels are repeated or dropped, never blended.
 bool FitScale(Picture& picture, uint32_t width, uint32_t height);
 
 // Blocks of n × n counted from the top-left corner as seen, so that the smaller blocks lie along
-// the right and bottom edges; each block gets the truncated average of its pixels. Only for
-// 1 < n < width and n < height; otherwise the picture stays as it is.
+// the right and bottom edges; each block gets the truncated average of its pixels. Only for 24-bit
+// pictures and 1 < n < width and n < height; otherwise the picture stays as it is.
 bool Mosaic(Picture& picture, uint32_t n);
 
 // Slider adjustments, exact integer arithmetic per channel, with k = percent × 128 / 100.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/Effects.h"
@@ -10,9 +11,29 @@
 namespace vt {
 namespace {
 
+// Puts the colours of a 24-bit picture back onto the palette picture it was made from: each pixel
+// takes the nearest entry of that picture's own palette (its depth, palette and key stay), and the
+// alpha plane, which the work may have moved, comes along.
+void BackOntoOwnPalette(const Picture& colour, Picture& picture) {
+    std::unordered_map<uint32_t, uint8_t> nearest;
+    for (uint32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* p = colour.Row(y);
+        for (uint32_t x = 0; x < picture.Width(); ++x, p += 3) {
+            const uint32_t key = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            auto [at, added] = nearest.try_emplace(key, 0);
+            if (added) at->second = picture.NearestIndex(Rgba{p[0], p[1], p[2], 0});
+            picture.SetPixelIndex(x, y, at->second);
+        }
+    }
+    if (!colour.HasAlpha()) return;
+    if (!picture.HasAlpha()) picture.AlphaCreate();
+    for (uint32_t y = 0; y < picture.Height(); ++y)
+        std::copy_n(colour.AlphaRow(y), picture.Width(), picture.AlphaRow(y));
+}
+
 // Runs work(picture, bytes per pixel) on 24-bit pictures and on the indices of grey-scale 8-bit
 // ones (there the index is the grey level); any other palette picture goes through 24 bits and
-// comes back on the fixed 256-colour palette.
+// comes back onto its own palette.
 template <typename Work>
 bool OnColourBytes(Picture& picture, Work work) {
     if (!picture.IsValid()) return false;
@@ -21,10 +42,12 @@ bool OnColourBytes(Picture& picture, Work work) {
         return true;
     }
     Picture copy(picture);
-    if (!copy.IncreaseBpp24()) return false;
+    if (!copy.IncreaseBpp24()) {
+        picture.SetLastError(copy.LastError());
+        return false;
+    }
     work(copy, 3);
-    if (!copy.DecreaseBpp8()) return false;
-    picture.Swap(copy);
+    BackOntoOwnPalette(copy, picture);
     return true;
 }
 
@@ -50,9 +73,10 @@ constexpr int TotalWeight(const KernelSpec& s) {
     return t;
 }
 
-// A pixel on the picture's rim: neighbours outside are skipped and the sum is scaled up by the
-// kernel's total weight over the weight used. When either weight is 0 (edge, emboss, or a rim
-// whose used weights cancel) scaling means nothing or divides by zero, so the plain sum stands.
+// A pixel on the picture's rim: neighbours outside are skipped and the sum is scaled by the
+// kernel's total weight over the weight used. A kernel of total weight 0 (edge, emboss) scales
+// the sum to 0, so its rim shows the offset, as a flat inside does; a rim whose used weights
+// cancel has nothing to scale by and keeps its plain sum.
 uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y, int ch, int c) {
     const int w = int(src.Width()), h = int(src.Height());
     long sum = 0;
@@ -69,7 +93,10 @@ uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y, int c
         }
     }
     const int total = TotalWeight(s);
-    if (used != 0 && total != 0 && used != total) sum = sum * total / used;
+    if (total == 0)
+        sum = 0;
+    else if (used != 0 && used != total)
+        sum = sum * total / used;
     return Clamp255(int(s.offset + sum / s.divisor));
 }
 
@@ -274,7 +301,8 @@ bool Median(Picture& picture) {
 
 bool Mosaic(Picture& picture, uint32_t n) {
     if (!picture.IsValid()) return false;
-    if (n < 2 || n >= picture.Width() || n >= picture.Height()) return true;
+    // Averages of palette indices mean nothing, and averaged colours would not be on the palette.
+    if (picture.Bpp() != 24 || n < 2 || n >= picture.Width() || n >= picture.Height()) return true;
     return OnColourBytes(picture, [n](Picture& p, int c) {
         const uint32_t w = p.Width(), h = p.Height();
         // top counts rows from the top as seen; storage rows run the other way.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 
@@ -66,6 +68,39 @@ TEST(TessalyEffect, AppliesOperationsInOrder) {
     for (const char* name : {"a.bmp", "b.bmp"})
         ASSERT_EQ(test::RunProgram({VT_TESSALY, "effect", in, dir.file(name), "noise=7", "jitter=3"}), 0);
     EXPECT_EQ(test::ReadFileBytes(dir.file("a.bmp")), test::ReadFileBytes(dir.file("b.bmp")));
+}
+
+// A palette picture keeps its own palette: the filters put each colour on its nearest entry, and
+// Mosaic, whose averages would leave the palette, leaves it alone.
+TEST(TessalyEffect, PalettePicturesKeepTheirOwnPalette) {
+    test::TempDir dir;
+    const std::string in = dir.file("palette.bmp");
+    Picture p;
+    ASSERT_TRUE(p.Create(24, 24, 8));
+    for (uint32_t i = 0; i < 256; ++i)
+        p.SetPaletteColor(i, MakeRgb(uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 53 + 100)));
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 24; ++x) p.SetPixelIndex(x, y, uint8_t((x / 3 * 5 + y / 4 * 3) % 16));
+    ASSERT_TRUE(p.Save(in, kTypeBmp));
+    std::vector<Rgba> palette(p.Palette(), p.Palette() + p.PaletteSize());
+
+    for (const char* op : {"mosaic=4", "unsharp", "blur", "median", "jitter=3"}) {
+        SCOPED_TRACE(op);
+        const std::string out = dir.file("out.bmp");
+        ASSERT_EQ(test::RunProgram({VT_TESSALY, "effect", in, out, op}), 0);
+        Picture result;
+        ASSERT_TRUE(result.Load(out, kTypeBmp));
+        ASSERT_EQ(result.Bpp(), 8u);
+        bool changed = false;
+        for (uint32_t y = 0; y < 24; ++y)
+            for (uint32_t x = 0; x < 24; ++x) {
+                Rgba c = result.PixelColor(x, y);
+                c.a = 0;
+                ASSERT_NE(std::find(palette.begin(), palette.end(), c), palette.end()) << x << "," << y;
+                changed = changed || result.PixelIndex(x, y) != p.PixelIndex(x, y);
+            }
+        EXPECT_EQ(changed, std::string(op) != "mosaic=4");
+    }
 }
 
 TEST(TessalyEffect, BadOperationsWriteNothing) {

@@ -253,6 +253,31 @@ TEST(PhotoEditor, EachSliderReleaseWorksOnThePictureAsItIsThen) {
     EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(90, 135, 80));
 }
 
+// The keys move a slider as a drag does: the adjustment runs once, at the last position, when the
+// keys have been let go; a command given before that pause applies it first.
+TEST(PhotoEditor, KeysMoveASliderAndItsAdjustmentRunsOnceWhenLetGo) {
+    Editor e(MakeDeviceBitmap(test::Solid(320, 240, MakeRgb(40, 60, 80))));
+    e.Click(DlgFilter::kIdColorBalance);
+    SkinSlider* red = e.Slider(DlgFilter::kIdSlider1);
+    red->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(red, Qt::Key_Right);
+    EXPECT_EQ(red->position(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.edit().HistorySize() > 1; }, 5000));
+    EXPECT_EQ(e.edit().HistorySize(), 2u);
+    EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(45, 60, 80));
+    EXPECT_EQ(e.Text(DlgFilter::kIdValue1), "5");
+    QTest::qWait(SkinSlider::kKeySettleMs + 100);
+    EXPECT_EQ(e.edit().HistorySize(), 2u);
+
+    for (int i = 0; i < 3; ++i) QTest::keyClick(red, Qt::Key_Right);
+    e.Click(DlgFilter::kIdHueSaturation);
+    EXPECT_EQ(e.edit().HistorySize(), 3u);
+    EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(53, 60, 80));
+    EXPECT_EQ(e.window->sliderMode(), SliderMode::kHueSaturation);
+    QTest::qWait(SkinSlider::kKeySettleMs + 100);
+    EXPECT_EQ(e.edit().HistorySize(), 3u);
+}
+
 TEST(PhotoEditor, NoSecondOperationStartsWhileOneRuns) {
     // Large enough that the median is still running when the first queued event arrives.
     Editor e(MakeDeviceBitmap(test::PhotoLike(3000, 2000)));
