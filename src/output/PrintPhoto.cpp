@@ -14,8 +14,9 @@ PrintPhoto::PrintPhoto(const Picture& source, const std::string& backgroundFolde
         if (PictureTypeFromExtension(f) != kTypeUnknown) backgroundFiles_.push_back(std::move(f));
 }
 
-void PrintPhoto::BuildOutputPicture(int width, int height) {
-    if (!sourceImage_.IsValid()) return;
+PrintPhoto::OutputSize PrintPhoto::BuildOutputPicture(int width, int height) {
+    OutputSize made;
+    if (!sourceImage_.IsValid()) return made;
     Picture copy(sourceImage_);
     // A background that cannot be read leaves the last output picture to stand in for it.
     if (backgroundPath_.empty()) {
@@ -29,7 +30,11 @@ void PrintPhoto::BuildOutputPicture(int width, int height) {
     outputImage_.Resample(copy.Width(), copy.Height());
     // Every pixel of exactly the corner colour lets the background through.
     PasteWithKey(outputImage_, copy, 5, 0, 0, true, true);
-    if (width >= 1 && height >= 1) outputImage_.Resample(uint32_t(width), uint32_t(height));
+    if (width >= 1 && height >= 1 && !outputImage_.Resample(uint32_t(width), uint32_t(height)))
+        made.refused = outputImage_.LastError();
+    made.width = outputImage_.Width();
+    made.height = outputImage_.Height();
+    return made;
 }
 
 bool PrintPhoto::ChooseBackground(int place) {

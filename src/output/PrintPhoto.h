@@ -22,9 +22,15 @@ public:
     // backgroundFolder is listed once, now: its pictures, in the order the file system gives them.
     PrintPhoto(const Picture& source, const std::string& backgroundFolder);
 
+    // What a build made: the output picture's size, and the picture model's reason when it could
+    // not make the size asked (the output then keeps the source's size).
+    struct OutputSize {
+        uint32_t width = 0, height = 0;
+        std::string refused;
+    };
     // The source over the background, pasted where the source has not its corner colour, then
     // resampled to width × height (kept at the source's size when either is below 1).
-    void BuildOutputPicture(int width, int height);
+    OutputSize BuildOutputPicture(int width, int height);
     const Picture& outputImage() const { return outputImage_; }
     const Picture& sourceImage() const { return sourceImage_; }
 
