@@ -85,5 +85,30 @@ TEST(RegistryStore, ReplaceIfChangesTheValueForOneProgramOnly) {
     EXPECT_EQ(Value(store, "IfFirstRun"), "1");
 }
 
+// Nobody is asked for an update until someone names the address; the value is there to fill in.
+TEST(LoadStartupSettings, NoUpdateAddressUntilOneIsConfigured) {
+    test::TempDir dir;
+    PlatformFolders folders;
+    folders.program = folders.data = dir.path() + "/program/";
+    folders.config = dir.path() + "/config/";
+    folders.temp = dir.path() + "/tmp/";
+    EnsureFolder(folders.program);
+    RegistryStore registry(folders.config + "registry.ini");
+    AppSettings s;
+    LoadStartupSettings(s, folders, registry);
+    EXPECT_EQ(s.updateCheck, "");
+    EXPECT_EQ(Value(registry, "UpdateCheck"), "");
+    EXPECT_NE(test::ReadFileText(registry.file()).find("\nUpdateCheck=\"\"\n"), std::string::npos)
+        << test::ReadFileText(registry.file());
+
+    // As the README says: an address put into that line by hand is read at the next start.
+    std::string text = test::ReadFileText(registry.file());
+    const std::string empty = "UpdateCheck=\"\"";
+    text.replace(text.find(empty), empty.size(), "UpdateCheck=\"https://example.org/update.txt\"");
+    test::WriteFileText(registry.file(), text);
+    LoadStartupSettings(s, folders, registry);
+    EXPECT_EQ(s.updateCheck, "https://example.org/update.txt");
+}
+
 }  // namespace
 }  // namespace vt
