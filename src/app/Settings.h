@@ -17,7 +17,8 @@ inline constexpr const char* kDefaultHome = "https://www.varn-tessaly.org/";
 inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/";
 inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
 // The update description (";"-separated key=value entries) and the page that offers the download.
-inline constexpr const char* kDefaultUpdateCheck = "https://www.varn-tessaly.org/update.txt";
+// No description is read until someone names its address: the program asks no server unasked.
+inline constexpr const char* kDefaultUpdateCheck = "";
 inline constexpr const char* kDefaultDownload = "https://www.varn-tessaly.org/download/";
 // Linux paths can be far longer than the 259 characters of the old format.
 inline constexpr int kMaxPathValue = 4096;

@@ -20,6 +20,7 @@
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
+#include "net/OpenAddress.h"
 #include "net/UpdateCheck.h"
 #include "net/WebWorld.h"
 #include "project/ProjectFile.h"
@@ -104,9 +105,14 @@ void DlgZembra::OfferUpdate(const std::string& newest) {
     const QString text =
         "This product has the newest version " + QString::fromStdString(newest) + ",download it right now?";
     if (ShowMessageBox(text, "Information", kBoxYesNo | kBoxIconInformation, this) != kIdYes) return;
-    const std::string& download = state_.settings().download;
-    if (IsWebAddress(download) && services_.openAddress)
-        services_.openAddress(QString::fromStdString(download));
+    OpenAddress(state_.settings().download);
+}
+
+void DlgZembra::OpenAddress(const std::string& address) {
+    // The addresses come from the user's registry store, which anything that can write a file
+    // there fills: only web pages and the program's own help pages are opened.
+    const std::string openable = OpenableAddress(address, state_.settings().appFolder);
+    if (!openable.empty() && services_.openAddress) services_.openAddress(QString::fromStdString(openable));
 }
 
 DlgZembra::~DlgZembra() {
@@ -120,13 +126,9 @@ DlgZembra::~DlgZembra() {
 }
 
 void DlgZembra::FirstRunHelp() {
-    std::string trimmed;
-    if (!registry_.Read(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", trimmed)) return;
-    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
-    trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
-    if (trimmed != "0") return;
-    registry_.Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
-    if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
+    // Read and set in one step: of two programs started together, only one opens the page.
+    if (registry_.ReplaceIf(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "0", "1"))
+        OpenAddress(state_.settings().help);
 }
 
 void DlgZembra::ShowMode(int mode) {

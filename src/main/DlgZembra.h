@@ -126,6 +126,8 @@ private:
     void FirstRunHelp();
     void StartUpdateCheck();
     void OfferUpdate(const std::string& newest);
+    // Hands the address to the desktop when it is a web address or a help page of the program.
+    void OpenAddress(const std::string& address);
 
     void ShowFrame();
     // shown: the photo's preview already converted for the screen, when the caller has it.

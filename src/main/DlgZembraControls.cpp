@@ -372,14 +372,10 @@ void DlgZembra::BuildControls() {
     });
     auto* home = AddButton(kIdHomeLink, int(ButtonStyle::Link), tr("Visit the Varn Tessaly website"),
                            int(Glyph::None), 180, 440, 260, 20);
-    connect(home, &QAbstractButton::clicked, this, [this] {
-        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().home));
-    });
+    connect(home, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().home); });
     auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None),
                            180, 470, 260, 20);
-    connect(help, &QAbstractButton::clicked, this, [this] {
-        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
-    });
+    connect(help, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().help); });
 
     cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
     cameraList_->hide();

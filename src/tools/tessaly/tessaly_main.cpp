@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,11 +70,45 @@ constexpr const char* kUsage =
     "                                   3 top, 4 bottom, 5 top-left, 6 bottom-left, 7 top-right,\n"
     "                                   8 bottom-right\n"
     "  --help                           this text\n"
+    "  COMMAND --help                   the usage of that command (-h too)\n"
     "  --version                        the program's version\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), kUsage);
     return 2;
+}
+
+// The lines of the usage text about one command: those that start with its name, with the lines
+// that go on from them (indented further).
+std::string CommandUsage(const std::string& command) {
+    const std::string text = kUsage, start = "  " + command + " ";
+    std::string lines;
+    bool in = false;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos + 1);
+        if (line.rfind(start, 0) == 0)
+            in = true;
+        else if (line.rfind("   ", 0) != 0)
+            in = false;
+        if (in) lines += line;
+        pos = end + 1;
+    }
+    return lines.empty() ? std::string() : "Usage:\n" + lines;
+}
+
+// An argument --help or -h asks for the command's usage, unless it is the value of the option
+// before it (a text to draw, a printer's name).
+bool AsksForHelp(const Args& args) {
+    static const char* const kFlags[] = {"--bold", "--italic", "--no-box", "--hard", "--help"};
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--help" && args[i] != "-h") continue;
+        const bool isValue = i > 0 && args[i - 1].rfind("--", 0) == 0 &&
+                             std::none_of(std::begin(kFlags), std::end(kFlags),
+                                          [&](const char* flag) { return args[i - 1] == flag; });
+        if (!isValue) return true;
+    }
+    return false;
 }
 
 int Info(const Args& args) {
@@ -372,6 +408,8 @@ int Assemble(Args args) {
         return UsageError("assemble takes --template N|free, an output file and framed pictures");
     const std::string out = args.front();
     args.erase(args.begin());
+    // An assembly of nothing is an empty layout: no picture anyone asked for.
+    if (args.empty()) return UsageError("assemble needs at least one framed picture after the output file");
     vt::Composition composition;
     if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
     std::string error;
@@ -448,6 +486,10 @@ int main(int argc, char** argv) {
     }
     if (command == "--version") {
         std::printf("%s %s\n", vt::kProductName, vt::kDefaultVersion);
+        return 0;
+    }
+    if (const std::string usage = CommandUsage(command); !usage.empty() && AsksForHelp(args)) {
+        std::fputs(usage.c_str(), stdout);
         return 0;
     }
     if (command == "info") return Info(args);
