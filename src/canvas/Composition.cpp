@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framing/Layouts.h"
+#include "imaging/Resize.h"
 
 namespace vt {
 

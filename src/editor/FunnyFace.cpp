@@ -5,7 +5,7 @@
 #include "app/FileUtil.h"
 #include "base/Text.h"
 #include "editor/TextDraw.h"
-#include "framing/FramingEngine.h"
+#include "imaging/Compose.h"
 
 namespace vt {
 
@@ -15,12 +15,12 @@ void PlaceSticker(Picture& base, const Picture& sticker, MixLayerData& layer) {
     const int w = int(sticker.Width()), h = int(sticker.Height());
     // The paste counts rows from the bottom: a sticker whose top edge is -y rows below the top has
     // its bottom row at H + y - h.
-    const PicturePoint at = AlignPosition(layer.nPlace, W, H, w, h, layer.x, H + layer.y - h);
+    const PicturePoint at = AlignPosition(Align(layer.nPlace), W, H, w, h, layer.x, H + layer.y - h);
     layer.x = at.x;
     layer.y = at.y + h - H;
     layer.nPlace = 0;
     Picture keyed(sticker);
-    PasteWithKey(base, keyed, 0, at.x, at.y, true, true);
+    PasteWithKey(base, keyed, Align::kAt, at.x, at.y, KeyFrom::kCorner);
     layer.rcHit = {FunnyFace::kOriginX + layer.x, FunnyFace::kOriginY - layer.y,
                    FunnyFace::kOriginX + layer.x + w, FunnyFace::kOriginY - layer.y + h};
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Pages.h"
-#include "framing/FramingEngine.h"
+#include "imaging/Compose.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -17,6 +17,8 @@ class PrintPhoto {
 public:
     static constexpr int kPageSize = 6;
     static constexpr int kDefaultWidth = 361, kDefaultHeight = 278;
+    // The built-in background: plain white, 364 × 276.
+    static constexpr uint32_t kPlainBackgroundWidth = 364, kPlainBackgroundHeight = 276;
     using PageMove = PageRange::Move;
 
     // backgroundFolder is listed once, now: its pictures, in the order the file system gives them.
@@ -62,7 +64,7 @@ using BackgroundThumbnail = ButtonPictures;
 // False when the file cannot be read (the button then shows no picture).
 inline bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
                                     const Picture& pressedDecoration, ButtonPictures& thumbnail) {
-    return MakeButtonPictures(path, normalDecoration, pressedDecoration, true, thumbnail);
+    return MakeButtonPictures(path, normalDecoration, pressedDecoration, KeyFrom::kCentre, thumbnail);
 }
 
 }  // namespace vt
