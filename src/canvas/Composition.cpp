@@ -162,31 +162,41 @@ void Composition::RestoreSlot(int index, const DeviceBitmap& framed, const Devic
 void Composition::PressSlot(int slot) {
     if (!ValidSlot(slot) || swapPending_) return;
     swapPending_ = true;
-    pickedSlot_ = slot;
+    swapFrom_ = slot;
 }
 
 void Composition::ReleaseOverSlot(int slot) {
     if (!swapPending_ || !ValidSlot(slot)) return;
-    if (slot != pickedSlot_) SwapSlots(pickedSlot_, slot);
+    if (slot != swapFrom_) SwapSlots(swapFrom_, slot);
     swapPending_ = false;
 }
 
-void Composition::EditSlot(int index, bool onCanvas) {
-    ComData& slot = slotArray_[size_t(index)];
-    if (slot.used != 1 || !host_) return;
-    swapPending_ = false;
-    // The bitmaps are never changed in place, so cancelling needs nothing restored.
-    std::optional<DeviceBitmap> result = host_->EditPhoto(slot.framedBitmap);
-    if (!result || !*result) {
-        if (!onCanvas) RefreshSlot(index);
-        return;
+void Composition::CloneSlot(int slot) {
+    if (ValidSlot(slot)) slotClipboard_ = slotArray_[size_t(slot)];
+}
+
+void Composition::PasteSlot(int slot) { PutSlotContent(slot, slotClipboard_); }
+
+bool Composition::ApplySameFrame(int slot) {
+    if (!ValidSlot(slot) || slotArray_[size_t(slot)].edited != 0) return false;
+    const DeviceBitmap frame = slotArray_[size_t(slot)].frameBitmap;
+    for (size_t i = 0; i < slotArray_.size(); ++i) {
+        if (int(i) == slot || slotArray_[i].used != 1) continue;
+        slotArray_[i].frameBitmap = frame;
+        RefreshSlot(int(i));
     }
-    slot.unframedBitmap = slot.framedBitmap = *result;
+    return true;
+}
+
+void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited) {
+    if (!ValidSlot(index) || !edited) return;
+    ComData& slot = slotArray_[size_t(index)];
+    slot.unframedBitmap = slot.framedBitmap = edited;
     slot.frameBitmap = emptySlotBitmap_;
     slot.edited = 1;
-    if (onCanvas) {
+    if (freeAssembly_ && index < int(canvas_.items().size())) {
         CanvasItem& item = canvas_.items()[size_t(index)];
-        item.shown = Resized(*result, item.rect, kStretchSmooth);
+        item.shown = Resized(edited, item.rect, kStretchSmooth);
         slot.shown = item.shown;
         Changed(index);
     } else {
@@ -194,86 +204,20 @@ void Composition::EditSlot(int index, bool onCanvas) {
     }
 }
 
-void Composition::RunSlotCommand(int command) {
-    if (!ValidSlot(pickedSlot_)) return;
-    const int picked = pickedSlot_;
-    ComData& slot = slotArray_[size_t(picked)];
-    switch (command) {
-        case kCmdEditPhoto:
-            EditSlot(picked, false);
-            break;
-        case kCmdSaveWithFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
-            break;
-        case kCmdSaveWithoutFrame:
-            if (host_ && host_->IsShootingMode()) {
-                host_->ShowMessage(kShootingModeMessage, "Varn Tessaly");
-            } else if (slot.used == 1 && host_) {
-                host_->PrintPhoto(slot.unframedBitmap);
-            }
-            break;
-        case kCmdDelete:
-            EmptySlot(picked);
-            break;
-        case kCmdClear:
-            EmptyAllSlots();
-            break;
-        case kCmdClone:
-            slotClipboard_ = slot;
-            break;
-        case kCmdPaste:
-            PutSlotContent(picked, slotClipboard_);
-            break;
-        case kCmdApplySameFrame: {
-            if (slot.edited != 0) break;
-            const DeviceBitmap frame = slot.frameBitmap;
-            for (size_t i = 0; i < slotArray_.size(); ++i) {
-                if (int(i) == picked || slotArray_[i].used != 1) continue;
-                slotArray_[i].frameBitmap = frame;
-                RefreshSlot(int(i));
-            }
-            break;
-        }
-        default:
-            break;
-    }
+void Composition::DeleteSelectedItems() {
+    std::vector<ComData> kept;
+    for (size_t i = 0; i < slotArray_.size(); ++i)
+        if (i >= canvas_.items().size() || !canvas_.items()[i].selected)
+            kept.push_back(std::move(slotArray_[i]));
+    slotArray_ = std::move(kept);
+    canvas_.RemoveSelected();
+    Changed(-1);
 }
 
-void Composition::RunCanvasCommand(int command) {
-    const int selected = canvas_.FirstSelected();
-    if (selected < 0 || !ValidSlot(selected)) {
-        if (host_) host_->ShowMessage(kSelectFirstMessage, "Information");
-        return;
-    }
-    ComData& slot = slotArray_[size_t(selected)];
-    switch (command) {
-        case kCmdCanvasEditPhoto:
-            EditSlot(selected, true);
-            break;
-        case kCmdCanvasSaveWithFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
-            break;
-        case kCmdCanvasSaveWithoutFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.unframedBitmap);
-            break;
-        case kCmdCanvasDelete: {
-            std::vector<ComData> kept;
-            for (size_t i = 0; i < slotArray_.size(); ++i)
-                if (i >= canvas_.items().size() || !canvas_.items()[i].selected)
-                    kept.push_back(std::move(slotArray_[i]));
-            slotArray_ = std::move(kept);
-            canvas_.RemoveSelected();
-            Changed(-1);
-            break;
-        }
-        case kCmdCanvasClear:
-            canvas_.Clear();
-            slotArray_.clear();
-            Changed(-1);
-            break;
-        default:
-            break;
-    }
+void Composition::ClearCanvas() {
+    canvas_.Clear();
+    slotArray_.clear();
+    Changed(-1);
 }
 
 void Composition::ApplyCanvasChanges() {

@@ -16,6 +16,7 @@
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
 #include "main/FontSetUp.h"
+#include "main/SlotCommands.h"
 #include "main/SlotViews.h"
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
@@ -66,7 +67,14 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
         if (const DeviceBitmap& photo = state_.photoPreview()) firstPhoto = ToQImage(*photo);
     });
     SetMainWindow(this);
-    composition().SetHost(this);
+    EditorServices editor;
+    editor.addFunnyFace = services_.addFunnyFace;
+    editor.printPhoto = [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); };
+    slotCommands_ = new SlotCommands(
+        composition(), this,
+        SlotWindows::Desktop(std::move(editor),
+                             [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); }),
+        [this] { return state_.shootingMode; });
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
 
     FirstRunHelp();
@@ -317,7 +325,7 @@ void DlgZembra::OnSaveProject() {
 
 void DlgZembra::OnPrint() {
     assemblyBitmap_ = MakeDeviceBitmap(composition().RenderAssembly());
-    PrintPhoto(assemblyBitmap_);
+    PrintPhoto(this, assemblyBitmap_);
 }
 
 void DlgZembra::OnNormalMode() {
@@ -450,19 +458,8 @@ void DlgZembra::keyPressEvent(QKeyEvent* event) {
     SkinWindow::keyPressEvent(event);
 }
 
-std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap& picture) {
-    EditorServices editor;
-    editor.addFunnyFace = services_.addFunnyFace;
-    editor.printPhoto = [this](QWidget* parent, const DeviceBitmap& photo) {
-        if (services_.printPhoto) services_.printPhoto(parent, photo, state_.settings());
-    };
-    DlgFilter window(picture, std::move(editor), this);
-    if (window.exec() != QDialog::Accepted) return std::nullopt;
-    return window.photoBitmap();
-}
-
-void DlgZembra::PrintPhoto(const DeviceBitmap& picture) {
-    if (services_.printPhoto && picture) services_.printPhoto(this, picture, state_.settings());
+void DlgZembra::PrintPhoto(QWidget* owner, const DeviceBitmap& picture) {
+    if (services_.printPhoto && picture) services_.printPhoto(owner, picture, state_.settings());
 }
 
 void DlgZembra::ShowMessage(const std::string& text, const std::string& caption) {

@@ -32,6 +32,7 @@ class SkinButton;
 class SkinLabel;
 class SkinSlider;
 class UpdateCheck;
+class SlotCommands;
 class SlotViews;
 class ThumbnailPages;
 class TransparentPicture;
@@ -67,7 +68,7 @@ enum ZembraMode {
     kModeAbout = 5
 };
 
-class DlgZembra : public SkinWindow, private SlotHost {
+class DlgZembra : public SkinWindow {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
@@ -85,6 +86,7 @@ public:
     Composition& composition() { return state_.composition(); }
     int mode() const { return mode_; }
     DlgCombination* freeCanvas() const { return freeCanvas_; }
+    SlotCommands& slotCommands() const { return *slotCommands_; }
     const PhotoTracker& tracker() const { return tracker_; }
 
     void ShowMode(int mode);
@@ -112,11 +114,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // SlotHost: the windows the slot commands open.
-    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override;
-    void PrintPhoto(const DeviceBitmap& picture) override;
-    void ShowMessage(const std::string& text, const std::string& caption) override;
-    bool IsShootingMode() const override { return state_.shootingMode; }
+    // The print-photo window on a picture, and the program's message box with an OK button.
+    void PrintPhoto(QWidget* owner, const DeviceBitmap& picture);
+    void ShowMessage(const std::string& text, const std::string& caption);
 
     void BuildControls();
     QLineEdit* DelayEdit();
@@ -185,6 +185,7 @@ private:
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, templateBoxes_;
     ThumbnailPages* thumbnailPages_ = nullptr;
+    SlotCommands* slotCommands_ = nullptr;
     SlotViews* slotViews_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;
     bool updateCheckStarted_ = false;

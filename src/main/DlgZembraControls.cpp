@@ -16,6 +16,7 @@
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
 #include "main/DlgZembra.h"
+#include "main/SlotCommands.h"
 #include "main/SlotViews.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
@@ -181,7 +182,7 @@ void DlgZembra::BuildControls() {
 
     templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft,
                            kAreaTop, kAreaWidth, kAreaHeight);
-    freeCanvas_ = new DlgCombination(composition(), this);
+    freeCanvas_ = new DlgCombination(composition(), *slotCommands_, this);
     freeCanvas_->setGeometry(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
     freeCanvas_->hide();
 
@@ -284,7 +285,7 @@ void DlgZembra::BuildControls() {
     connect(static_cast<SkinButton*>(control(kIdShoot)), &QAbstractButton::clicked, this,
             &DlgZembra::TakeShot);
     connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
-            [this] { composition().RunSlotCommand(kCmdDelete); });
+            [this] { slotCommands_->RunSlotCommand(kCmdDelete); });
     connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,
             // Clearing every slot needs no picked slot.
             [this] { composition().EmptyAllSlots(); });
@@ -380,7 +381,7 @@ void DlgZembra::BuildControls() {
     cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
     cameraList_->hide();
 
-    slotViews_ = new SlotViews(composition(), this);
+    slotViews_ = new SlotViews(composition(), *slotCommands_, this);
     slotViews_->onSwapStateChanged = [this] { UpdateCursor(); };
 
     trackerOverlay_ = new TrackerOverlay(this, tracker_, trackerVisible_);

@@ -12,6 +12,7 @@
 #include "framing/Layouts.h"
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
+#include "main/SlotCommands.h"
 #include "main/ZembraControls.h"
 #include "output/DlgPrint.h"
 #include "project/ProjectFile.h"
@@ -353,9 +354,9 @@ TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
     EXPECT_EQ(printed[0]->Height(), 278u);
     EXPECT_EQ(printed[0], w.assemblyBitmap());
     const ComData& slot = w.composition().slotArray()[0];
-    w.composition().PickSlot(0);
-    w.composition().RunSlotCommand(kCmdSaveWithFrame);
-    w.composition().RunSlotCommand(kCmdSaveWithoutFrame);
+    w.slotCommands().PickSlot(0);
+    w.slotCommands().RunSlotCommand(kCmdSaveWithFrame);
+    w.slotCommands().RunSlotCommand(kCmdSaveWithoutFrame);
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[1], slot.framedBitmap);
     EXPECT_EQ(printed[2], slot.unframedBitmap);
@@ -364,7 +365,7 @@ TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
     Click(1258);  // free assembly
     Click(1174);
     w.composition().canvas().items()[0].selected = true;
-    w.composition().RunCanvasCommand(kCmdCanvasSaveWithFrame);
+    w.slotCommands().RunCanvasCommand(kCmdCanvasSaveWithFrame);
     ASSERT_EQ(printed.size(), 4u);
     EXPECT_EQ(printed[3], w.composition().slotArray()[0].framedBitmap);
 }

@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "canvas/Composition.h"
 #include "editor/DlgFilter.h"
+#include "main/SlotCommands.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/SkinControls.h"
 
@@ -163,7 +164,7 @@ TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
     EXPECT_EQ(seen, expected);
 
     RunMenu(1, {"&Delete"});
-    EXPECT_EQ(w->composition().pickedSlot(), 1);
+    EXPECT_EQ(w->slotCommands().pickedSlot(), 1);
     EXPECT_EQ(Record(1).used, 0);
     EXPECT_EQ(Record(0).used, 1);
 
