@@ -58,7 +58,7 @@ void Composition::SwitchLayout(int id) {
     if (id == templateId_) return;
     slotBackup_.clear();
     for (const ComData& slot : slotArray_)
-        if (slot.used == 1) slotBackup_.push_back(slot);
+        if (slot.used) slotBackup_.push_back(slot);
     ChooseTemplate(id);
     for (size_t i = 0; i < slotArray_.size() && i < slotBackup_.size(); ++i)
         PutSlotContent(int(i), slotBackup_[i]);
@@ -76,7 +76,7 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
         ++freeItemCount_;
         ComData slot;
         slot.rect = rect;
-        slot.used = 1;
+        slot.used = true;
         slot.framedBitmap = framed;
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
@@ -88,13 +88,13 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
     }
     for (size_t i = 0; i < slotArray_.size(); ++i) {
         ComData& slot = slotArray_[i];
-        if (slot.used != 0) continue;
+        if (slot.used) continue;
         slot.shown = Resized(framed, slot.rect, kStretchSmooth);
         slot.framedBitmap = framed;
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
         slot.opacity = opacity;
-        slot.used = 1;
+        slot.used = true;
         Changed(int(i));
         return;
     }
@@ -121,7 +121,7 @@ void Composition::RefreshSlot(int index) {
 void Composition::EmptySlot(int index) {
     if (!ValidSlot(index)) return;
     ComData& slot = slotArray_[size_t(index)];
-    slot.used = 0;
+    slot.used = false;
     DeviceBitmap white = Resized(emptySlotBitmap_, slot.rect, kStretchSmooth);
     slot.framedBitmap = slot.unframedBitmap = slot.frameBitmap = white;
     slot.shown = white;
@@ -155,7 +155,7 @@ void Composition::RestoreSlot(int index, const DeviceBitmap& framed, const Devic
     slot.frameBitmap = frame;
     slot.unframedBitmap = unframed ? unframed : framed;
     slot.shown = Resized(framed, slot.rect, kStretchSmooth);
-    slot.used = 1;
+    slot.used = true;
     Changed(index);
 }
 
@@ -178,10 +178,10 @@ void Composition::CloneSlot(int slot) {
 void Composition::PasteSlot(int slot) { PutSlotContent(slot, slotClipboard_); }
 
 bool Composition::ApplySameFrame(int slot) {
-    if (!ValidSlot(slot) || slotArray_[size_t(slot)].edited != 0) return false;
+    if (!ValidSlot(slot) || slotArray_[size_t(slot)].edited) return false;
     const DeviceBitmap frame = slotArray_[size_t(slot)].frameBitmap;
     for (size_t i = 0; i < slotArray_.size(); ++i) {
-        if (int(i) == slot || slotArray_[i].used != 1) continue;
+        if (int(i) == slot || !slotArray_[i].used) continue;
         slotArray_[i].frameBitmap = frame;
         RefreshSlot(int(i));
     }
@@ -193,7 +193,7 @@ void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited) {
     ComData& slot = slotArray_[size_t(index)];
     slot.unframedBitmap = slot.framedBitmap = edited;
     slot.frameBitmap = emptySlotBitmap_;
-    slot.edited = 1;
+    slot.edited = true;
     if (freeAssembly_ && index < int(canvas_.items().size())) {
         CanvasItem& item = canvas_.items()[size_t(index)];
         item.shown = Resized(edited, item.rect, kStretchSmooth);

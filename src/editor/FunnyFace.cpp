@@ -15,10 +15,10 @@ void PlaceSticker(Picture& base, const Picture& sticker, MixLayerData& layer) {
     const int w = int(sticker.Width()), h = int(sticker.Height());
     // The paste counts rows from the bottom: a sticker whose top edge is -y rows below the top has
     // its bottom row at H + y - h.
-    const PicturePoint at = AlignPosition(Align(layer.nPlace), W, H, w, h, layer.x, H + layer.y - h);
+    const PicturePoint at = AlignPosition(layer.nPlace, W, H, w, h, layer.x, H + layer.y - h);
     layer.x = at.x;
     layer.y = at.y + h - H;
-    layer.nPlace = 0;
+    layer.nPlace = Align::kAt;
     Picture keyed(sticker);
     PasteWithKey(base, keyed, Align::kAt, at.x, at.y, KeyFrom::kCorner);
     layer.rcHit = {FunnyFace::kOriginX + layer.x, FunnyFace::kOriginY - layer.y,
@@ -120,7 +120,7 @@ bool FunnyFace::HitsSelected(int x, int y) const {
 bool FunnyFace::Drag(int dx, int dy) {
     if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
     MixLayerData& layer = layers_[size_t(selected_)];
-    layer.nPlace = 0;
+    layer.nPlace = Align::kAt;
     layer.x += dx;
     // Text anchors count rows down, sticker positions up.
     layer.y += layer.bText ? dy : -dy;

@@ -139,8 +139,8 @@ void DlgZembra::FirstRunHelp() {
         OpenAddress(state_.settings().help);
 }
 
-void DlgZembra::ShowMode(int mode) {
-    if (mode < kModeOperation || mode > kModeAbout) return;
+void DlgZembra::ShowMode(ZembraMode mode) {
+    if (int(mode) < 0 || int(mode) >= kModeCount) return;
     mode_ = mode;
     for (SkinButton* tab : tabs_) tab->setChecked(false);
     static constexpr int kOperationIds[] = {kIdShoot,      kIdOpenPhoto,  kIdOpenFrame,   kIdPrint,

@@ -59,7 +59,8 @@ struct ZembraServices {
     static ZembraServices Desktop();
 };
 
-enum ZembraMode {
+// The six tabs, in their order on the window; each decides which tool buttons show.
+enum ZembraMode : int {
     kModeOperation = 0,
     kModeApplyPhoto = 1,
     kModeApplyFrame = 2,
@@ -67,6 +68,7 @@ enum ZembraMode {
     kModeSetting = 4,
     kModeAbout = 5
 };
+inline constexpr int kModeCount = 6;
 
 class DlgZembra : public SkinWindow {
     Q_OBJECT
@@ -84,12 +86,12 @@ public:
     QWidget* control(int id);
     ZembraState& state() { return state_; }
     Composition& composition() { return state_.composition(); }
-    int mode() const { return mode_; }
+    ZembraMode mode() const { return mode_; }
     DlgCombination* freeCanvas() const { return freeCanvas_; }
     SlotCommands& slotCommands() const { return *slotCommands_; }
     const PhotoTracker& tracker() const { return tracker_; }
 
-    void ShowMode(int mode);
+    void ShowMode(ZembraMode mode);
     // Waits (dispatching events) until every thumbnail of the page shown has its pictures.
     void WaitForThumbnails();
     // The rendered assembly of the last print request.
@@ -166,7 +168,7 @@ private:
     PhotoTracker tracker_;
     bool trackingPhoto_ = false;
     bool trackerVisible_ = true;
-    int mode_ = kModeOperation;
+    ZembraMode mode_ = kModeOperation;
     LibraryKind pageKind_ = LibraryKind::Photo;
     bool shownOnce_ = false;
 

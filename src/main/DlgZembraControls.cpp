@@ -266,10 +266,10 @@ void DlgZembra::BuildControls() {
     framePreview_->setOpacity(state_.opacity());
 
     // Tabs.
-    for (int m = 0; m < 6; ++m) {
+    for (int m = 0; m < kModeCount; ++m) {
         auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this),
                         kTabs[m].id, kTabs[m].x, kTabY, kTabWidth, kTabHeight);
-        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(m); });
+        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(ZembraMode(m)); });
         tabs_.push_back(tab);
     }
 

@@ -88,7 +88,7 @@ void SlotCommands::Print(const DeviceBitmap& picture) {
 
 void SlotCommands::Edit(int slot, bool onCanvas) {
     const ComData& record = composition_.slotArray()[size_t(slot)];
-    if (record.used != 1 || !windows_.editPhoto) return;
+    if (!record.used || !windows_.editPhoto) return;
     composition_.CancelSwap();
     // The bitmaps are never changed in place, so cancelling needs nothing restored.
     const DeviceBitmap picture = record.framedBitmap;
@@ -111,12 +111,12 @@ void SlotCommands::RunSlotCommand(int command) {
             Edit(picked, false);
             break;
         case kCmdSaveWithFrame:
-            if (slot.used == 1) Print(slot.framedBitmap);
+            if (slot.used) Print(slot.framedBitmap);
             break;
         case kCmdSaveWithoutFrame:
             if (shootingMode_ && shootingMode_()) {
                 Tell(kShootingModeMessage, kProductName);
-            } else if (slot.used == 1) {
+            } else if (slot.used) {
                 Print(slot.unframedBitmap);
             }
             break;
@@ -152,10 +152,10 @@ void SlotCommands::RunCanvasCommand(int command) {
             Edit(selected, true);
             break;
         case kCmdCanvasSaveWithFrame:
-            if (slot.used == 1) Print(slot.framedBitmap);
+            if (slot.used) Print(slot.framedBitmap);
             break;
         case kCmdCanvasSaveWithoutFrame:
-            if (slot.used == 1) Print(slot.unframedBitmap);
+            if (slot.used) Print(slot.unframedBitmap);
             break;
         case kCmdCanvasDelete:
             composition_.DeleteSelectedItems();

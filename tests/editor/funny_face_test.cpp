@@ -45,11 +45,11 @@ TEST(FunnyFace, PlacesAStickerByItsPlaceCode) {
     for (const auto& c : cases) {
         Picture base = test::Solid(40, 30, kGrey);
         MixLayerData layer;
-        layer.nPlace = c.place;
+        layer.nPlace = Align(c.place);
         layer.x = 5;
         layer.y = -3;
         PlaceSticker(base, Sticker(10, 8), layer);
-        EXPECT_EQ(layer.nPlace, 0) << c.place;
+        EXPECT_EQ(layer.nPlace, Align::kAt) << c.place;
         EXPECT_EQ(layer.x, c.left) << c.place;
         EXPECT_EQ(layer.y, -c.top) << c.place;
         EXPECT_EQ(layer.rcHit, (ScreenRect{11 + c.left, 48 + c.top, 21 + c.left, 56 + c.top})) << c.place;
