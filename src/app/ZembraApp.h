@@ -39,6 +39,8 @@ public:
 
     std::string projectPath;
     std::vector<std::string> projectFiles;
+    // The settings files start-up had to leave unread, one message for the user each.
+    std::vector<std::string> settingsMessages;
     TextInfo textInfo;
     std::string title;
 };
