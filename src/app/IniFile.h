@@ -37,8 +37,10 @@ std::string IniTooLargeMessage(const std::string& file);
 
 // Reads and writes one file; every write replaces the whole file atomically. A file that is there
 // but cannot be read, or is too large, reads as empty and is never replaced.
-std::optional<std::string> IniFileGet(const std::string& file, std::string_view section, std::string_view key);
-bool IniFileSet(const std::string& file, std::string_view section, std::string_view key, std::string_view value);
+std::optional<std::string> IniFileGet(const std::string& file, std::string_view section,
+                                      std::string_view key);
+bool IniFileSet(const std::string& file, std::string_view section, std::string_view key,
+                std::string_view value);
 
 // The leading decimal number of text ("5x" is 5, "x" is 0), saturated to the int range.
 int ParseLeadingInt(std::string_view text);

@@ -36,8 +36,8 @@ struct AppSettings {
     // The library folders the lists are read from.
     std::string frameFolder, photoFolder, backgroundFolder, expressionFolder;
     // The same four as the program's own settings file names them. Imports are written only here:
-    // an opened project may have the lists read elsewhere (when the user agrees), never the writes
-    // go elsewhere.
+    // an opened project may have the lists read from its folders, when the user agrees, but never
+    // decides where the program writes.
     std::string ownFrameFolder, ownPhotoFolder, ownBackgroundFolder, ownExpressionFolder;
     std::string maskFolder, baseMapFolder;
     std::string savePath;

@@ -346,8 +346,8 @@ void DlgZembra::OnNormalMode() {
 ProjectOpening DlgZembra::LoadSettingsOrProjectNow() {
     const std::string home = QDir::homePath().toStdString() + "/";
     ProjectOpening opening =
-        LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder, app_.projectFiles,
-                              state_.settings(), composition(), home);
+        LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder,
+                              app_.projectFiles, state_.settings(), composition(), home);
     if (delayEdit_) delayEdit_->setText(QString::number(state_.settings().captureDelay));
     SyncSlots(-1);
     SyncLayoutControls();

@@ -93,7 +93,8 @@ DeviceBitmap FitForProject(const DeviceBitmap& picture) {
     const double scale = std::min({double(kMaxSlotPictureSide) / w, double(kMaxSlotPictureSide) / h,
                                    std::sqrt(double(kMaxSlotPicturePixels) / (w * h))});
     Picture reduced(*picture);
-    if (!reduced.Resample(std::max(1u, uint32_t(w * scale)), std::max(1u, uint32_t(h * scale)))) return nullptr;
+    if (!reduced.Resample(std::max(1u, uint32_t(w * scale)), std::max(1u, uint32_t(h * scale))))
+        return nullptr;
     return MakeDeviceBitmap(std::move(reduced));
 }
 
@@ -178,12 +179,14 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
     // The first entry is the settings file: a project whose first length runs past its end, or
     // names more than a settings file may hold, is refused before anything is written.
     uint8_t first[4];
-    if (ReadFull(in.get(), first, 4) != 4) return Ended(UnpackResult::kNotAProject, "not a project: too short");
-    const uint64_t settingsSize = uint64_t(first[0]) | uint64_t(first[1]) << 8 | uint64_t(first[2]) << 16 |
-                                  uint64_t(first[3]) << 24;
+    if (ReadFull(in.get(), first, 4) != 4)
+        return Ended(UnpackResult::kNotAProject, "not a project: too short");
+    const uint64_t settingsSize =
+        uint64_t(first[0]) | uint64_t(first[1]) << 8 | uint64_t(first[2]) << 16 | uint64_t(first[3]) << 24;
     left = left >= 4 ? left - 4 : 0;
     if (settingsSize > left)
-        return Ended(UnpackResult::kNotAProject, "not a project: its first entry runs past the end of the file");
+        return Ended(UnpackResult::kNotAProject,
+                     "not a project: its first entry runs past the end of the file");
     if (settingsSize > kMaxIniFileBytes)
         return Ended(UnpackResult::kSettingsTooLarge,
                      "its settings file is larger than 1 MiB: it was not read, and nothing was unpacked");
@@ -207,7 +210,8 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
             uint8_t length[4];
             const ssize_t got = ReadFull(in.get(), length, 4);
             if (got == 0) break;
-            if (got != 4) return Ended(UnpackResult::kCutShort, "cut short after entry " + std::to_string(k - 1));
+            if (got != 4)
+                return Ended(UnpackResult::kCutShort, "cut short after entry " + std::to_string(k - 1));
             left = left >= 4 ? left - 4 : 0;
             size = uint64_t(length[0]) | uint64_t(length[1]) << 8 | uint64_t(length[2]) << 16 |
                    uint64_t(length[3]) << 24;
@@ -216,7 +220,8 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
         if (size > left)
             return Ended(UnpackResult::kCutShort,
                          "cut short: entry " + std::to_string(k) + " runs past the end of the file");
-        const std::string target = k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
+        const std::string target =
+            k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
         // Only a new file: a name that appeared meanwhile is someone else's and is left alone.
         UniqueFd out = OpenFile(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (!out) {
@@ -305,7 +310,8 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
         used += std::to_string(i) + ",";
     }
     std::string project;
-    bool ok = WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used) && AppendFile(project, settingsFile);
+    bool ok = WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used) &&
+              AppendFile(project, settingsFile);
     for (size_t i = 0; ok && i < pictures.size(); ++i) {
         if (!pictures[i]) ok = false;
         const std::vector<uint8_t> bytes = ok ? SlotBitmapFile(*pictures[i]) : std::vector<uint8_t>();

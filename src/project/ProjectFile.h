@@ -34,12 +34,12 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& project
 // How an unpacking ended; message says it for the user, on one line.
 struct UnpackResult {
     enum End {
-        kWhole,           // every entry written
-        kCutShort,        // the entries before the cut written; the cut one left out
-        kNotReadable,     // nothing changed
-        kNotAProject,     // its first entry runs past its end; nothing written
+        kWhole,             // every entry written
+        kCutShort,          // the entries before the cut written; the cut one left out
+        kNotReadable,       // nothing changed
+        kNotAProject,       // its first entry runs past its end; nothing written
         kSettingsTooLarge,  // its settings file is larger than one may be; nothing written
-        kFolderInUse,     // the folder holds files already; nothing of them touched
+        kFolderInUse,       // the folder holds files already; nothing of them touched
         kFolderUnwritable,
     };
     End end = kNotReadable;

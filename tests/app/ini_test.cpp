@@ -64,22 +64,20 @@ TEST(IniText, WritesOneLineAndKeepsTheRest) {
 
 // Lines end at LF, CR or CR LF alike, in reading and in writing, which keeps the file's own ends.
 TEST(IniText, AnyLineEndEndsALine) {
-    const struct {
-        const char* eol;
-    } ends[] = {{"\n"}, {"\r"}, {"\r\n"}};
+    const struct { const char* eol; } ends[] = {{"\n"}, {"\r"}, {"\r\n"}};
     for (const auto& e : ends) {
         const std::string n = e.eol;
         SCOPED_TRACE(n == "\r" ? "CR" : n == "\n" ? "LF" : "CR LF");
-        IniText ini("; note" + n + "[Setting]" + n + "Frame=/frames" + n + "Capture_delay=4" + n + n + "[Other]" +
-                    n + "x=1" + n);
+        IniText ini("; note" + n + "[Setting]" + n + "Frame=/frames" + n + "Capture_delay=4" + n + n +
+                    "[Other]" + n + "x=1" + n);
         EXPECT_EQ(ini.Get("Setting", "Frame"), "/frames");
         EXPECT_EQ(ini.Get("Setting", "Capture_delay"), "4");
         EXPECT_EQ(ini.Get("Other", "x"), "1");
         ASSERT_TRUE(ini.Set("Setting", "Frame", "/f"));
         ASSERT_TRUE(ini.Set("Setting", "Photo", "/p"));
         ASSERT_TRUE(ini.Set("New", "k", "v"));
-        EXPECT_EQ(ini.text(), "; note" + n + "[Setting]" + n + "Frame=/f" + n + "Capture_delay=4" + n + "Photo=/p" +
-                                  n + n + "[Other]" + n + "x=1" + n + "[New]" + n + "k=v" + n);
+        EXPECT_EQ(ini.text(), "; note" + n + "[Setting]" + n + "Frame=/f" + n + "Capture_delay=4" + n +
+                                  "Photo=/p" + n + n + "[Other]" + n + "x=1" + n + "[New]" + n + "k=v" + n);
     }
     // A last line without its end gets the file's own before a new one.
     IniText cr("[S]\ra=1");

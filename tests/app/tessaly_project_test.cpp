@@ -47,7 +47,8 @@ TEST(TessalyProject, SaveKeepsEveryPictureOrRefusesAndListShowsTheLayoutAsTyped)
     thirteen.insert(thirteen.end(), 13, dir.file("framed.bmp"));
 
     EXPECT_EQ(Tessaly(dir, fifty, &said), 1);
-    EXPECT_EQ(said, "tessaly: " + out + ": layout 1 has 13 slots, 50 framed pictures were given: nothing was saved\n");
+    EXPECT_EQ(said, "tessaly: " + out +
+                        ": layout 1 has 13 slots, 50 framed pictures were given: nothing was saved\n");
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(Tessaly(dir, none, &said), 1);
     EXPECT_EQ(said, "tessaly: " + out + ": no framed pictures given: nothing was saved\n");
@@ -56,7 +57,8 @@ TEST(TessalyProject, SaveKeepsEveryPictureOrRefusesAndListShowsTheLayoutAsTyped)
     ASSERT_EQ(Tessaly(dir, thirteen, &said), 0) << said;
     ASSERT_EQ(Tessaly(dir, {"project", "list", out}, &said), 0) << said;
     EXPECT_EQ(Lines(said), 1u + 39 + 2) << said;
-    EXPECT_NE(said.find("\ntemplate: 1\nused slots: 0,1,2,3,4,5,6,7,8,9,10,11,12,\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("\ntemplate: 1\nused slots: 0,1,2,3,4,5,6,7,8,9,10,11,12,\n"), std::string::npos)
+        << said;
 }
 
 // An unpacking never removes or replaces a file it did not write; a project cut short fails.
@@ -82,10 +84,12 @@ TEST(TessalyProject, UnpackLeavesTheUsersFilesAndFailsOnACutProject) {
                         "/ is not empty: nothing was unpacked into it\n");
     EXPECT_EQ(test::ReadFileText(folder + "/0.bmp"), "my picture");
     EXPECT_EQ(Tessaly(dir, {"project", "unpack", dir.file("cut.varnPrj"), dir.file("new")}, &said), 1);
-    EXPECT_NE(said.find("tessaly: " + dir.file("cut.varnPrj") + ": cut short: entry 2 runs past the end of the file\n"),
+    EXPECT_NE(said.find("tessaly: " + dir.file("cut.varnPrj") +
+                        ": cut short: entry 2 runs past the end of the file\n"),
               std::string::npos)
         << said;
-    EXPECT_EQ(test::ReadFileText(dir.file("new/Varn_Tessaly.ini")), "[Setting]\nAssembleId=0\nAssembleUsed=0,\n");
+    EXPECT_EQ(test::ReadFileText(dir.file("new/Varn_Tessaly.ini")),
+              "[Setting]\nAssembleId=0\nAssembleUsed=0,\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("new/0.bmp")));
     EXPECT_EQ(Tessaly(dir, {"project", "list", dir.file("cut.varnPrj")}, &said), 1);
 }
@@ -108,8 +112,9 @@ TEST(TessalyProject, TooLargeSettingsFilesAreRefusedOnOneLine) {
     std::vector<uint8_t> project = Entry(padded);
     test::WriteFileBytes(dir.file("padded.varnPrj"), project);
     EXPECT_EQ(Tessaly(dir, {"project", "list", dir.file("padded.varnPrj")}, &said), 1);
-    EXPECT_EQ(said, "tessaly: " + dir.file("padded.varnPrj") +
-                        ": its settings file is larger than 1 MiB: it was not read, and nothing was unpacked\n");
+    EXPECT_EQ(said,
+              "tessaly: " + dir.file("padded.varnPrj") +
+                  ": its settings file is larger than 1 MiB: it was not read, and nothing was unpacked\n");
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ std::string OpenPaddedSettings(const std::string& scratch, uint64_t newlines) {
     if (!WritePadded(s.settingsFile, head, '\n', newlines)) return "not written";
     LoadLibrarySettings(s);
     return std::string(IniFileTooLarge(s.settingsFile) ? "refused" : "read") + ", delay " +
-           std::to_string(s.captureDelay) + (s.frameFolder == "/my/frames" ? ", own frames" : ", default frames") +
+           std::to_string(s.captureDelay) +
+           (s.frameFolder == "/my/frames" ? ", own frames" : ", default frames") +
            (SizeOf(s.settingsFile) == head.size() + newlines ? ", kept" : ", changed");
 }
 
@@ -103,14 +104,16 @@ std::vector<HostileInput> ProjectsAndSettings() {
         {"settings file with CR line ends",
          [](const std::string& scratch) {
              const std::string file = scratch + "/a.ini";
-             if (!WritePadded(file, "[Setting]\rCapture_delay=4\r", '\r', 500'000)) return std::string("not written");
+             if (!WritePadded(file, "[Setting]\rCapture_delay=4\r", '\r', 500'000))
+                 return std::string("not written");
              return std::to_string(ReadIniInt(file, kSettingSection, "Capture_delay"));
          },
          "4"},
         {"text-tool profile followed by 100 M newlines",
          [](const std::string& scratch) {
              const std::string file = scratch + "/varn-tessaly.ini";
-             if (!WritePadded(file, "[TextTool]\nlfWeight=700\n", '\n', 100'000'000)) return std::string("not written");
+             if (!WritePadded(file, "[TextTool]\nlfWeight=700\n", '\n', 100'000'000))
+                 return std::string("not written");
              return "weight " + std::to_string(TextInfoFromProfile(file).font.weight);
          },
          "weight 0"},
@@ -167,7 +170,8 @@ std::vector<HostileInput> ProjectsAndSettings() {
          [](const std::string& scratch) {
              const std::string folder = scratch + "/mine/", ini = "[Setting]\nAssembleUsed=0,\n";
              EnsureFolder(folder);
-             if (!WritePadded(scratch + "/cut.varnPrj", LengthOf(ini.size()) + ini + LengthOf(5000) + "BM", 'b', 3000) ||
+             if (!WritePadded(scratch + "/cut.varnPrj", LengthOf(ini.size()) + ini + LengthOf(5000) + "BM",
+                              'b', 3000) ||
                  !WritePadded(folder + "0.bmp", "mine", 'm', 0))
                  return std::string("not written");
              std::vector<std::string> files;

@@ -65,11 +65,13 @@ TEST_F(MainWindowFixture, AProjectsFoldersAreListedOnlyWhenAskedAndNeverWrittenT
             Click(1197);
             QTest::qWait(20);
             ASSERT_TRUE(answer.answered);
-            EXPECT_TRUE(answer.text.contains(QString::fromStdString("Frame: " + other.path()))) << answer.text.toStdString();
+            EXPECT_TRUE(answer.text.contains(QString::fromStdString("Frame: " + other.path())))
+                << answer.text.toStdString();
             EXPECT_TRUE(answer.text.contains(QString::fromStdString("Photo: " + other.path())));
         }
         EXPECT_EQ(settings.frameFolder, yes ? other.path() : ownFrames);
-        EXPECT_EQ(w.state().framePath().rfind(yes ? other.path() : ownFrames, 0), 0u) << w.state().framePath();
+        EXPECT_EQ(w.state().framePath().rfind(yes ? other.path() : ownFrames, 0), 0u)
+            << w.state().framePath();
 
         // Imports go to the program's own library folders either way.
         importAnswer = {QString::fromStdString(elsewhere.file("beach.bmp"))};
@@ -83,14 +85,16 @@ TEST_F(MainWindowFixture, AProjectsFoldersAreListedOnlyWhenAskedAndNeverWrittenT
 
 TEST_F(MainWindowFixture, SettingsFilesStartUpLeftUnreadAreSaid) {
     MakeLibrary(1, 1);
-    app.settingsMessages = {"The settings file /x/Varn_Tessaly.ini is larger than 1 MiB: it was not read, and it is "
-                            "kept as it is."};
+    app.settingsMessages = {
+        "The settings file /x/Varn_Tessaly.ini is larger than 1 MiB: it was not read, and it is "
+        "kept as it is."};
     OneAnswer answer(true, "settings_file_too_large.png");
     Open();
     QTest::qWait(20);
     ASSERT_TRUE(answer.answered);
-    EXPECT_EQ(answer.text.toStdString(), "The settings file /x/Varn_Tessaly.ini is larger than 1 MiB: it was not "
-                                         "read, and it is kept as it is.");
+    EXPECT_EQ(answer.text.toStdString(),
+              "The settings file /x/Varn_Tessaly.ini is larger than 1 MiB: it was not "
+              "read, and it is kept as it is.");
     EXPECT_TRUE(app.settingsMessages.empty());
 }
 

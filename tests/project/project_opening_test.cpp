@@ -69,12 +69,26 @@ TEST_F(OpeningProjects, UnpackingNeverTouchesFilesItDidNotWrite) {
         UnpackResult::End end;
         std::vector<std::string> written;
     } cases[] = {
-        {"a photo into a folder with a settings file", jpeg, {"Varn_Tessaly.ini"}, UnpackResult::kNotAProject, {}},
+        {"a photo into a folder with a settings file",
+         jpeg,
+         {"Varn_Tessaly.ini"},
+         UnpackResult::kNotAProject,
+         {}},
         {"a cut project into a folder with 0.bmp", cutInBitmap, {"0.bmp"}, UnpackResult::kFolderInUse, {}},
-        {"a whole project into a folder with other files", Pack({Bytes(ini), bitmap}), {"notes.txt"},
-         UnpackResult::kFolderInUse, {}},
-        {"a cut project into a new folder", cutInBitmap, {}, UnpackResult::kCutShort, {"Varn_Tessaly.ini", "0.bmp"}},
-        {"a whole project into a new folder", Pack({Bytes(ini), bitmap}), {}, UnpackResult::kWhole,
+        {"a whole project into a folder with other files",
+         Pack({Bytes(ini), bitmap}),
+         {"notes.txt"},
+         UnpackResult::kFolderInUse,
+         {}},
+        {"a cut project into a new folder",
+         cutInBitmap,
+         {},
+         UnpackResult::kCutShort,
+         {"Varn_Tessaly.ini", "0.bmp"}},
+        {"a whole project into a new folder",
+         Pack({Bytes(ini), bitmap}),
+         {},
+         UnpackResult::kWhole,
          {"Varn_Tessaly.ini", "0.bmp"}},
     };
     int n = 0;
@@ -138,7 +152,8 @@ TEST_F(OpeningProjects, SlotPicturesAreBoundedBitmaps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> small = Bitmap(320, 240, MakeRgb(1, 2, 3));
-        test::WriteFileBytes(project, Pack({Bytes("[Setting]\nAssembleId=2\nAssembleUsed=0,\n"), c.framed, small, small}));
+        test::WriteFileBytes(
+            project, Pack({Bytes("[Setting]\nAssembleId=2\nAssembleUsed=0,\n"), c.framed, small, small}));
         AppSettings settings;
         std::vector<std::string> files;
         const Composition opened = Open(settings, files);
@@ -172,17 +187,19 @@ TEST_F(OpeningProjects, LibraryFoldersAreOfferedNeverTaken) {
     const std::string other = dir.path() + "/other", photos = dir.path() + "/photos";
     EnsureFolder(other);
     EnsureFolder(photos);
-    test::WriteFileBytes(project, Pack({Bytes("[Setting]\nFrame=" + other + "\nPhoto=" + photos +
-                                              "/\nBackGround=" + dir.path() + "/missing\nExpression=" + other +
-                                              "\nPathCurrent=/somewhere\n")}));
+    test::WriteFileBytes(
+        project, Pack({Bytes("[Setting]\nFrame=" + other + "\nPhoto=" + photos + "/\nBackGround=" +
+                             dir.path() + "/missing\nExpression=" + other + "\nPathCurrent=/somewhere\n")}));
     AppSettings settings;
-    for (const LibraryFolderKey& e : kLibraryFolderKeys) settings.*e.field = settings.*e.own = "/own/" + std::string(e.kind);
+    for (const LibraryFolderKey& e : kLibraryFolderKeys)
+        settings.*e.field = settings.*e.own = "/own/" + std::string(e.kind);
     settings.photoFolder = photos;  // listed already: not offered again
     std::vector<std::string> files;
     ProjectOpening opening;
     Open(settings, files, &opening);
     ASSERT_TRUE(opening.unpack.whole());
-    EXPECT_EQ(opening.folders, (std::vector<FolderOffer>{{&kLibraryFolderKeys[0], other}, {&kLibraryFolderKeys[3], other}}));
+    EXPECT_EQ(opening.folders,
+              (std::vector<FolderOffer>{{&kLibraryFolderKeys[0], other}, {&kLibraryFolderKeys[3], other}}));
     EXPECT_EQ(settings.currentPath, "/somewhere");
     for (const LibraryFolderKey& e : kLibraryFolderKeys) {
         EXPECT_EQ(settings.*e.own, "/own/" + std::string(e.kind)) << e.key;

@@ -53,7 +53,8 @@ int Save(const Args& args) {
     const size_t slots = composition.slotArray().size();
     if (framed.size() > slots)
         return Failure(out, "layout " + layout + " has " + std::to_string(slots) + " slots, " +
-                                std::to_string(framed.size()) + " framed pictures were given: nothing was saved");
+                                std::to_string(framed.size()) +
+                                " framed pictures were given: nothing was saved");
     for (const std::string& file : framed) {
         Picture picture;
         if (!picture.Load(file, PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
@@ -83,7 +84,8 @@ int List(const Args& args) {
     if (work.empty()) return Failure(args[0], "no private temporary folder");
     std::vector<std::string> files;
     const UnpackResult result = UnpackProject(args[0], work + kOpenWorkFolder, files);
-    if (files.empty()) return Failure(args[0], result.message.empty() ? "not a readable project" : result.message);
+    if (files.empty())
+        return Failure(args[0], result.message.empty() ? "not a readable project" : result.message);
     for (size_t i = 0; i < files.size(); ++i) {
         struct stat st {};
         ::stat(files[i].c_str(), &st);

@@ -1,6 +1,5 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "app/FileUtil.h"
-#include "app/IniFile.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
@@ -24,7 +22,6 @@
 #include "output/PrintPlan.h"
 #include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
-#include "project/ProjectFile.h"
 #include "tools/tessaly/Arguments.h"
 
 namespace {
