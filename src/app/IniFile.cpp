@@ -174,11 +174,15 @@ std::string IniTooLargeMessage(const std::string& file) {
     return "The settings file " + file + " is larger than 1 MiB: it was not read, and it is kept as it is.";
 }
 
+IniText IniFileText(const std::string& file) {
+    std::string text;
+    if (ReadIniText(file, text) != IniRead::kRead) text.clear();
+    return IniText(std::move(text));
+}
+
 std::optional<std::string> IniFileGet(const std::string& file, std::string_view section,
                                       std::string_view key) {
-    std::string text;
-    if (ReadIniText(file, text) != IniRead::kRead) return std::nullopt;
-    return IniText(std::move(text)).Get(section, key);
+    return IniFileText(file).Get(section, key);
 }
 
 bool IniFileSet(const std::string& file, std::string_view section, std::string_view key,

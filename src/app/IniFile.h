@@ -35,6 +35,9 @@ bool IniFileTooLarge(const std::string& file);
 // What the user is told of such a file, on one line.
 std::string IniTooLargeMessage(const std::string& file);
 
+// The whole file for several look-ups: empty when it is missing, cannot be read or is too large.
+IniText IniFileText(const std::string& file);
+
 // Reads and writes one file; every write replaces the whole file atomically. A file that is there
 // but cannot be read, or is too large, reads as empty and is never replaced.
 std::optional<std::string> IniFileGet(const std::string& file, std::string_view section,

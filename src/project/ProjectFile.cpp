@@ -105,17 +105,28 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads the values a project (or the settings file) sets. The program's own settings file sets the
-// library folders too; a project's are only offered, for the lists.
-void ReadSharedSettings(const std::string& file, AppSettings& s, std::vector<FolderOffer>* offers) {
-    const char* sec = kSettingSection;
-    s.captureDelay = ReadIniInt(file, sec, "Capture_delay");
-    s.currentPath = ReadIniString(file, sec, "PathCurrent", kMaxPathValue);
-    s.savePath = ReadIniString(file, sec, "PathSave", kMaxPathValue);
+// A value of the "Setting" section as ReadIniString and ReadIniInt give it.
+std::string PathValue(const IniText& ini, const char* key) {
+    std::string value = ini.Get(kSettingSection, key).value_or("");
+    if (value.size() > size_t(kMaxPathValue - 1)) value.resize(size_t(kMaxPathValue - 1));
+    return value;
+}
+
+int IntValue(const IniText& ini, const char* key, int fallback = 0) {
+    const auto value = ini.Get(kSettingSection, key);
+    return value ? ParseLeadingInt(*value) : fallback;
+}
+
+// Reads the values a project (or the settings file) sets, from the file read once. The program's
+// own settings file sets the library folders too; a project's are only offered, for the lists.
+void ReadSharedSettings(const IniText& ini, AppSettings& s, std::vector<FolderOffer>* offers) {
+    s.captureDelay = IntValue(ini, "Capture_delay");
+    s.currentPath = PathValue(ini, "PathCurrent");
+    s.savePath = PathValue(ini, "PathSave");
     // A library folder the file leaves out keeps the one in use: an empty folder would send
     // imports and shots to the root of the file system.
     for (const LibraryFolderKey& e : kLibraryFolderKeys) {
-        std::string value = ReadIniString(file, sec, e.key, kMaxPathValue);
+        std::string value = PathValue(ini, e.key);
         if (value.empty()) continue;
         if (offers) {
             if (!SameFolder(value, s.*e.field) && IsFolder(value)) offers->push_back({&e, std::move(value)});
@@ -124,11 +135,11 @@ void ReadSharedSettings(const std::string& file, AppSettings& s, std::vector<Fol
             s.*e.own = std::move(value);
         }
     }
-    s.maskFolder = ReadIniString(file, sec, "PathMask", kMaxPathValue);
-    s.baseMapFolder = ReadIniString(file, sec, "PathBaseMap", kMaxPathValue);
+    s.maskFolder = PathValue(ini, "PathMask");
+    s.baseMapFolder = PathValue(ini, "PathBaseMap");
     // The print size is never written by the program; a file without it keeps the one in use.
-    s.printWidth = ReadIniInt(file, sec, "PrintWidth", s.printWidth);
-    s.printHeight = ReadIniInt(file, sec, "PrintHeight", s.printHeight);
+    s.printWidth = IntValue(ini, "PrintWidth", s.printWidth);
+    s.printHeight = IntValue(ini, "PrintHeight", s.printHeight);
 }
 
 }  // namespace
@@ -330,7 +341,7 @@ ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::
     ProjectOpening opening;
     if (projectPath.empty()) {
         opening.unpack.end = UnpackResult::kWhole;
-        ReadSharedSettings(settings.settingsFile, settings, nullptr);
+        ReadSharedSettings(IniFileText(settings.settingsFile), settings, nullptr);
         if (settings.currentPath.empty()) settings.currentPath = homeFolder;
         composition.ChooseTemplate(0);
         return opening;
@@ -341,14 +352,13 @@ ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::
         if (composition.templateId() < 0) composition.ChooseTemplate(0);
         return opening;
     }
-    const std::string& ini = projectFiles[0];
+    const IniText ini(std::string(reinterpret_cast<const char*>(entries[0].data.get()), entries[0].size));
     ReadSharedSettings(ini, settings, &opening.folders);
     if (settings.currentPath.empty()) settings.currentPath = settings.appFolder;
-    int templateId = ReadIniInt(ini, kSettingSection, "AssembleId");
+    int templateId = IntValue(ini, "AssembleId");
     if (!(templateId >= 0 && templateId < kTemplateCount) && templateId != kFreeAssembly) templateId = 0;
     composition.ChooseTemplate(templateId);
-    const std::vector<int> used =
-        ParseUsedSlots(ReadIniString(ini, kSettingSection, "AssembleUsed", kMaxPathValue));
+    const std::vector<int> used = ParseUsedSlots(PathValue(ini, "AssembleUsed"));
 
     // Slot triples follow the settings file in the order of the used slot numbers. Each entry's
     // bytes are let go once decoded.
