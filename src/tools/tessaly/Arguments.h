@@ -32,5 +32,7 @@ inline bool ParseNumber(const std::string& text, long low, long high, long& valu
 int TextCommand(const Args& args);
 // tessaly sticker IN OUT STICKER [--x X --y Y | --place N]: a sticker laid on a picture.
 int StickerCommand(const Args& args);
+// tessaly project save|list|unpack: projects made, listed and unpacked.
+int ProjectCommand(const Args& args);
 
 }  // namespace vt::cli

@@ -1,6 +1,5 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "app/FileUtil.h"
-#include "app/IniFile.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
@@ -24,7 +22,6 @@
 #include "output/PrintPlan.h"
 #include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
-#include "project/ProjectFile.h"
 #include "tools/tessaly/Arguments.h"
 
 namespace {
@@ -417,60 +414,6 @@ int Assemble(Args args) {
     return 0;
 }
 
-int ProjectSave(Args args) {
-    std::string layout;
-    if (!TakeTemplate(args, layout) || args.empty() || layout == "free")
-        return UsageError("project save takes an output file, --template N (1..12) and framed pictures");
-    const std::string out = args.front();
-    args.erase(args.begin());
-    vt::Composition composition;
-    if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
-    // The packed settings file is a fresh one of this run, not the program's own.
-    const std::string work = vt::PrivateTempFolder();
-    if (work.empty()) return Failure(out, "no private temporary folder");
-    std::string message;
-    if (!vt::SaveProject(composition, work + vt::kSettingsFileName, out, message))
-        return Failure(out, message);
-    return 0;
-}
-
-int ProjectList(const Args& args) {
-    if (args.size() != 1) return UsageError("project list takes one project file");
-    const std::string work = vt::PrivateTempFolder();
-    std::vector<std::string> files;
-    vt::UnpackProject(args[0], work + vt::kOpenWorkFolder, files);
-    if (files.empty()) return Failure(args[0], "not a readable project");
-    for (size_t i = 0; i < files.size(); ++i) {
-        struct stat st {};
-        ::stat(files[i].c_str(), &st);
-        std::printf("%zu %s %lld\n", i + 1, vt::GetPathPart(files[i], vt::PathPart::NameAndExtension).c_str(),
-                    static_cast<long long>(st.st_size));
-    }
-    const auto id = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleId");
-    const auto used = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleUsed");
-    std::printf("template: %s\nused slots: %s\n", id ? id->c_str() : "none", used ? used->c_str() : "");
-    return 0;
-}
-
-int ProjectUnpack(const Args& args) {
-    if (args.size() != 2) return UsageError("project unpack takes a project file and a folder");
-    std::vector<std::string> files;
-    vt::UnpackProject(args[0], args[1], files);
-    if (files.empty()) return Failure(args[0], "not a readable project, or the folder cannot be written");
-    for (const std::string& f : files) std::printf("%s\n", f.c_str());
-    return 0;
-}
-
-int Project(Args args) {
-    if (args.empty()) return UsageError("project takes save, list or unpack");
-    const std::string what = args.front();
-    args.erase(args.begin());
-    if (what == "save") return ProjectSave(args);
-    if (what == "list") return ProjectList(args);
-    if (what == "unpack") return ProjectUnpack(args);
-    return UsageError("unknown project command \"" + what + "\"");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -500,7 +443,7 @@ int main(int argc, char** argv) {
     if (command == "sticker") return vt::cli::StickerCommand(args);
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
-    if (command == "project") return Project(args);
+    if (command == "project") return vt::cli::ProjectCommand(args);
     if (command == "print") return Print(args);
     return UsageError("unknown command \"" + command + "\"");
 }
