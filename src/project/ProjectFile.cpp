@@ -312,7 +312,7 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
     const auto& slots = composition.slotArray();
     for (size_t i = 0; i < slots.size(); ++i) {
         const ComData& slot = slots[i];
-        if (slot.used != 1) continue;
+        if (!slot.used) continue;
         // A slot made without a frame is saved with a blank one: every pixel see-through.
         const DeviceBitmap frame = slot.frameBitmap ? slot.frameBitmap : composition.emptySlotBitmap();
         const DeviceBitmap unframed = slot.unframedBitmap ? slot.unframedBitmap : slot.framedBitmap;

@@ -25,8 +25,10 @@ namespace {
 
 struct HostileInput {
     const char* name;
-    // Opens the input (files go into the scratch folder given) and reports the outcome as text,
-    // which the row's expected text must match.
+    // Writes the input's files into the scratch folder given; outside the bounds, so that a row's
+    // time and memory are those of opening it. May be empty.
+    std::function<void(const std::string& scratch)> prepare;
+    // Opens the input and reports the outcome as text, which the row's expected text must match.
     std::function<std::string(const std::string& scratch)> open;
     std::string expected;
 };
@@ -76,17 +78,22 @@ uint64_t SizeOf(const std::string& path) {
 }
 
 // The program's own settings file padded with newlines, read as start-up reads it.
+const std::string kSettingsHead = "[Setting]\nFrame=/my/frames\nCapture_delay=4\n";
+
+void WritePaddedSettings(const std::string& scratch, uint64_t newlines) {
+    WritePadded(scratch + "/" + kSettingsFileName, kSettingsHead, '\n', newlines);
+}
+
 std::string OpenPaddedSettings(const std::string& scratch, uint64_t newlines) {
     AppSettings s;
     s.dataFolder = scratch + "/";
     s.settingsFile = s.dataFolder + kSettingsFileName;
-    const std::string head = "[Setting]\nFrame=/my/frames\nCapture_delay=4\n";
-    if (!WritePadded(s.settingsFile, head, '\n', newlines)) return "not written";
+    if (SizeOf(s.settingsFile) == 0) return "not written";
     LoadLibrarySettings(s);
     return std::string(IniFileTooLarge(s.settingsFile) ? "refused" : "read") + ", delay " +
            std::to_string(s.captureDelay) +
            (s.frameFolder == "/my/frames" ? ", own frames" : ", default frames") +
-           (SizeOf(s.settingsFile) == head.size() + newlines ? ", kept" : ", changed");
+           (SizeOf(s.settingsFile) == kSettingsHead.size() + newlines ? ", kept" : ", changed");
 }
 
 std::string Unpacked(const UnpackResult& r, const std::vector<std::string>& files) {
@@ -96,35 +103,37 @@ std::string Unpacked(const UnpackResult& r, const std::vector<std::string>& file
 std::vector<HostileInput> ProjectsAndSettings() {
     return {
         {"settings file followed by 100 M newlines",
+         [](const std::string& scratch) { WritePaddedSettings(scratch, 100'000'000); },
          [](const std::string& scratch) { return OpenPaddedSettings(scratch, 100'000'000); },
          "refused, delay 0, default frames, kept"},
-        {"settings file of 20 MB",
+        {"settings file of 20 MB", [](const std::string& scratch) { WritePaddedSettings(scratch, 20'000'000); },
          [](const std::string& scratch) { return OpenPaddedSettings(scratch, 20'000'000); },
          "refused, delay 0, default frames, kept"},
         {"settings file with CR line ends",
          [](const std::string& scratch) {
-             const std::string file = scratch + "/a.ini";
-             if (!WritePadded(file, "[Setting]\rCapture_delay=4\r", '\r', 500'000))
-                 return std::string("not written");
-             return std::to_string(ReadIniInt(file, kSettingSection, "Capture_delay"));
+             WritePadded(scratch + "/a.ini", "[Setting]\rCapture_delay=4\r", '\r', 500'000);
+         },
+         [](const std::string& scratch) {
+             return std::to_string(ReadIniInt(scratch + "/a.ini", kSettingSection, "Capture_delay"));
          },
          "4"},
         {"text-tool profile followed by 100 M newlines",
          [](const std::string& scratch) {
-             const std::string file = scratch + "/varn-tessaly.ini";
-             if (!WritePadded(file, "[TextTool]\nlfWeight=700\n", '\n', 100'000'000))
-                 return std::string("not written");
-             return "weight " + std::to_string(TextInfoFromProfile(file).font.weight);
+             WritePadded(scratch + "/varn-tessaly.ini", "[TextTool]\nlfWeight=700\n", '\n', 100'000'000);
+         },
+         [](const std::string& scratch) {
+             return "weight " + std::to_string(TextInfoFromProfile(scratch + "/varn-tessaly.ini").font.weight);
          },
          "weight 0"},
         {"project whose settings entry is followed by 100 M newlines",
          [](const std::string& scratch) {
              const std::string head = "[Setting]\nAssembleId=0\n";
-             const std::string project = scratch + "/padded.varnPrj";
-             if (!WritePadded(project, LengthOf(head.size() + 100'000'000) + head, '\n', 100'000'000))
-                 return std::string("not written");
+             WritePadded(scratch + "/padded.varnPrj", LengthOf(head.size() + 100'000'000) + head, '\n',
+                         100'000'000);
+         },
+         [](const std::string& scratch) {
              std::vector<std::string> files;
-             return Unpacked(UnpackProject(project, scratch + "/out", files), files);
+             return Unpacked(UnpackProject(scratch + "/padded.varnPrj", scratch + "/out", files), files);
          },
          "0 files: its settings file is larger than 1 MiB: it was not read, and nothing was unpacked"},
         {"project of 39 RLE bitmaps claiming 9000 x 9000 (26 MB)",
@@ -135,7 +144,7 @@ std::vector<HostileInput> ProjectsAndSettings() {
              const std::string bitmap = RleBitmap(9000, 9000);
              const std::string project = scratch + "/rle.varnPrj";
              std::FILE* f = std::fopen(project.c_str(), "wb");
-             if (!f) return std::string("not written");
+             if (!f) return;
              const std::string first = LengthOf(ini.size()) + ini;
              std::fwrite(first.data(), 1, first.size(), f);
              for (int i = 0; i < 39; ++i) {
@@ -143,6 +152,9 @@ std::vector<HostileInput> ProjectsAndSettings() {
                  std::fwrite(bitmap.data(), 1, bitmap.size(), f);
              }
              std::fclose(f);
+         },
+         [](const std::string& scratch) {
+             const std::string project = scratch + "/rle.varnPrj";
              AppSettings settings;
              std::vector<std::string> files;
              Composition c;
@@ -156,11 +168,12 @@ std::vector<HostileInput> ProjectsAndSettings() {
          "26 MB, 40 files, template 0, 0 slots filled"},
         {"a photo unpacked into a folder holding a settings file",
          [](const std::string& scratch) {
+             EnsureFolder(scratch + "/mine/");
+             WritePadded(scratch + "/photo.jpg", "\xFF\xD8\xFF\xE0", 'j', 5000);
+             WritePadded(scratch + "/mine/" + kSettingsFileName, "[Setting]\n", '\n', 1);
+         },
+         [](const std::string& scratch) {
              const std::string folder = scratch + "/mine/";
-             EnsureFolder(folder);
-             if (!WritePadded(scratch + "/photo.jpg", "\xFF\xD8\xFF\xE0", 'j', 5000) ||
-                 !WritePadded(folder + kSettingsFileName, "[Setting]\n", '\n', 1))
-                 return std::string("not written");
              std::vector<std::string> files;
              const std::string r = Unpacked(UnpackProject(scratch + "/photo.jpg", folder, files), files);
              return r + (SizeOf(folder + kSettingsFileName) == 11 ? ", kept" : ", lost");
@@ -168,12 +181,13 @@ std::vector<HostileInput> ProjectsAndSettings() {
          "0 files: not a project: its first entry runs past the end of the file, kept"},
         {"a project cut inside a bitmap, unpacked where a 0.bmp is",
          [](const std::string& scratch) {
-             const std::string folder = scratch + "/mine/", ini = "[Setting]\nAssembleUsed=0,\n";
-             EnsureFolder(folder);
-             if (!WritePadded(scratch + "/cut.varnPrj", LengthOf(ini.size()) + ini + LengthOf(5000) + "BM",
-                              'b', 3000) ||
-                 !WritePadded(folder + "0.bmp", "mine", 'm', 0))
-                 return std::string("not written");
+             const std::string ini = "[Setting]\nAssembleUsed=0,\n";
+             EnsureFolder(scratch + "/mine/");
+             WritePadded(scratch + "/cut.varnPrj", LengthOf(ini.size()) + ini + LengthOf(5000) + "BM", 'b', 3000);
+             WritePadded(scratch + "/mine/0.bmp", "mine", 'm', 0);
+         },
+         [](const std::string& scratch) {
+             const std::string folder = scratch + "/mine/";
              std::vector<std::string> files;
              std::string r = Unpacked(UnpackProject(scratch + "/cut.varnPrj", folder, files), files);
              r += SizeOf(folder + "0.bmp") == 4 ? ", kept" : ", lost";
@@ -198,8 +212,11 @@ TEST(HostileInputs, EndWithinTheirBoundsWithTheExpectedOutcome) {
     for (const HostileInput& row : table) {
         SCOPED_TRACE(row.name);
         test::TempDir scratch;
+        if (row.prepare) row.prepare(scratch.path());
         const test::BoundedOutcome o = test::RunBounded([&] { return row.open(scratch.path()); });
-        ASSERT_TRUE(o.finished) << (o.timedOut ? "did not end" : "the child died");
+        // A row that does not end is told, and the rows after it are still tried.
+        EXPECT_TRUE(o.finished) << (o.timedOut ? "did not end" : "the child died");
+        if (!o.finished) continue;
         EXPECT_LT(o.seconds, seconds);
         EXPECT_LT(o.peakBytes, bytes);
         EXPECT_EQ(o.report, row.expected);
