@@ -28,6 +28,8 @@ inline bool ParseNumber(const std::string& text, long low, long high, long& valu
     return true;
 }
 
+// tessaly effect IN OUT OP...: the editor's effects applied in order.
+int EffectCommand(const Args& args);
 // tessaly text IN OUT --text TEXT [options]: one text record drawn onto a picture.
 int TextCommand(const Args& args);
 // tessaly sticker IN OUT STICKER [--x X --y Y | --place N]: a sticker laid on a picture.

@@ -14,7 +14,6 @@
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "canvas/Composition.h"
-#include "editor/Effects.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
@@ -207,118 +206,6 @@ int Resize(const Args& args) {
     return 0;
 }
 
-// Comma-separated whole numbers, each within [low, high]; exactly count of them.
-bool ParseNumbers(const std::string& text, size_t count, long low, long high, std::vector<long>& values) {
-    values.clear();
-    size_t pos = 0;
-    while (true) {
-        const size_t comma = text.find(',', pos);
-        long v = 0;
-        if (!ParseNumber(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos), low,
-                         high, v))
-            return false;
-        values.push_back(v);
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-    }
-    return values.size() == count;
-}
-
-// One effect operation: its name, how many numbers it takes after "=", their range, and what it does.
-// Operations with optional numbers (the seeds) take zero or one.
-struct EffectOp {
-    const char* name;
-    size_t numbers;
-    bool optional;
-    long low, high;
-    bool (*apply)(vt::Picture&, const std::vector<long>&);
-};
-
-const EffectOp kEffectOps[] = {
-    {"flip", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Flip(p); }},
-    {"mirror", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Mirror(p); }},
-    {"rotate-left", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Rotate90Left(p); }},
-    {"rotate-right", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Rotate90Right(p); }},
-    {"fit", 2, false, 1, 65535,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         return vt::FitScale(p, uint32_t(v[0]), uint32_t(v[1]));
-     }},
-    {"mosaic", 1, false, 1, 65535,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Mosaic(p, uint32_t(v[0])); }},
-    {"brightness", 1, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Brightness(p, int(v[0])); }},
-    {"contrast", 1, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Contrast(p, int(v[0])); }},
-    {"hue-saturation", 2, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::HueSaturation(p, int(v[0]), int(v[1])); }},
-    {"color-balance", 3, false, -128, 128,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         return vt::ColorBalance(p, int(v[0]), int(v[1]), int(v[2]));
-     }},
-    {"negative", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Negative(p); }},
-    {"blur", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kBlur); }},
-    {"soften", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kSoften); }},
-    {"sharpen", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kSharpen); }},
-    {"edge", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kEdge); }},
-    {"emboss", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kEmboss); }},
-    {"erode", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Erode(p); }},
-    {"median", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Median(p); }},
-    {"noise", 1, true, 0, 4294967295L,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         vt::EffectRandom random(v.empty() ? 1 : uint32_t(v[0]));
-         return vt::Noise(p, random);
-     }},
-    {"jitter", 1, true, 0, 4294967295L,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         vt::EffectRandom random(v.empty() ? 1 : uint32_t(v[0]));
-         return vt::Jitter(p, random);
-     }},
-    {"unsharp", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::UnsharpMask(p); }},
-};
-
-struct PlannedEffect {
-    const EffectOp* op;
-    std::vector<long> numbers;
-};
-
-// Every operation is checked before the picture is read, so a bad one writes nothing.
-int Effect(const Args& args) {
-    if (args.size() < 3) return Failure("effect", "takes an input, an output and at least one operation");
-    std::vector<PlannedEffect> plan;
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& text = args[i];
-        const size_t equals = text.find('=');
-        const std::string name = text.substr(0, equals);
-        const EffectOp* op = nullptr;
-        for (const EffectOp& candidate : kEffectOps)
-            if (name == candidate.name) op = &candidate;
-        if (op == nullptr) return Failure(text, "unknown effect");
-        PlannedEffect step{op, {}};
-        if (equals == std::string::npos) {
-            if (op->numbers > 0 && !op->optional) return Failure(text, "needs numbers after =");
-        } else if (op->numbers == 0 ||
-                   !ParseNumbers(text.substr(equals + 1), op->numbers, op->low, op->high, step.numbers)) {
-            return Failure(text, "bad numbers for this effect");
-        }
-        plan.push_back(std::move(step));
-    }
-    vt::Picture picture;
-    if (!picture.Load(args[0], vt::PictureTypeFromExtension(args[0])))
-        return Failure(args[0], picture.LastError());
-    for (size_t i = 0; i < plan.size(); ++i)
-        if (!plan[i].op->apply(picture, plan[i].numbers)) return Failure(args[i + 2], "the effect failed");
-    std::string error;
-    if (!vt::SavePictureToPath(picture, args[1], error)) return Failure(args[1], error);
-    return 0;
-}
-
 // "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
 bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     long v[4];
@@ -438,7 +325,7 @@ int main(int argc, char** argv) {
     if (command == "info") return Info(args);
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
-    if (command == "effect") return Effect(args);
+    if (command == "effect") return vt::cli::EffectCommand(args);
     if (command == "text") return vt::cli::TextCommand(args);
     if (command == "sticker") return vt::cli::StickerCommand(args);
     if (command == "frame") return Frame(args);
