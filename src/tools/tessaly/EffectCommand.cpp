@@ -40,6 +40,25 @@ bool ParseGiven(const std::string& text, const std::vector<size_t>& given, Effec
 
 }  // namespace
 
+std::string EffectUsage() {
+    // The list goes on under the description's column, broken between effects.
+    constexpr size_t kColumn = 35, kWidth = 95;
+    std::string text =
+        "  effect IN OUT OP...              apply editor effects in order and write OUT; each OP is\n";
+    std::string line;
+    const auto effects = Effects();
+    for (size_t i = 0; i < effects.size(); ++i) {
+        std::string word = effects[i].usage ? effects[i].usage : effects[i].name;
+        if (i + 1 < effects.size()) word += ",";
+        if (!line.empty() && kColumn + line.size() + 1 + word.size() > kWidth) {
+            text += std::string(kColumn, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return text + std::string(kColumn, ' ') + line + "\n";
+}
+
 // Every operation is checked before the picture is read, so a bad one writes nothing.
 int EffectCommand(const Args& args) {
     if (args.size() < 3) return Failure("effect", "takes an input, an output and at least one operation");

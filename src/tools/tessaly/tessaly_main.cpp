@@ -29,7 +29,7 @@ using vt::cli::Args;
 using vt::cli::Failure;
 using vt::cli::ParseNumber;
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "Usage: tessaly COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
@@ -47,11 +47,7 @@ constexpr const char* kUsage =
     "  print FILE [--printer NAME] [--screen-dpi N]\n"
     "                                   print FILE at its screen size (N dots an inch, 96 unless\n"
     "                                   given) across pages, on the default printer unless named\n"
-    "  effect IN OUT OP...              apply editor effects in order and write OUT; each OP is\n"
-    "                                   flip, mirror, rotate-left, rotate-right, fit=W,H, mosaic=N,\n"
-    "                                   brightness=P, contrast=P, hue-saturation=H,S (percent),\n"
-    "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
-    "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n"
+    "%EFFECT%"  // the effect command's lines, from the effect catalogue
     "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
     "       [--color RRGGBB] [--align left|center|right] [--box RRGGBB | --no-box]\n"
     "       [--transparency 0..100] [--radius 0..50] [--hard]\n"
@@ -69,15 +65,23 @@ constexpr const char* kUsage =
     "  COMMAND --help                   the usage of that command (-h too)\n"
     "  --version                        the program's version\n";
 
+const char* Usage() {
+    static const std::string usage = [] {
+        std::string text = kUsageText;
+        return text.replace(text.find("%EFFECT%"), 8, vt::cli::EffectUsage());
+    }();
+    return usage.c_str();
+}
+
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), Usage());
     return 2;
 }
 
 // The lines of the usage text about one command: those that start with its name, with the lines
 // that go on from them (indented further).
 std::string CommandUsage(const std::string& command) {
-    const std::string text = kUsage, start = "  " + command + " ";
+    const std::string text = Usage(), start = "  " + command + " ";
     std::string lines;
     bool in = false;
     for (size_t pos = 0; pos < text.size();) {
@@ -311,7 +315,7 @@ int main(int argc, char** argv) {
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage(), stdout);
         return 0;
     }
     if (command == "--version") {
