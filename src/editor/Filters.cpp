@@ -77,8 +77,10 @@ constexpr int TotalWeight(const KernelSpec& s) {
 // kernel's total weight over the weight used. A kernel of total weight 0 (edge, emboss) scales
 // the sum to 0, so its rim shows the offset, as a flat inside does; a rim whose used weights
 // cancel has nothing to scale by and keeps its plain sum.
-// The taps stand reach pixels apart.
-uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y, int ch, int c, int reach = 1) {
+// The taps stand reach pixels apart. Kept inline so that the one-pixel filters' rims see their
+// kernel as constants, as their insides do.
+[[gnu::always_inline]] inline uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y,
+                                                  int ch, int c, int reach = 1) {
     const int w = int(src.Width()), h = int(src.Height());
     long sum = 0;
     int used = 0;
@@ -148,9 +150,17 @@ void ConvolveWith(Picture& picture, int c) {
         });
 }
 
-// The values of the nine taps, reach pixels apart, that lie inside the picture (the pixel's own
-// included).
-int Neighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values, int reach = 1) {
+// The values of the neighbours inside the picture (the pixel's own included), at most nine.
+int Neighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values) {
+    int n = 0;
+    for (int yy = std::max(0, y - 1); yy <= std::min(int(src.Height()) - 1, y + 1); ++yy)
+        for (int xx = std::max(0, x - 1); xx <= std::min(int(src.Width()) - 1, x + 1); ++xx)
+            values[n++] = src.Row(uint32_t(yy))[xx * c + ch];
+    return n;
+}
+
+// The same for nine taps reach pixels apart.
+int SpreadNeighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values, int reach) {
     int n = 0;
     for (int yy = y - reach; yy <= y + reach; yy += reach) {
         if (yy < 0 || yy >= int(src.Height())) continue;
@@ -250,14 +260,14 @@ void MedianSpread(Picture& picture, int c, int reach) {
         w, h, reach,
         [&](int x, int y) {
             for (int ch = 0; ch < c; ++ch) {
-                const int n = Neighbours(src, x, y, ch, c, v, reach);
+                const int n = SpreadNeighbours(src, x, y, ch, c, v, reach);
                 std::nth_element(v, v + n / 2, v + n);
                 picture.Row(uint32_t(y))[x * c + ch] = v[n / 2];
             }
         },
         [&](int x, int y) {
             for (int ch = 0; ch < c; ++ch) {
-                Neighbours(src, x, y, ch, c, v, reach);
+                SpreadNeighbours(src, x, y, ch, c, v, reach);
                 picture.Row(uint32_t(y))[x * c + ch] =
                     MedianOfNine(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
             }
