@@ -1,0 +1,31 @@
+#pragma once
+// The scans of a JPEG file, counted from its markers without decoding them. libjpeg takes in every
+// scan of a progressive (or otherwise multi-scan) file before it gives the first row, each scan a
+// pass over the blocks of the components it holds, into a buffer of the whole picture's
+// coefficients: a file of thousands of empty scans makes it pass over a large picture thousands of
+// times. Counting them first lets the reader refuse such a file before it allocates anything.
+
+#include <cstdint>
+
+#include "imaging/codecs/Codecs.h"
+
+namespace vt::codecs {
+
+// libjpeg-turbo's own tools stop at this many scans (-maxscans); real encoders write about ten.
+constexpr uint32_t kMaxJpegScans = 1000;
+// The scans together may go over each block this many times. libjpeg's standard progression goes
+// over a block six times, tuned encoders a few more: a huge picture still cannot be passed over
+// hundreds of times by as many tiny scans.
+constexpr double kMaxJpegPasses = 64;
+
+struct ScanCount {
+    uint32_t scans = 0;
+    double passes = 0;  // each scan counted by the share of the picture's blocks it holds
+};
+
+// The scans of the file in memory, or of the open file read from its start (its offset is not
+// moved). Reading stops at the end of the image or of the data.
+ScanCount CountJpegScans(Bytes data);
+ScanCount CountJpegScans(int fd);
+
+}  // namespace vt::codecs
