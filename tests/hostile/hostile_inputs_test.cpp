@@ -100,6 +100,13 @@ std::vector<HostileInput> PictureFiles() {
         return b;
     };
     const Bytes emptyScan = hex("ffda0008010100000001");
+    // As the fuzzer found it: 54 scans, then one whose length took in a stray byte, then 238 more.
+    Bytes fuzzed = scans(9000, emptyScan, 54, true);
+    fuzzed.resize(fuzzed.size() - 2);
+    const Bytes rest = scans(9000, emptyScan, 238, true);
+    fuzzed.insert(fuzzed.end(), {0xFF, 0xDA, 0xDA});
+    fuzzed.insert(fuzzed.end(), emptyScan.begin() + 2, emptyScan.end());
+    fuzzed.insert(fuzzed.end(), rest.end() - 238 * 10 - 2, rest.end());
 
     // JPEG 2000 code streams: a SIZ of one 8-bit component (or `components`), a COD (with
     // precinct sizes when given), a QCD, a comment of `padding` bytes, and one empty tile-part whose
@@ -152,7 +159,7 @@ std::vector<HostileInput> PictureFiles() {
     };
 
     const std::string loops = "refused: MNG: the animation's loops repeat too often";
-    const std::string scanPasses = "refused: JPEG: the scans cover the picture more than 64 times";
+    const std::string scanPasses = "refused: JPEG: the scans cover the picture more than 16 times";
     const std::string tooShort = "refused: JPEG 2000: the file is too short for its tiles and precincts";
     return {
         {"MNG of 90 bytes looping 2^31 times around nothing",
@@ -180,6 +187,8 @@ std::vector<HostileInput> PictureFiles() {
          scanPasses},
         {"arithmetic-coded progressive JPEG of 9000 x 9000 with 999 empty scans",
          load(scans(9000, emptyScan, 999, true), "arithmetic.jpg"), scanPasses},
+        {"the same with 54 empty scans and a bogus one, 12 s of decoding under the first bound",
+         load(fuzzed, "arithmetic54.jpg"), scanPasses},
         {"JPEG 2000 code stream of 87 bytes in 65025 tiles", load(tiles, "tiles.jpc"), tooShort},
         {"the same in a JP2 file", load(jp2(tiles), "tiles.jp2"), tooShort},
         {"JPEG 2000 code stream of 1 KB in precincts of one sample over 4096 x 4096",

@@ -357,22 +357,22 @@ std::vector<uint8_t> SmallPlaneScans(int count) {
 }
 
 TEST(JpegRead, ScansAreBoundedInNumberAndInPassesOverThePicture) {
-    std::vector<std::array<uint8_t, 4>> sixtyFour = {{0, 0, 0, 0}};
-    std::vector<std::array<uint8_t, 4>> sixtyFive = {{0, 0, 0, 1}, {0, 0, 1, 0}};
-    for (uint8_t k = 1; k < 64; ++k) {
-        sixtyFour.push_back({k, k, 0, 0});
-        sixtyFive.push_back({k, k, 0, 0});
+    std::vector<std::array<uint8_t, 4>> sixteen = {{0, 0, 0, 0}};
+    std::vector<std::array<uint8_t, 4>> seventeen = {{0, 0, 0, 1}, {0, 0, 1, 0}};
+    for (uint8_t k = 1; k < 16; ++k) {
+        sixteen.push_back({k, k, 0, 0});
+        seventeen.push_back({k, k, 0, 0});
     }
     struct Case {
         const char* name;
         std::vector<uint8_t> data;
         const char* error;  // null: loads
     } cases[] = {
-        {"64 scans over the whole picture", FlatProgressive(44, sixtyFour), nullptr},
-        {"65 scans over the whole picture", FlatProgressive(44, sixtyFive),
-         "JPEG: the scans cover the picture more than 64 times"},
-        {"1000 scans over a small plane", SmallPlaneScans(1000), nullptr},
-        {"1001 scans over a small plane", SmallPlaneScans(1001), "JPEG: more than 1000 scans"},
+        {"16 scans over the whole picture", FlatProgressive(44, sixteen), nullptr},
+        {"17 scans over the whole picture", FlatProgressive(44, seventeen),
+         "JPEG: the scans cover the picture more than 16 times"},
+        {"100 scans over a small plane", SmallPlaneScans(100), nullptr},
+        {"101 scans over a small plane", SmallPlaneScans(101), "JPEG: more than 100 scans"},
     };
     for (const Case& c : cases) {
         for (bool streamed : {false, true}) {

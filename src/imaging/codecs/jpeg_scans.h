@@ -11,12 +11,13 @@
 
 namespace vt::codecs {
 
-// libjpeg-turbo's own tools stop at this many scans (-maxscans); real encoders write about ten.
-constexpr uint32_t kMaxJpegScans = 1000;
+// Real encoders write about ten scans (libjpeg-turbo's own tools stop at 1000 with -maxscans).
+constexpr uint32_t kMaxJpegScans = 100;
 // The scans together may go over each block this many times. libjpeg's standard progression goes
-// over a block six times, tuned encoders a few more: a huge picture still cannot be passed over
-// hundreds of times by as many tiny scans.
-constexpr double kMaxJpegPasses = 64;
+// over a block six times, tuned encoders (mozjpeg, jpegtran scripts) about ten. Sixteen empty
+// passes cost about a third of reading a real progressive photo of the same size (arithmetic-coded,
+// about as much), so a file of empty scans costs no more than a real photo.
+constexpr double kMaxJpegPasses = 16;
 
 struct ScanCount {
     uint32_t scans = 0;

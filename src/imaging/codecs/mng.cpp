@@ -53,8 +53,8 @@ constexpr int kMaxResumes = 64;
 // allocations measure its work before the first frame. Reading a picture takes a few blocks per
 // chunk (every chunk is at least 12 bytes), and in all about three times its image objects, which
 // hold what the data can paint.
-constexpr uint64_t kAllocationsAlwaysAllowed = uint64_t(1) << 16;
-constexpr uint64_t kAllocatedBytesAlwaysAllowed = uint64_t(64) << 20;
+constexpr uint64_t kAllocationsAlwaysAllowed = uint64_t(1) << 12;
+constexpr uint64_t kAllocatedBytesAlwaysAllowed = uint64_t(16) << 20;
 constexpr uint64_t kAllocatedObjectsPerPicture = 4;
 
 struct Reader {

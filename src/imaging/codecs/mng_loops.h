@@ -12,9 +12,8 @@
 
 namespace vt::codecs {
 
-// About 35 ns a chunk for an empty loop round, a few times that for other chunks: a few tens of
-// milliseconds.
-constexpr uint64_t kMaxMngRepeatedChunks = uint64_t(1) << 20;
+// About 35 ns a chunk for an empty loop round, a few times that for other chunks: a few milliseconds.
+constexpr uint64_t kMaxMngRepeatedChunks = uint64_t(1) << 16;
 
 // The chunks the library goes through, each round counted, in loops whose body holds no image
 // (IHDR, JHDR or BASI), nested loops multiplying, and in the repetition of the whole stream a
