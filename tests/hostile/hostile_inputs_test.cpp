@@ -83,18 +83,18 @@ std::vector<HostileInput> PictureFiles() {
         return mng(head);
     };
 
-    // A grey progressive JPEG claiming width x height, then the scans given, each of the DC of its
-    // one component and without data; arithmetic-coded when asked.
+    // A grey progressive JPEG of side x side, then `count` times the scan given; arithmetic-coded
+    // when asked, else with the DC table its scans need.
     auto scans = [&be](uint32_t side, const Bytes& scan, int count, bool arithmetic) {
+        const Bytes dcTable = {0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0,  0,
+                               0,    0,    0,    0,    0,    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         Bytes b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
         b.resize(b.size() + 64, 1);
         b.insert(b.end(), {0xFF, uint8_t(arithmetic ? 0xCA : 0xC2), 0x00, 0x0B, 8});
         be(b, side, 2);
         be(b, side, 2);
         b.insert(b.end(), {1, 1, 0x11, 0});
-        if (!arithmetic)
-            b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0,  0, 0,
-                               0,    0,    0,    0,    0,    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+        if (!arithmetic) b.insert(b.end(), dcTable.begin(), dcTable.end());
         for (int i = 0; i < count; ++i) b.insert(b.end(), scan.begin(), scan.end());
         b.insert(b.end(), {0xFF, 0xD9});
         return b;
@@ -142,9 +142,8 @@ std::vector<HostileInput> PictureFiles() {
     Bytes tileCod = {0xFF, 0x52, 0x00, 0x12, 1, 0, 0, 1, 0, 5, 4, 4, 0, 1};
     tileCod.insert(tileCod.end(), oneSamplePrecincts.begin(), oneSamplePrecincts.end());
     const Bytes tiles =
-        hex("ff4fff51002f000000000ff000000ff00000000000000000000000100000001000000000000000000003070101070101"
-            "070101"
-            "ff52000c00000001000004040001ff5c00044040ff90000a00000000000e0001ff93ffd9");
+        hex("ff4fff51002f000000000ff000000ff000000000000000000000001000000010000000000000000000030701010701"
+            "01070101ff52000c00000001000004040001ff5c00044040ff90000a00000000000e0001ff93ffd9");
     auto jp2 = [&be](const Bytes& stream) {
         Bytes b = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
         b.insert(b.end(),
@@ -163,9 +162,9 @@ std::vector<HostileInput> PictureFiles() {
     const std::string tooShort = "refused: JPEG 2000: the file is too short for its tiles and precincts";
     return {
         {"MNG of 90 bytes looping 2^31 times around nothing",
-         load(hex("8a4d4e470d0a1a0a0000001c4d4844520000001000000010000003e800000000000000000000000000000000"
-                  "7e34fbfc000000054c4f4f50007fffffffa33daf4300000001454e444c0006a52a3f000000004d454e442120f7"
-                  "d5"),
+         load(hex("8a4d4e470d0a1a0a0000001c4d4844520000001000000010000003e80000"
+                  "00000000000000000000000000007e34fbfc000000054c4f4f50007fffff"
+                  "ffa33daf4300000001454e444c0006a52a3f000000004d454e442120f7d5"),
               "loop.mng"),
          loops},
         {"MNG nesting two loops of 65536 rounds around nothing",

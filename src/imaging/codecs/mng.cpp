@@ -24,8 +24,8 @@ namespace {
 // clang-format off
 #define VT_MNG_FUNCTIONS(X) \
     X(mng_cleanup) X(mng_display_resume) X(mng_get_userdata) X(mng_initialize) X(mng_readdisplay) \
-    X(mng_set_canvasstyle) X(mng_set_doprogressive) X(mng_set_maxcanvassize) X(mng_setcb_closestream) X(mng_setcb_errorproc) \
-    X(mng_setcb_getalphaline) X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) \
+    X(mng_set_canvasstyle) X(mng_set_doprogressive) X(mng_set_maxcanvassize) X(mng_setcb_closestream) \
+    X(mng_setcb_errorproc) X(mng_setcb_getalphaline) X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) \
     X(mng_setcb_openstream) X(mng_setcb_processheader) X(mng_setcb_readdata) X(mng_setcb_refresh) \
     X(mng_setcb_settimer)
 // clang-format on
