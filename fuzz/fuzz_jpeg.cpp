@@ -1,5 +1,5 @@
 // The JPEG reader (our wrapper over libjpeg-turbo, which is not instrumented: what the fuzzer finds
-// there are hangs, timeouts and memory floods), from memory at full size and streamed from a file at
+// there are hangs, timeouts and memory floods), from memory at full size or streamed from a file at
 // a reduced scale as thumbnails are read. JPEG is lossy, so what it accepts is not compared again;
 // it must be a consistent picture.
 #include <sys/mman.h>
@@ -23,6 +23,17 @@ void CheckPicture(const vt::Picture& p) {
     (void)last;
 }
 
+// The size the first frame header claims, 0 when none is found by walking the marker segments.
+uint64_t ClaimedPixels(const uint8_t* data, size_t size) {
+    for (size_t at = 2; at + 9 <= size && data[at] == 0xFF;) {
+        const uint8_t code = data[at + 1];
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+            return uint64_t(data[at + 5] << 8 | data[at + 6]) * uint64_t(data[at + 7] << 8 | data[at + 8]);
+        at += 2 + size_t(data[at + 2] << 8 | data[at + 3]);
+    }
+    return 0;
+}
+
 // One file for every input, rewritten each time: the streamed reader needs a real descriptor.
 int ScratchFile() {
     static const int fd = memfd_create("fuzz_jpeg", 0);
@@ -32,18 +43,26 @@ int ScratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A picture of tens of megapixels takes seconds to read within every bound, and a few kilobytes
+    // can claim one (an arithmetic-coded flat picture is that small): on a busy machine the
+    // fuzzer's time limit would call it a hang. Its bounds are a smaller picture's, and the hostile
+    // picture tests read the large ones; the corpus holds the same files at 4000 x 4000.
+    if (ClaimedPixels(data, size) > (uint64_t(1) << 24)) return 0;
     vt::Picture picture;
     std::string error;
-    if (vt::codecs::DecodeJpeg({data, size}, picture, {}, error)) CheckPicture(picture);
-
+    // Each input is read one way, so that a large picture is read once within the time limit; the
+    // fuzzer reaches both by changing the input's length.
+    if (size % 2 == 0) {
+        if (vt::codecs::DecodeJpeg({data, size}, picture, {}, error)) CheckPicture(picture);
+        return 0;
+    }
     const int fd = ScratchFile();
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size) ||
         lseek(fd, 0, SEEK_SET) != 0)
         return 0;
     std::FILE* file = fdopen(dup(fd), "rb");
     if (!file) return 0;
-    vt::Picture reduced;
-    if (vt::codecs::DecodeJpegFile(file, reduced, {40, 30}, error)) CheckPicture(reduced);
+    if (vt::codecs::DecodeJpegFile(file, picture, {40, 30}, error)) CheckPicture(picture);
     std::fclose(file);
     return 0;
 }
