@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -23,15 +24,19 @@ void CheckPicture(const vt::Picture& p) {
     (void)last;
 }
 
-// The size the first frame header claims, 0 when none is found by walking the marker segments.
+// The largest size a frame header anywhere in the data claims: libjpeg looks past damaged segments
+// for the next marker, so the segments are not walked.
 uint64_t ClaimedPixels(const uint8_t* data, size_t size) {
-    for (size_t at = 2; at + 9 <= size && data[at] == 0xFF;) {
+    uint64_t largest = 0;
+    for (size_t at = 0; at + 9 <= size; ++at) {
         const uint8_t code = data[at + 1];
-        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
-            return uint64_t(data[at + 5] << 8 | data[at + 6]) * uint64_t(data[at + 7] << 8 | data[at + 8]);
-        at += 2 + size_t(data[at + 2] << 8 | data[at + 3]);
+        if (data[at] != 0xFF || code < 0xC0 || code > 0xCF || code == 0xC4 || code == 0xC8 || code == 0xCC)
+            continue;
+        const uint64_t pixels =
+            uint64_t(data[at + 5] << 8 | data[at + 6]) * uint64_t(data[at + 7] << 8 | data[at + 8]);
+        largest = std::max(largest, pixels);
     }
-    return 0;
+    return largest;
 }
 
 // One file for every input, rewritten each time: the streamed reader needs a real descriptor.
@@ -43,11 +48,12 @@ int ScratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A picture of tens of megapixels takes seconds to read within every bound, and a few kilobytes
-    // can claim one (an arithmetic-coded flat picture is that small): on a busy machine the
-    // fuzzer's time limit would call it a hang. Its bounds are a smaller picture's, and the hostile
-    // picture tests read the large ones; the corpus holds the same files at 4000 x 4000.
-    if (ClaimedPixels(data, size) > (uint64_t(1) << 24)) return 0;
+    // A picture of megapixels takes a good part of a second to read within every bound, and a few
+    // kilobytes can claim one (an arithmetic-coded flat picture is that small): on a busy machine
+    // the fuzzer's time limit, counted on the clock, would call it a hang. Its bounds are a smaller
+    // picture's, and the hostile picture tests read the large ones; the corpus holds the same files
+    // at 2000 x 2000.
+    if (ClaimedPixels(data, size) > (uint64_t(1) << 22)) return 0;
     vt::Picture picture;
     std::string error;
     // Each input is read one way, so that a large picture is read once within the time limit; the
