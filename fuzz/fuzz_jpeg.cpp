@@ -50,10 +50,10 @@ int ScratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A picture of megapixels takes a good part of a second to read within every bound, and a few
     // kilobytes can claim one (an arithmetic-coded flat picture is that small): on a busy machine
-    // the fuzzer's time limit, counted on the clock, would call it a hang. Its bounds are a smaller
-    // picture's, and the hostile picture tests read the large ones; the corpus holds the same files
-    // at 2000 x 2000.
-    if (ClaimedPixels(data, size) > (uint64_t(1) << 22)) return 0;
+    // the fuzzer's time limit, counted on the clock, would call it a hang, and large allocations
+    // slow every run under the sanitizers. Its bounds are a smaller picture's, and the hostile
+    // picture tests read the large ones; the corpus holds the same files at 1000 x 1000.
+    if (ClaimedPixels(data, size) > (uint64_t(1) << 20)) return 0;
     vt::Picture picture;
     std::string error;
     // Each input is read one way, so that a large picture is read once within the time limit; the
