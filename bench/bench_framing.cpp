@@ -28,7 +28,7 @@ void BM_LayFrame(benchmark::State& state) {
     Picture frame = FrameLike();
     Picture picture = photo;
     for (auto _ : state) {
-        LayFrame(picture, frame, 5, 0, 0, opacity, false);
+        LayFrame(picture, frame, Align::kTopLeft, 0, 0, opacity, KeyFrom::kCentre);
         benchmark::DoNotOptimize(picture.Bits());
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/Picture.h"
-#include "imaging/Stretch.h"
+#include "imaging/Resize.h"
 #include "support/Pictures.h"
 
 namespace {

@@ -127,29 +127,90 @@ mode_t ProcessUmask() {
 
 mode_t NewFileMode() { return 0666 & ~ProcessUmask(); }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
-    // Write where a link points, so a linked settings file stays linked.
-    std::string target = path;
-    char resolved[PATH_MAX];
+namespace {
+
+constexpr const char* kNotRegular = "not a regular file";
+constexpr const char* kLinkToNothing = "a symbolic link to a missing file";
+
+// Where a write of path lands: path itself, or the file a symbolic link leads to. False, with
+// errno and why set, for anything that must not be replaced by a regular file.
+bool ResolveWriteTarget(const std::string& path, std::string& target, struct stat& st, bool& exists,
+                        const char*& why) {
+    target = path;
+    exists = false;
+    why = nullptr;
     struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
+    if (::lstat(path.c_str(), &lst) != 0) return errno == ENOENT;
+    if (S_ISLNK(lst.st_mode)) {
+        // The link stays where it is; its target is the file written. One that leads nowhere is
+        // not followed: that would make a file wherever the link happens to point.
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved)) {
+            if (errno == ENOENT) why = kLinkToNothing;
+            return false;
+        }
         target = resolved;
+        if (::stat(target.c_str(), &lst) != 0) return false;
+    }
+    st = lst;
+    exists = true;
+    if (S_ISREG(st.st_mode)) return true;
+    // Replacing a FIFO or a device node (a link to /dev/null, say) with a file breaks whatever
+    // uses it; writing into one could block or reach a device.
+    why = kNotRegular;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+}
+
+bool Fail(std::string* error, const char* why) {
+    const int reason = errno;
+    if (error) *error = why ? why : std::strerror(reason);
+    errno = reason;
+    return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(int fd)>& fill,
+                         std::string* error) {
+    std::string target;
+    struct stat st {};
+    bool exists = false;
+    const char* why = nullptr;
+    if (!ResolveWriteTarget(path, target, st, exists, why)) return Fail(error, why);
 
     std::string temp = target + ".XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd) return false;
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
-    bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content.data(), content.size());
+    if (!fd) return Fail(error, nullptr);
+    const mode_t mode = exists ? mode_t(st.st_mode & 07777) : NewFileMode();
+    // A file of another owner (written by root, say) stays theirs where the system allows it.
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+        // Not allowed: the file becomes this user's, as any editor's save would make it.
+    }
+    bool ok = ::fchmod(fd.get(), mode) == 0 && fill && fill(fd.get());
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
+    // Something else may have taken the name meanwhile; a FIFO or device there is still left alone.
+    struct stat now {};
+    if (ok && ::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+        why = kNotRegular;
+        errno = S_ISDIR(now.st_mode) ? EISDIR : EINVAL;
+        ok = false;
+    }
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         const int reason = errno;  // the failed step's, not the clean-up's
         ::unlink(temp.c_str());
         errno = reason;
+        return Fail(error, why);
     }
-    return ok;
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+    return WriteFileAtomically(
+        path, [content](int fd) { return WriteAll(fd, content.data(), content.size()); }, error);
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,16 @@ std::string GetExtension(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Writes the whole file through a temporary sibling and a rename, so readers see the old or the
-// new content, never half of it. Keeps the permissions of an existing file. On failure errno
-// says why.
-bool WriteFileAtomically(const std::string& path, std::string_view content);
+// new content, never half of it. A symbolic link is written through: the file it leads to is
+// replaced and the link stays. A name that exists and is not a regular file (a FIFO, a device,
+// a folder, or a link to one of them) and a link that leads to no file are refused, and nothing
+// is written. An existing file keeps its permissions. On failure errno says why, and *error, when
+// given, in words.
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
+// The same, with the content written by fill into the temporary file's descriptor (false, with
+// errno set, when it could not): a large file need not be held in memory whole.
+bool WriteFileAtomically(const std::string& path, const std::function<bool(int fd)>& fill,
+                         std::string* error = nullptr);
 
 // The process's file-creation mask, read once and never changed: setting it, even for a moment,
 // would hand a child process started meanwhile on another thread a mask of its own.

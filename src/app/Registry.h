@@ -15,8 +15,15 @@ public:
     // The store of this user: $XDG_CONFIG_HOME/varn-tessaly/registry.ini.
     static RegistryStore& User();
 
-    bool Read(RegistryRoot root, const std::string& key, const std::string& valueName, std::string& value) const;
-    bool Write(RegistryRoot root, const std::string& key, const std::string& valueName, const std::string& value);
+    bool Read(RegistryRoot root, const std::string& key, const std::string& valueName,
+              std::string& value) const;
+    bool Write(RegistryRoot root, const std::string& key, const std::string& valueName,
+               const std::string& value);
+    // Sets the value to replacement only when it now reads expected (blanks around it ignored),
+    // in one step no other process writing the store comes between: of two programs that try at
+    // once, one gets true.
+    bool ReplaceIf(RegistryRoot root, const std::string& key, const std::string& valueName,
+                   const std::string& expected, const std::string& replacement);
     const std::string& file() const { return file_; }
 
 private:
@@ -24,8 +31,10 @@ private:
 };
 
 // Reads at most 259 characters; true only when the value was there.
-bool ReadRegistryString(RegistryRoot root, const std::string& key, const std::string& valueName, std::string& value);
+bool ReadRegistryString(RegistryRoot root, const std::string& key, const std::string& valueName,
+                        std::string& value);
 // Creates the key when needed; false when the store cannot be written.
-bool WriteRegistryString(const std::string& key, RegistryRoot root, const std::string& valueName, const std::string& value);
+bool WriteRegistryString(const std::string& key, RegistryRoot root, const std::string& valueName,
+                         const std::string& value);
 
 }  // namespace vt

@@ -17,7 +17,8 @@ inline constexpr const char* kDefaultHome = "https://www.varn-tessaly.org/";
 inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/";
 inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
 // The update description (";"-separated key=value entries) and the page that offers the download.
-inline constexpr const char* kDefaultUpdateCheck = "https://www.varn-tessaly.org/update.txt";
+// No description is read until someone names its address: the program asks no server unasked.
+inline constexpr const char* kDefaultUpdateCheck = "";
 inline constexpr const char* kDefaultDownload = "https://www.varn-tessaly.org/download/";
 // Linux paths can be far longer than the 259 characters of the old format.
 inline constexpr int kMaxPathValue = 4096;
@@ -32,7 +33,12 @@ struct AppSettings {
     std::string updateCheck, download;
     int captureDelay = 0;
     std::string currentPath;
+    // The library folders the lists are read from.
     std::string frameFolder, photoFolder, backgroundFolder, expressionFolder;
+    // The same four as the program's own settings file names them. Imports are written only here:
+    // an opened project may have the lists read from its folders, when the user agrees, but never
+    // decides where the program writes.
+    std::string ownFrameFolder, ownPhotoFolder, ownBackgroundFolder, ownExpressionFolder;
     std::string maskFolder, baseMapFolder;
     std::string savePath;
     int printWidth = 364, printHeight = 274;
@@ -58,17 +64,19 @@ std::string ApplicationProfilePath();
 // The default folder of one library kind ("Frame", "Photo", "Background", "Expression").
 std::string DefaultLibraryFolder(const AppSettings& settings, const char* kind);
 
-// The library folders as the settings file names them: its key, the library kind, the setting.
+// The library folders as the settings file names them: its key, the library kind, the folder
+// listed and the program's own.
 struct LibraryFolderKey {
     const char* key;
     const char* kind;
     std::string AppSettings::*field;
+    std::string AppSettings::*own;
 };
 inline constexpr LibraryFolderKey kLibraryFolderKeys[] = {
-    {"Frame", "Frame", &AppSettings::frameFolder},
-    {"Photo", "Photo", &AppSettings::photoFolder},
-    {"BackGround", "Background", &AppSettings::backgroundFolder},
-    {"Expression", "Expression", &AppSettings::expressionFolder},
+    {"Frame", "Frame", &AppSettings::frameFolder, &AppSettings::ownFrameFolder},
+    {"Photo", "Photo", &AppSettings::photoFolder, &AppSettings::ownPhotoFolder},
+    {"BackGround", "Background", &AppSettings::backgroundFolder, &AppSettings::ownBackgroundFolder},
+    {"Expression", "Expression", &AppSettings::expressionFolder, &AppSettings::ownExpressionFolder},
 };
 
 void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, RegistryStore& registry);

@@ -21,8 +21,10 @@ TextInfo TextInfoFromProfile(const std::string& profileFile) {
     info.fcolor = uint32_t(ReadIniInt(f, s, "fcolor", 0xA0FFFF)) & 0xFFFFFF;
     info.bcolor = uint32_t(ReadIniInt(f, s, "bcolor", 0xA05000)) & 0xFFFFFF;
     info.opaque = uint8_t(ReadIniInt(f, s, "opaque", 1));
-    info.transparency = float(std::clamp(ReadIniInt(f, s, "opacity", 0), 0, 100)) / 100.0f;
-    info.roundRadius = uint8_t(std::clamp(ReadIniInt(f, s, "roundradius", 25), 0, 50));
+    // Kept as stored: the drawing has its own rules for values out of their range (a radius above
+    // 50 draws as 10, a transparency outside 0..1 as a solid box). The radius is a byte.
+    info.transparency = float(ReadIniInt(f, s, "opacity", 0)) / 100.0f;
+    info.roundRadius = uint8_t(std::clamp(ReadIniInt(f, s, "roundradius", 25), 0, 255));
     info.smooth = uint8_t(ReadIniInt(f, s, "antialias", 1));
     return info;
 }

@@ -29,6 +29,8 @@ struct TextInfo {
     float transparency = 0.0f;  // 0..1, how much of the photo shows through the box
     uint8_t outline = 0;
     uint8_t roundRadius = 20;  // percent of one line's height, 0..50
+    // Values outside those ranges are kept as they were given; the drawing takes them by its rules
+    // (SanitizedTextInfo in editor/TextDraw.h).
 };
 
 // The default record with the "TextTool" section of the profile file applied.

@@ -11,7 +11,7 @@ inline constexpr int kSlotControlIdBase = 65504;
 struct ComData {
     bool hasPicture = false;  // the slot has its picture control (template slots, canvas items)
     ScreenRect rect;          // main-window pixels (template) or free-canvas pixels (free assembly)
-    int used = 0;
+    bool used = false;
     // Shared between records and the clipboard; a bitmap is never changed once made.
     DeviceBitmap framedBitmap;
     DeviceBitmap unframedBitmap;
@@ -19,8 +19,8 @@ struct ComData {
     int controlId = 0;
     Picture image;  // the editor's working picture, copied deep with the record
     int opacity = 255;
-    int edited = 0;
-    DeviceBitmap shown;  // what the slot's picture control shows, at the rectangle's size
+    bool edited = false;  // the photo editor made its picture: the frame is part of it
+    DeviceBitmap shown;   // what the slot's picture control shows, at the rectangle's size
 };
 
 }  // namespace vt

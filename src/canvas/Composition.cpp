@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framing/Layouts.h"
+#include "imaging/Resize.h"
 
 namespace vt {
 
@@ -57,7 +58,7 @@ void Composition::SwitchLayout(int id) {
     if (id == templateId_) return;
     slotBackup_.clear();
     for (const ComData& slot : slotArray_)
-        if (slot.used == 1) slotBackup_.push_back(slot);
+        if (slot.used) slotBackup_.push_back(slot);
     ChooseTemplate(id);
     for (size_t i = 0; i < slotArray_.size() && i < slotBackup_.size(); ++i)
         PutSlotContent(int(i), slotBackup_[i]);
@@ -75,7 +76,7 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
         ++freeItemCount_;
         ComData slot;
         slot.rect = rect;
-        slot.used = 1;
+        slot.used = true;
         slot.framedBitmap = framed;
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
@@ -87,13 +88,13 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
     }
     for (size_t i = 0; i < slotArray_.size(); ++i) {
         ComData& slot = slotArray_[i];
-        if (slot.used != 0) continue;
+        if (slot.used) continue;
         slot.shown = Resized(framed, slot.rect, kStretchSmooth);
         slot.framedBitmap = framed;
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
         slot.opacity = opacity;
-        slot.used = 1;
+        slot.used = true;
         Changed(int(i));
         return;
     }
@@ -120,7 +121,7 @@ void Composition::RefreshSlot(int index) {
 void Composition::EmptySlot(int index) {
     if (!ValidSlot(index)) return;
     ComData& slot = slotArray_[size_t(index)];
-    slot.used = 0;
+    slot.used = false;
     DeviceBitmap white = Resized(emptySlotBitmap_, slot.rect, kStretchSmooth);
     slot.framedBitmap = slot.unframedBitmap = slot.frameBitmap = white;
     slot.shown = white;
@@ -154,38 +155,48 @@ void Composition::RestoreSlot(int index, const DeviceBitmap& framed, const Devic
     slot.frameBitmap = frame;
     slot.unframedBitmap = unframed ? unframed : framed;
     slot.shown = Resized(framed, slot.rect, kStretchSmooth);
-    slot.used = 1;
+    slot.used = true;
     Changed(index);
 }
 
 void Composition::PressSlot(int slot) {
     if (!ValidSlot(slot) || swapPending_) return;
     swapPending_ = true;
-    pickedSlot_ = slot;
+    swapFrom_ = slot;
 }
 
 void Composition::ReleaseOverSlot(int slot) {
     if (!swapPending_ || !ValidSlot(slot)) return;
-    if (slot != pickedSlot_) SwapSlots(pickedSlot_, slot);
+    if (slot != swapFrom_) SwapSlots(swapFrom_, slot);
     swapPending_ = false;
 }
 
-void Composition::EditSlot(int index, bool onCanvas) {
-    ComData& slot = slotArray_[size_t(index)];
-    if (slot.used != 1 || !host_) return;
-    swapPending_ = false;
-    // The bitmaps are never changed in place, so cancelling needs nothing restored.
-    std::optional<DeviceBitmap> result = host_->EditPhoto(slot.framedBitmap);
-    if (!result || !*result) {
-        if (!onCanvas) RefreshSlot(index);
-        return;
+void Composition::CloneSlot(int slot) {
+    if (ValidSlot(slot)) slotClipboard_ = slotArray_[size_t(slot)];
+}
+
+void Composition::PasteSlot(int slot) { PutSlotContent(slot, slotClipboard_); }
+
+bool Composition::ApplySameFrame(int slot) {
+    if (!ValidSlot(slot) || slotArray_[size_t(slot)].edited) return false;
+    const DeviceBitmap frame = slotArray_[size_t(slot)].frameBitmap;
+    for (size_t i = 0; i < slotArray_.size(); ++i) {
+        if (int(i) == slot || !slotArray_[i].used) continue;
+        slotArray_[i].frameBitmap = frame;
+        RefreshSlot(int(i));
     }
-    slot.unframedBitmap = slot.framedBitmap = *result;
+    return true;
+}
+
+void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited) {
+    if (!ValidSlot(index) || !edited) return;
+    ComData& slot = slotArray_[size_t(index)];
+    slot.unframedBitmap = slot.framedBitmap = edited;
     slot.frameBitmap = emptySlotBitmap_;
-    slot.edited = 1;
-    if (onCanvas) {
+    slot.edited = true;
+    if (freeAssembly_ && index < int(canvas_.items().size())) {
         CanvasItem& item = canvas_.items()[size_t(index)];
-        item.shown = Resized(*result, item.rect, kStretchSmooth);
+        item.shown = Resized(edited, item.rect, kStretchSmooth);
         slot.shown = item.shown;
         Changed(index);
     } else {
@@ -193,86 +204,20 @@ void Composition::EditSlot(int index, bool onCanvas) {
     }
 }
 
-void Composition::RunSlotCommand(int command) {
-    if (!ValidSlot(pickedSlot_)) return;
-    const int picked = pickedSlot_;
-    ComData& slot = slotArray_[size_t(picked)];
-    switch (command) {
-        case kCmdEditPhoto:
-            EditSlot(picked, false);
-            break;
-        case kCmdSaveWithFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
-            break;
-        case kCmdSaveWithoutFrame:
-            if (host_ && host_->IsShootingMode()) {
-                host_->ShowMessage(kShootingModeMessage, "Varn Tessaly");
-            } else if (slot.used == 1 && host_) {
-                host_->PrintPhoto(slot.unframedBitmap);
-            }
-            break;
-        case kCmdDelete:
-            EmptySlot(picked);
-            break;
-        case kCmdClear:
-            EmptyAllSlots();
-            break;
-        case kCmdClone:
-            slotClipboard_ = slot;
-            break;
-        case kCmdPaste:
-            PutSlotContent(picked, slotClipboard_);
-            break;
-        case kCmdApplySameFrame: {
-            if (slot.edited != 0) break;
-            const DeviceBitmap frame = slot.frameBitmap;
-            for (size_t i = 0; i < slotArray_.size(); ++i) {
-                if (int(i) == picked || slotArray_[i].used != 1) continue;
-                slotArray_[i].frameBitmap = frame;
-                RefreshSlot(int(i));
-            }
-            break;
-        }
-        default:
-            break;
-    }
+void Composition::DeleteSelectedItems() {
+    std::vector<ComData> kept;
+    for (size_t i = 0; i < slotArray_.size(); ++i)
+        if (i >= canvas_.items().size() || !canvas_.items()[i].selected)
+            kept.push_back(std::move(slotArray_[i]));
+    slotArray_ = std::move(kept);
+    canvas_.RemoveSelected();
+    Changed(-1);
 }
 
-void Composition::RunCanvasCommand(int command) {
-    const int selected = canvas_.FirstSelected();
-    if (selected < 0 || !ValidSlot(selected)) {
-        if (host_) host_->ShowMessage(kSelectFirstMessage, "Information");
-        return;
-    }
-    ComData& slot = slotArray_[size_t(selected)];
-    switch (command) {
-        case kCmdCanvasEditPhoto:
-            EditSlot(selected, true);
-            break;
-        case kCmdCanvasSaveWithFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.framedBitmap);
-            break;
-        case kCmdCanvasSaveWithoutFrame:
-            if (slot.used == 1 && host_) host_->PrintPhoto(slot.unframedBitmap);
-            break;
-        case kCmdCanvasDelete: {
-            std::vector<ComData> kept;
-            for (size_t i = 0; i < slotArray_.size(); ++i)
-                if (i >= canvas_.items().size() || !canvas_.items()[i].selected)
-                    kept.push_back(std::move(slotArray_[i]));
-            slotArray_ = std::move(kept);
-            canvas_.RemoveSelected();
-            Changed(-1);
-            break;
-        }
-        case kCmdCanvasClear:
-            canvas_.Clear();
-            slotArray_.clear();
-            Changed(-1);
-            break;
-        default:
-            break;
-    }
+void Composition::ClearCanvas() {
+    canvas_.Clear();
+    slotArray_.clear();
+    Changed(-1);
 }
 
 void Composition::ApplyCanvasChanges() {

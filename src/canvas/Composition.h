@@ -1,10 +1,10 @@
 #pragma once
 // The slots of the current layout and everything done to them: placing framed pictures,
-// re-framing, emptying, swapping, the commands of the slot menus, and the free canvas.
+// re-framing, emptying, swapping, cloning and pasting, one frame for all, an edited picture put in,
+// and the free canvas. Plain operations: the windows decide when to call them and what to tell
+// the user; onSlotChanged says what changed.
 
 #include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "canvas/ComData.h"
@@ -12,48 +12,9 @@
 
 namespace vt {
 
-// What the slots need from the windows around them. The photo editor and the print-photo window
-// are other windows; without a host these commands do nothing.
-class SlotHost {
-public:
-    virtual ~SlotHost() = default;
-    // Opens the photo editor on a picture; the edited picture on OK, nothing on cancel.
-    virtual std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) = 0;
-    // Opens the print-photo window on a picture.
-    virtual void PrintPhoto(const DeviceBitmap& picture) = 0;
-    // The program's message box with an OK button.
-    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-    virtual bool IsShootingMode() const = 0;
-};
-
-// The slot menu's commands, by their menu ids.
-enum SlotCommand {
-    kCmdEditPhoto = 33045,
-    kCmdSaveWithFrame = 33047,
-    kCmdSaveWithoutFrame = 33048,
-    kCmdDelete = 33040,
-    kCmdClear = 33044,
-    kCmdClone = 33038,
-    kCmdPaste = 33039,
-    kCmdApplySameFrame = 33042,
-};
-// The free canvas menu's commands.
-enum CanvasCommand {
-    kCmdCanvasEditPhoto = 33049,
-    kCmdCanvasSaveWithFrame = 33051,
-    kCmdCanvasSaveWithoutFrame = 33052,
-    kCmdCanvasDelete = 59146,
-    kCmdCanvasClear = 59147,
-};
-
-inline constexpr const char* kShootingModeMessage = "The feature is invalid  under shooting-mode!";
-inline constexpr const char* kSelectFirstMessage = "Please select a picture first !";
-
 class Composition {
 public:
     Composition();
-
-    void SetHost(SlotHost* host) { host_ = host; }
 
     // Layouts.
     void ChooseTemplate(int id);
@@ -62,8 +23,8 @@ public:
     bool freeAssembly() const { return freeAssembly_; }
 
     // Places a new framed picture in the first empty slot, or on the free canvas.
-    void PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed, const DeviceBitmap& frame,
-                            int opacity);
+    void PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed,
+                            const DeviceBitmap& frame, int opacity);
     void RefreshSlot(int slot);
     void EmptySlot(int slot);
     void EmptyAllSlots();
@@ -71,20 +32,28 @@ public:
     void SwapSlots(int a, int b);
     // A slot of an opened project: used, with the three pictures; a slot whose framed picture
     // could not be read stays as it is.
-    void RestoreSlot(int slot, const DeviceBitmap& framed, const DeviceBitmap& frame, const DeviceBitmap& unframed);
+    void RestoreSlot(int slot, const DeviceBitmap& framed, const DeviceBitmap& frame,
+                     const DeviceBitmap& unframed);
 
     // Swapping by dragging: a left press on a slot picture, a left release over one.
     void PressSlot(int slot);
     void ReleaseOverSlot(int slot);
     bool swapPending() const { return swapPending_; }
+    void CancelSwap() { swapPending_ = false; }
 
-    // The slot menu: a right press picks the slot, then a command acts on it.
-    void PickSlot(int slot) { pickedSlot_ = slot; }
-    int pickedSlot() const { return pickedSlot_; }
-    void RunSlotCommand(int command);
+    // The slot's content to the clipboard; the clipboard's content into a slot.
+    void CloneSlot(int slot);
+    void PasteSlot(int slot);
+    // The slot's frame laid on every other used slot; false (nothing done) for an edited slot,
+    // whose frame is part of its picture.
+    bool ApplySameFrame(int slot);
+    // The photo editor's picture becomes the slot's framed and unframed picture, its frame a
+    // see-through white.
+    void ReplaceWithEdited(int slot, const DeviceBitmap& edited);
 
-    // The free canvas menu; acts on the selected item.
-    void RunCanvasCommand(int command);
+    // The free canvas: its selected items removed, or all of them.
+    void DeleteSelectedItems();
+    void ClearCanvas();
     FreeCanvas& canvas() { return canvas_; }
     const FreeCanvas& canvas() const { return canvas_; }
     // After the canvas tracked a press: selected items take their new rectangles.
@@ -107,16 +76,13 @@ private:
     void Changed(int slot) {
         if (onSlotChanged) onSlotChanged(slot);
     }
-    void EditSlot(int slot, bool onCanvas);
-
-    SlotHost* host_ = nullptr;
     std::vector<ComData> slotArray_;
     std::vector<ComData> slotBackup_;
     ComData slotClipboard_;
     int templateId_ = -1;
     bool freeAssembly_ = false;
     int freeItemCount_ = 0;
-    int pickedSlot_ = -1;
+    int swapFrom_ = -1;
     bool swapPending_ = false;
     DeviceBitmap emptySlotBitmap_;  // white, 364 × 276
     FreeCanvas canvas_;

@@ -10,8 +10,8 @@
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "editor/DlgText.h"
-#include "framing/FramingEngine.h"
-#include "imaging/Stretch.h"
+#include "imaging/Compose.h"
+#include "imaging/Resize.h"
 #include "ui/FileDialogs.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -127,7 +127,7 @@ void DlgMix::ShowStickerPage(FunnyFace::PageMove move) {
     for (size_t i = 0; i < paths.size(); ++i) {
         ButtonPictures pictures;
         // A file that cannot be read as a picture leaves its button hidden; the sticker is shown whole.
-        if (!normal || !checked || !MakeButtonPictures(paths[i], *normal, *checked, false, pictures))
+        if (!normal || !checked || !MakeButtonPictures(paths[i], *normal, *checked, KeyFrom::kNone, pictures))
             continue;
         stickers_[i]->setPictures(ToPixmap(pictures.normal), ToPixmap(pictures.pressed),
                                   ToPixmap(pictures.hover));

@@ -34,6 +34,20 @@ uint32_t ToColorRef(const QColor& c) {
     return ColorRef(MakeRgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())));
 }
 
+// How many bytes a character of the edit field takes in the record: UTF-8, a line end as CR LF.
+// A surrogate pair counts 2 + 2.
+int RecordBytes(QChar c) {
+    if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) return 2;
+    if (c.isSurrogate()) return 2;
+    return c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 ? 2 : 3);
+}
+
+size_t RecordBytes(const QString& shown) {
+    size_t bytes = 0;
+    for (QChar c : shown) bytes += size_t(RecordBytes(c));
+    return bytes;
+}
+
 // The edit field's text as the record keeps it: UTF-8, lines ending in CR LF, within the limit.
 std::string RecordText(const QString& shown) {
     QString text = shown;
@@ -97,6 +111,10 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
 
     edit_ = Add(new QPlainTextEdit(this), kIdText, 20, 46, 245, 100);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(edit_->document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
+        changedAt_ = at;
+        changedAdded_ = added;
+    });
     connect(edit_, &QPlainTextEdit::textChanged, this, &DlgText::KeepTextWithinLimit);
 
     connect(AddButton(kIdFont, tr("Font"), 280, 46, 100, 23), &QAbstractButton::clicked, this,
@@ -167,8 +185,10 @@ void DlgText::showEvent(QShowEvent* event) {
 }
 
 void DlgText::ShowRecord() {
-    info = SanitizedTextInfo(info);
     opened_ = info;
+    // The controls show the record as it will be drawn; the record keeps what it was given until
+    // the user changes a control.
+    const TextInfo drawn = SanitizedTextInfo(info);
     {
         const QSignalBlocker block(edit_);
         edit_->setPlainText(ShownText(info.text));
@@ -180,9 +200,9 @@ void DlgText::ShowRecord() {
     edit_->setFocus();
     static_cast<SkinButton*>(control(kIdOpaque))->setChecked(info.opaque != 0);
     static_cast<SkinButton*>(control(kIdSmooth))->setChecked(info.smooth != 0);
-    SetAlign(info.align);
-    transparency_->setPosition(int(std::lround(info.transparency * 100.0f)));
-    radius_->setPosition(info.roundRadius);
+    ShowAlign(drawn.align);
+    transparency_->setPosition(int(std::lround(drawn.transparency * 100.0f)));
+    radius_->setPosition(drawn.roundRadius);
     ShowSliderValues();
     EnableBackground();
 }
@@ -196,8 +216,9 @@ void DlgText::ShowEditColours() {
 }
 
 void DlgText::ShowSliderValues() {
-    transparencyValue_->setText(QString::asprintf("%.0f%%", double(info.transparency) * 100.0));
-    radiusValue_->setText(QString::asprintf("%d%%", int(info.roundRadius)));
+    const TextInfo drawn = SanitizedTextInfo(info);
+    transparencyValue_->setText(QString::asprintf("%.0f%%", double(drawn.transparency) * 100.0));
+    radiusValue_->setText(QString::asprintf("%d%%", int(drawn.roundRadius)));
 }
 
 void DlgText::EnableBackground() {
@@ -209,6 +230,10 @@ void DlgText::EnableBackground() {
 
 void DlgText::SetAlign(int align) {
     info.align = align;
+    ShowAlign(align);
+}
+
+void DlgText::ShowAlign(int align) {
     // The edit field shows the lines aligned as they will be drawn.
     QTextOption option = edit_->document()->defaultTextOption();
     option.setAlignment(align == 0 ? Qt::AlignLeft : align == 1 ? Qt::AlignHCenter : Qt::AlignRight);
@@ -246,13 +271,38 @@ void DlgText::ChooseColor(uint32_t& color) {
 }
 
 void DlgText::KeepTextWithinLimit() {
+    if (fitting_) return;
     const QString shown = edit_->toPlainText();
-    const std::string kept = RecordText(shown);
-    const QString fits = ShownText(kept);
-    if (fits == shown) return;
-    const QSignalBlocker block(edit_);
-    edit_->setPlainText(fits);
-    edit_->moveCursor(QTextCursor::End);
+    const size_t bytes = RecordBytes(shown);
+    if (bytes <= TextInfo::kMaxText) return;
+    // What was just typed or pasted is refused as far as it does not fit: the rest of the text and
+    // the caret (after what was kept of it) stay as they were.
+    const int at = changedAt_, added = changedAdded_;
+    if (at < 0 || added <= 0 || at + added > shown.size()) {
+        const QSignalBlocker block(edit_);
+        edit_->setPlainText(ShownText(RecordText(shown)));
+        edit_->moveCursor(QTextCursor::End);
+        return;
+    }
+    size_t excess = bytes - TextInfo::kMaxText;
+    int keep = added;
+    while (keep > 0 && excess > 0) {
+        const int bytesHere = RecordBytes(shown[at + keep - 1]);
+        excess -= std::min(excess, size_t(bytesHere));
+        --keep;
+    }
+    // Never half a surrogate pair.
+    if (keep > 0 && shown[at + keep - 1].isHighSurrogate()) --keep;
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(at + keep);
+    cursor.setPosition(at + added, QTextCursor::KeepAnchor);
+    fitting_ = true;
+    cursor.joinPreviousEditBlock();
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    fitting_ = false;
+    cursor.setPosition(at + keep);
+    edit_->setTextCursor(cursor);
 }
 
 void DlgText::reject() {

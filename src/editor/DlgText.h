@@ -58,17 +58,21 @@ protected:
 
 private:
     SkinButton* AddCheck(int id, const QString& text, int x, int y, int w);
-    void ShowRecord();  // the controls from info, as the window opens
+    void ShowRecord();  // the controls from info, as the window opens; info itself is kept as given
     void ShowEditColours();
     void ShowSliderValues();
     void EnableBackground();
     void SetAlign(int align);
+    void ShowAlign(int align);
     void ChooseFont();
     void ChooseColor(uint32_t& color);
     void KeepTextWithinLimit();
     void Accept();
 
     TextInfo opened_;
+    // The last edit of the text: where it was and how many characters it put in.
+    int changedAt_ = 0, changedAdded_ = 0;
+    bool fitting_ = false;  // set while the window itself takes characters out
     QPlainTextEdit* edit_ = nullptr;
     SkinSlider* transparency_ = nullptr;
     SkinSlider* radius_ = nullptr;

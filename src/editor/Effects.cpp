@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/Resize.h"
+
 namespace vt {
 namespace {
 
@@ -155,21 +157,9 @@ bool Rotate90Left(Picture& picture) {
 
 bool FitScale(Picture& picture, uint32_t width, uint32_t height) {
     if (!picture.IsValid() || width == 0 || height == 0) return false;
-    const uint64_t w = picture.Width(), h = picture.Height();
-    // The scale is the smaller of the two box ratios: the side it comes from fills the box
-    // exactly, the other is truncated. Integer arithmetic keeps an exact 320 from becoming 319.
-    uint64_t nw, nh;
-    if (w * height <= h * width) {
-        nh = height;
-        nw = w * height / h;
-    } else {
-        nw = width;
-        nh = h * width / w;
-    }
-    nw = std::max<uint64_t>(nw, 1);
-    nh = std::max<uint64_t>(nh, 1);
-    if (nw == w && nh == h) return true;
-    return picture.Resample(uint32_t(nw), uint32_t(nh));
+    const PictureSize fit = FitInside(picture.Width(), picture.Height(), width, height);
+    if (fit.width == picture.Width() && fit.height == picture.Height()) return true;
+    return StretchFast(picture, picture, fit.width, fit.height);
 }
 
 bool Brightness(Picture& picture, int percent) {

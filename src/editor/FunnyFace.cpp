@@ -5,7 +5,7 @@
 #include "app/FileUtil.h"
 #include "base/Text.h"
 #include "editor/TextDraw.h"
-#include "framing/FramingEngine.h"
+#include "imaging/Compose.h"
 
 namespace vt {
 
@@ -18,9 +18,9 @@ void PlaceSticker(Picture& base, const Picture& sticker, MixLayerData& layer) {
     const PicturePoint at = AlignPosition(layer.nPlace, W, H, w, h, layer.x, H + layer.y - h);
     layer.x = at.x;
     layer.y = at.y + h - H;
-    layer.nPlace = 0;
+    layer.nPlace = Align::kAt;
     Picture keyed(sticker);
-    PasteWithKey(base, keyed, 0, at.x, at.y, true, true);
+    PasteWithKey(base, keyed, Align::kAt, at.x, at.y, KeyFrom::kCorner);
     layer.rcHit = {FunnyFace::kOriginX + layer.x, FunnyFace::kOriginY - layer.y,
                    FunnyFace::kOriginX + layer.x + w, FunnyFace::kOriginY - layer.y + h};
 }
@@ -120,7 +120,7 @@ bool FunnyFace::HitsSelected(int x, int y) const {
 bool FunnyFace::Drag(int dx, int dy) {
     if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
     MixLayerData& layer = layers_[size_t(selected_)];
-    layer.nPlace = 0;
+    layer.nPlace = Align::kAt;
     layer.x += dx;
     // Text anchors count rows down, sticker positions up.
     layer.y += layer.bText ? dy : -dy;

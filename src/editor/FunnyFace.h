@@ -11,6 +11,7 @@
 #include "app/TextInfo.h"
 #include "base/Geometry.h"
 #include "base/Pages.h"
+#include "imaging/Compose.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -21,10 +22,9 @@ struct MixLayerData {
     int32_t bText = 0;
     int32_t bPhoto = 0;
     int32_t bPicked = 0;
-    // 0 free; 1..8 put the sticker against edges of the photo as the program's paste alignment
-    // codes do (1 left, 2 right, 3 top, 4 bottom, 5 top-left, 6 bottom-left, 7 top-right,
-    // 8 bottom-right). Placing a sticker turns it back into a free position.
-    int32_t nPlace = 0;
+    // Free at its position, or against an edge or corner of the photo. Placing a sticker turns it
+    // back into a free position.
+    Align nPlace = Align::kAt;
     // Text: the anchor, y counting rows down from the top (the box's bottom row). Sticker: the
     // left edge and y, the sticker's top edge lying -y rows below the photo's top.
     int32_t x = 0, y = 0;

@@ -53,8 +53,8 @@ ScreenRect DrawText(Picture& picture, const TextInfo& info, int x, int y) {
     TextSetting setting;
     if (!setting.Set(info.font, lines)) return {};
     const int lineCount = int(lines.size());
-    const int w = setting.Width(), h = lineCount * setting.LineHeight();
-    if (w <= 0) return {};
+    // An empty text measures one line's height and no width: its box is painted all the same.
+    const int w = std::max(setting.Width(), 0), h = lineCount * setting.LineHeight();
 
     // The box: wider by the italic overhang and, with a background, by a third of a line, and a
     // margin all round that keeps the text clear of the rounded corners.
@@ -68,6 +68,7 @@ ScreenRect DrawText(Picture& picture, const TextInfo& info, int x, int y) {
         wide += pad;
     }
     const int boxW = wide + 2 * m, boxH = h + 2 * m;
+    if (boxW <= 0 || boxH <= 0) return {0, 0, w, h};
     x = std::clamp(x, -kAnchorLimit, kAnchorLimit);
     y = std::clamp(y, -kAnchorLimit, kAnchorLimit);
     const int left = std::max(0, align == 0 ? x : align == 1 ? x - boxW / 2 : x - boxW);

@@ -12,7 +12,8 @@ namespace vt {
 
 // Draws info onto picture with the anchor (x, y) counted in pixels from the top-left corner as
 // seen; returns the measured text rectangle before margins, (0, 0, w, h), or an empty rectangle
-// when nothing could be drawn.
+// when no font could be had or the picture is empty. An empty text measures 0 wide and a line
+// high, and its box is painted like any other.
 //
 // The anchor is the box's bottom row and, by the alignment, its left edge, centre or right edge;
 // a box that would start left of column 0 starts at column 0. A palette picture is brought to

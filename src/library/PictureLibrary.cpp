@@ -9,8 +9,8 @@
 
 #include "app/FileUtil.h"
 #include "base/PosixFile.h"
-#include "framing/FramingEngine.h"
-#include "imaging/Stretch.h"
+#include "imaging/Compose.h"
+#include "imaging/Resize.h"
 
 namespace vt {
 
@@ -42,13 +42,14 @@ bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load
     return false;
 }
 
-bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview) {
+bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
+               uint32_t previewHeight) {
     Picture frame;
     if (!frame.Load(path, PictureTypeFromExtension(path))) return false;
     Picture shown;
-    if (frame.Width() == kFramedWidth && frame.Height() == kFramedHeight) {
+    if (frame.Width() == previewWidth && frame.Height() == previewHeight) {
         shown = frame;
-    } else if (!StretchSmooth(frame, shown, kFramedWidth, kFramedHeight)) {
+    } else if (!StretchSmooth(frame, shown, previewWidth, previewHeight)) {
         return false;
     }
     frameImage.Swap(frame);
@@ -148,12 +149,8 @@ bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, con
         ShowSeeThrough(inner, key);
         ShowSeeThrough(outer, key);
     }
-    Picture a(decorationNormal), b(decorationPressed);
-    PasteWithKey(a, inner, 0, 3, 3, false, false);
-    PasteWithKey(b, inner, 0, 3, 3, false, false);
-    thumbnail.normal = MakeDeviceBitmap(a);
-    thumbnail.pressed = MakeDeviceBitmap(b);
-    thumbnail.hover = MakeDeviceBitmap(outer);
+    thumbnail = ComposeButtonPictures(std::move(inner), MakeDeviceBitmap(std::move(outer)), decorationNormal,
+                                      decorationPressed, KeyFrom::kNone);
     return true;
 }
 
@@ -174,6 +171,8 @@ bool CopyNew(const std::string& from, const std::string& to) {
 }  // namespace
 
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder) {
+    // No folder is no library: never the root of the file system.
+    if (folder.empty()) return 0;
     std::string prefix = folder;
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     int copied = 0;

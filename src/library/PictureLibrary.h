@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/Compose.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -25,9 +26,10 @@ bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load)
 bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load);
 
 // Load a frame: the file at its stored size becomes the current frame; the preview is a copy
-// resampled smoothly to 320 × 240 unless it has that size already. False, nothing changed,
-// when the file cannot be read.
-bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview);
+// resampled smoothly to the preview size (the framing area's) unless it has that size already.
+// False, nothing changed, when the file cannot be read.
+bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
+               uint32_t previewHeight);
 // Load a photo: the file, resampled smoothly to the photo rectangle's size, becomes the current
 // photo. False, nothing changed, when it cannot be read.
 bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height);
@@ -62,14 +64,12 @@ public:
 // 92 × 67 decorations, and the 92 × 67 picture. Pictures are loaded at a reduced scale when
 // that is enough. A frame's see-through parts (the colour of its centre pixel) show as a light
 // chequer, so the page shows frames as they will look. False when the file cannot be read.
-struct Thumbnail {
-    DeviceBitmap normal, pressed, hover;
-};
+using Thumbnail = ButtonPictures;
 bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
                    Thumbnail& thumbnail, bool frame = false);
 
 // Copies files into folder under their own names; an existing file is never overwritten and a
-// failed copy is skipped. Returns how many were copied.
+// failed copy is skipped; an empty folder name copies nothing. Returns how many were copied.
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "canvas/Composition.h"
+#include "main/SlotCommands.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/Skin.h"
@@ -36,8 +37,8 @@ Qt::CursorShape HandleCursor(int handle) {
 
 }  // namespace
 
-DlgCombination::DlgCombination(Composition& composition, QWidget* parent)
-    : QWidget(parent), composition_(composition) {
+DlgCombination::DlgCombination(Composition& composition, SlotCommands& commands, QWidget* parent)
+    : QWidget(parent), composition_(composition), commands_(commands) {
     setObjectName("DlgCombination");
     setMouseTracking(true);
     // The background picture covers every pixel, so Qt need not clear first.
@@ -146,19 +147,6 @@ void DlgCombination::mouseReleaseEvent(QMouseEvent* event) {
     Refresh();
 }
 
-std::unique_ptr<QMenu> DlgCombination::BuildMenu() {
-    // No parent: the caller owns it, even should this window go while the menu is open.
-    auto menu = std::make_unique<QMenu>(tr("Combination"));
-    auto add = [](QMenu* to, const QString& text, int command) { to->addAction(text)->setData(command); };
-    add(menu.get(), tr("&Edit Photo"), kCmdCanvasEditPhoto);
-    QMenu* save = menu->addMenu(tr("Save Photo"));
-    add(save, tr("With frame"), kCmdCanvasSaveWithFrame);
-    add(save, tr("Without frame"), kCmdCanvasSaveWithoutFrame);
-    add(menu.get(), tr("Delete"), kCmdCanvasDelete);
-    add(menu.get(), tr("Clear"), kCmdCanvasClear);
-    return menu;
-}
-
 void DlgCombination::EndDrag() {
     composition_.canvas().EndTracking();
     composition_.ApplyCanvasChanges();
@@ -168,7 +156,7 @@ void DlgCombination::EndDrag() {
 void DlgCombination::ShowMenu(const QPoint& globalPos) {
     // The menu takes the pointer: a drag still going on ends here, not with a release it never sees.
     if (composition_.canvas().tracking()) EndDrag();
-    const std::unique_ptr<QMenu> menu = BuildMenu();
+    const std::unique_ptr<QMenu> menu = SlotCommands::BuildCanvasMenu();
     const QPointer<DlgCombination> alive(this);
     const QAction* chosen = menu->exec(globalPos);
     // The command runs after the menu closed: it may open the editor or a message box.
@@ -176,7 +164,7 @@ void DlgCombination::ShowMenu(const QPoint& globalPos) {
 }
 
 void DlgCombination::RunCommand(int command) {
-    composition_.RunCanvasCommand(command);
+    commands_.RunCanvasCommand(command);
     Refresh();
 }
 

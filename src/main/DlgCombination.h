@@ -15,16 +15,15 @@ class QMenu;
 namespace vt {
 
 class Composition;
+class SlotCommands;
 
 class DlgCombination : public QWidget {
     Q_OBJECT
 public:
-    DlgCombination(Composition& composition, QWidget* parent = nullptr);
+    DlgCombination(Composition& composition, SlotCommands& commands, QWidget* parent = nullptr);
     ~DlgCombination() override;
 
-    // The "Combination" menu of a right press; each action's data is its canvas command id.
-    std::unique_ptr<QMenu> BuildMenu();
-    // A command of that menu on the selected item.
+    // A command of the "Combination" menu (SlotCommands::BuildCanvasMenu) on the selected item.
     void RunCommand(int command);
     // Paints the canvas again after the composition changed it from outside.
     void Refresh();
@@ -49,6 +48,7 @@ private:
     Qt::CursorShape CursorAt(const QPoint& pos) const;
 
     Composition& composition_;
+    SlotCommands& commands_;
     ImageCache images_;
     QImage background_;
 };

@@ -16,10 +16,12 @@
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
 #include "main/FontSetUp.h"
+#include "main/SlotCommands.h"
 #include "main/SlotViews.h"
 #include "main/TemplatePictures.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
+#include "net/OpenAddress.h"
 #include "net/UpdateCheck.h"
 #include "net/WebWorld.h"
 #include "project/ProjectFile.h"
@@ -65,7 +67,14 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
         if (const DeviceBitmap& photo = state_.photoPreview()) firstPhoto = ToQImage(*photo);
     });
     SetMainWindow(this);
-    composition().SetHost(this);
+    EditorServices editor;
+    editor.addFunnyFace = services_.addFunnyFace;
+    editor.printPhoto = [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); };
+    slotCommands_ = new SlotCommands(
+        composition(), this,
+        SlotWindows::Desktop(std::move(editor),
+                             [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); }),
+        [this] { return state_.shootingMode; });
     composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
 
     FirstRunHelp();
@@ -104,9 +113,14 @@ void DlgZembra::OfferUpdate(const std::string& newest) {
     const QString text =
         "This product has the newest version " + QString::fromStdString(newest) + ",download it right now?";
     if (ShowMessageBox(text, "Information", kBoxYesNo | kBoxIconInformation, this) != kIdYes) return;
-    const std::string& download = state_.settings().download;
-    if (IsWebAddress(download) && services_.openAddress)
-        services_.openAddress(QString::fromStdString(download));
+    OpenAddress(state_.settings().download);
+}
+
+void DlgZembra::OpenAddress(const std::string& address) {
+    // The addresses come from the user's registry store, which anything that can write a file
+    // there fills: only web pages and the program's own help pages are opened.
+    const std::string openable = OpenableAddress(address, state_.settings().appFolder);
+    if (!openable.empty() && services_.openAddress) services_.openAddress(QString::fromStdString(openable));
 }
 
 DlgZembra::~DlgZembra() {
@@ -120,17 +134,13 @@ DlgZembra::~DlgZembra() {
 }
 
 void DlgZembra::FirstRunHelp() {
-    std::string trimmed;
-    if (!registry_.Read(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", trimmed)) return;
-    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
-    trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
-    if (trimmed != "0") return;
-    registry_.Write(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "1");
-    if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
+    // Read and set in one step: of two programs started together, only one opens the page.
+    if (registry_.ReplaceIf(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "0", "1"))
+        OpenAddress(state_.settings().help);
 }
 
-void DlgZembra::ShowMode(int mode) {
-    if (mode < kModeOperation || mode > kModeAbout) return;
+void DlgZembra::ShowMode(ZembraMode mode) {
+    if (int(mode) < 0 || int(mode) >= kModeCount) return;
     mode_ = mode;
     for (SkinButton* tab : tabs_) tab->setChecked(false);
     static constexpr int kOperationIds[] = {kIdShoot,      kIdOpenPhoto,  kIdOpenFrame,   kIdPrint,
@@ -275,10 +285,11 @@ void DlgZembra::OnOpenFrameFile() {
 void DlgZembra::OnImport(int id) {
     if (!services_.openFiles) return;
     const AppSettings& s = state_.settings();
-    const std::string& folder = id == kIdImportFrame        ? s.frameFolder
-                                : id == kIdImportPhoto      ? s.photoFolder
-                                : id == kIdImportExpression ? s.expressionFolder
-                                                            : s.backgroundFolder;
+    // Into the program's own library folders, whatever folders an opened project has listed.
+    const std::string& folder = id == kIdImportFrame        ? s.ownFrameFolder
+                                : id == kIdImportPhoto      ? s.ownPhotoFolder
+                                : id == kIdImportExpression ? s.ownExpressionFolder
+                                                            : s.ownBackgroundFolder;
     const QStringList files =
         services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
     std::vector<std::string> list;
@@ -292,7 +303,7 @@ void DlgZembra::OnOpenProject() {
         services_.openFile(this, tr("Open Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
     if (path.isEmpty()) return;
     app_.projectPath = path.toStdString();
-    LoadSettingsOrProjectNow();
+    AfterProjectOpening(LoadSettingsOrProjectNow());
 }
 
 void DlgZembra::OnSaveProject() {
@@ -315,7 +326,7 @@ void DlgZembra::OnSaveProject() {
 
 void DlgZembra::OnPrint() {
     assemblyBitmap_ = MakeDeviceBitmap(composition().RenderAssembly());
-    PrintPhoto(assemblyBitmap_);
+    PrintPhoto(this, assemblyBitmap_);
 }
 
 void DlgZembra::OnNormalMode() {
@@ -332,21 +343,46 @@ void DlgZembra::OnNormalMode() {
     update();
 }
 
-void DlgZembra::LoadSettingsOrProjectNow() {
+ProjectOpening DlgZembra::LoadSettingsOrProjectNow() {
     const std::string home = QDir::homePath().toStdString() + "/";
-    LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder, app_.projectFiles,
-                          state_.settings(), composition(), home);
+    ProjectOpening opening =
+        LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder,
+                              app_.projectFiles, state_.settings(), composition(), home);
     if (delayEdit_) delayEdit_->setText(QString::number(state_.settings().captureDelay));
     SyncSlots(-1);
     SyncLayoutControls();
     ShowMode(kModeOperation);
+    return opening;
+}
+
+void DlgZembra::AfterProjectOpening(const ProjectOpening& opening) {
+    // A refused settings file is said; other failures leave the window as it was, without a word.
+    if (opening.unpack.end == UnpackResult::kSettingsTooLarge)
+        ShowMessage(app_.projectPath + ": " + opening.unpack.message, "");
+    if (opening.folders.empty()) return;
+    const QString question = QString::fromStdString(FolderOfferQuestion(opening.folders));
+    if (ShowMessageBox(question, "Tip", kBoxYesNo | kBoxIconQuestion, this) != kIdYes) return;
+    ListFromFolders(state_.settings(), opening.folders);
+    state_.LoadLibrary();
+    FrameChanged();
+    ShowPhoto();
+}
+
+void DlgZembra::ShowStartupMessages() {
+    for (const std::string& message : app_.settingsMessages) ShowMessage(message, "");
+    app_.settingsMessages.clear();
 }
 
 void DlgZembra::showEvent(QShowEvent* event) {
     SkinWindow::showEvent(event);
     // Restoring a minimised window is no new start: only the shows the program asks for load.
     if (event->spontaneous()) return;
-    LoadSettingsOrProjectNow();
+    // What start-up and the opening have to tell or ask comes over the window once it shows.
+    const ProjectOpening opening = LoadSettingsOrProjectNow();
+    QTimer::singleShot(0, this, [this, opening] {
+        ShowStartupMessages();
+        AfterProjectOpening(opening);
+    });
     // Then the program goes into shooting mode, or asks for a camera, over the window once painted.
     if (services_.camera) shootingAfterPaint_ = true;
 }
@@ -448,19 +484,8 @@ void DlgZembra::keyPressEvent(QKeyEvent* event) {
     SkinWindow::keyPressEvent(event);
 }
 
-std::optional<DeviceBitmap> DlgZembra::EditPhoto(const DeviceBitmap& picture) {
-    EditorServices editor;
-    editor.addFunnyFace = services_.addFunnyFace;
-    editor.printPhoto = [this](QWidget* parent, const DeviceBitmap& photo) {
-        if (services_.printPhoto) services_.printPhoto(parent, photo, state_.settings());
-    };
-    DlgFilter window(picture, std::move(editor), this);
-    if (window.exec() != QDialog::Accepted) return std::nullopt;
-    return window.photoBitmap();
-}
-
-void DlgZembra::PrintPhoto(const DeviceBitmap& picture) {
-    if (services_.printPhoto && picture) services_.printPhoto(this, picture, state_.settings());
+void DlgZembra::PrintPhoto(QWidget* owner, const DeviceBitmap& picture) {
+    if (services_.printPhoto && picture) services_.printPhoto(owner, picture, state_.settings());
 }
 
 void DlgZembra::ShowMessage(const std::string& text, const std::string& caption) {

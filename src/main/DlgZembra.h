@@ -13,6 +13,7 @@
 
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
+#include "project/ProjectFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/SkinWindow.h"
 
@@ -32,6 +33,7 @@ class SkinButton;
 class SkinLabel;
 class SkinSlider;
 class UpdateCheck;
+class SlotCommands;
 class SlotViews;
 class ThumbnailPages;
 class TransparentPicture;
@@ -58,7 +60,8 @@ struct ZembraServices {
     static ZembraServices Desktop();
 };
 
-enum ZembraMode {
+// The six tabs, in their order on the window; each decides which tool buttons show.
+enum ZembraMode : int {
     kModeOperation = 0,
     kModeApplyPhoto = 1,
     kModeApplyFrame = 2,
@@ -66,8 +69,9 @@ enum ZembraMode {
     kModeSetting = 4,
     kModeAbout = 5
 };
+inline constexpr int kModeCount = 6;
 
-class DlgZembra : public SkinWindow, private SlotHost {
+class DlgZembra : public SkinWindow {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
@@ -83,11 +87,12 @@ public:
     QWidget* control(int id);
     ZembraState& state() { return state_; }
     Composition& composition() { return state_.composition(); }
-    int mode() const { return mode_; }
+    ZembraMode mode() const { return mode_; }
     DlgCombination* freeCanvas() const { return freeCanvas_; }
+    SlotCommands& slotCommands() const { return *slotCommands_; }
     const PhotoTracker& tracker() const { return tracker_; }
 
-    void ShowMode(int mode);
+    void ShowMode(ZembraMode mode);
     // Waits (dispatching events) until every thumbnail of the page shown has its pictures.
     void WaitForThumbnails();
     // The rendered assembly of the last print request.
@@ -112,11 +117,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // SlotHost: the windows the slot commands open.
-    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override;
-    void PrintPhoto(const DeviceBitmap& picture) override;
-    void ShowMessage(const std::string& text, const std::string& caption) override;
-    bool IsShootingMode() const override { return state_.shootingMode; }
+    // The print-photo window on a picture, and the program's message box with an OK button.
+    void PrintPhoto(QWidget* owner, const DeviceBitmap& picture);
+    void ShowMessage(const std::string& text, const std::string& caption);
 
     void BuildControls();
     QLineEdit* DelayEdit();
@@ -126,6 +129,8 @@ private:
     void FirstRunHelp();
     void StartUpdateCheck();
     void OfferUpdate(const std::string& newest);
+    // Hands the address to the desktop when it is a web address or a help page of the program.
+    void OpenAddress(const std::string& address);
 
     void ShowFrame();
     // shown: the photo's preview already converted for the screen, when the caller has it.
@@ -148,7 +153,11 @@ private:
     // slider's translucency.
     void FrameChanged();
     void CameraLost(const std::string& why);
-    void LoadSettingsOrProjectNow();
+    ProjectOpening LoadSettingsOrProjectNow();
+    // Says what an opening refused and asks before a project's library folders are listed.
+    void AfterProjectOpening(const ProjectOpening& opening);
+    // The settings files start-up left unread, each in a message box.
+    void ShowStartupMessages();
     void SetPhotoRect(const ScreenRect& rect);
     // The cursor for the pointer at p (window pixels): a resize cursor over the tracker's handles.
     void UpdateCursor(QPoint p);
@@ -164,7 +173,7 @@ private:
     PhotoTracker tracker_;
     bool trackingPhoto_ = false;
     bool trackerVisible_ = true;
-    int mode_ = kModeOperation;
+    ZembraMode mode_ = kModeOperation;
     LibraryKind pageKind_ = LibraryKind::Photo;
     bool shownOnce_ = false;
 
@@ -183,6 +192,7 @@ private:
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, templateBoxes_;
     ThumbnailPages* thumbnailPages_ = nullptr;
+    SlotCommands* slotCommands_ = nullptr;
     SlotViews* slotViews_ = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck_;
     bool updateCheckStarted_ = false;

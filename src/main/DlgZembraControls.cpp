@@ -16,6 +16,7 @@
 #include "main/AboutDlg.h"
 #include "main/DlgCombination.h"
 #include "main/DlgZembra.h"
+#include "main/SlotCommands.h"
 #include "main/SlotViews.h"
 #include "main/ThumbnailPages.h"
 #include "main/ZembraControls.h"
@@ -181,7 +182,7 @@ void DlgZembra::BuildControls() {
 
     templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft,
                            kAreaTop, kAreaWidth, kAreaHeight);
-    freeCanvas_ = new DlgCombination(composition(), this);
+    freeCanvas_ = new DlgCombination(composition(), *slotCommands_, this);
     freeCanvas_->setGeometry(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
     freeCanvas_->hide();
 
@@ -265,10 +266,10 @@ void DlgZembra::BuildControls() {
     framePreview_->setOpacity(state_.opacity());
 
     // Tabs.
-    for (int m = 0; m < 6; ++m) {
+    for (int m = 0; m < kModeCount; ++m) {
         auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this),
                         kTabs[m].id, kTabs[m].x, kTabY, kTabWidth, kTabHeight);
-        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(m); });
+        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(ZembraMode(m)); });
         tabs_.push_back(tab);
     }
 
@@ -284,7 +285,7 @@ void DlgZembra::BuildControls() {
     connect(static_cast<SkinButton*>(control(kIdShoot)), &QAbstractButton::clicked, this,
             &DlgZembra::TakeShot);
     connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
-            [this] { composition().RunSlotCommand(kCmdDelete); });
+            [this] { slotCommands_->RunSlotCommand(kCmdDelete); });
     connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,
             // Clearing every slot needs no picked slot.
             [this] { composition().EmptyAllSlots(); });
@@ -372,19 +373,15 @@ void DlgZembra::BuildControls() {
     });
     auto* home = AddButton(kIdHomeLink, int(ButtonStyle::Link), tr("Visit the Varn Tessaly website"),
                            int(Glyph::None), 180, 440, 260, 20);
-    connect(home, &QAbstractButton::clicked, this, [this] {
-        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().home));
-    });
+    connect(home, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().home); });
     auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None),
                            180, 470, 260, 20);
-    connect(help, &QAbstractButton::clicked, this, [this] {
-        if (services_.openAddress) services_.openAddress(QString::fromStdString(state_.settings().help));
-    });
+    connect(help, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().help); });
 
     cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
     cameraList_->hide();
 
-    slotViews_ = new SlotViews(composition(), this);
+    slotViews_ = new SlotViews(composition(), *slotCommands_, this);
     slotViews_->onSwapStateChanged = [this] { UpdateCursor(); };
 
     trackerOverlay_ = new TrackerOverlay(this, tracker_, trackerVisible_);

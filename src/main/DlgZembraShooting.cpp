@@ -48,13 +48,17 @@ void DlgZembra::EnterShootingMode() {
     // A start that failed left no graph to resume: it is tried again.
     if (deviceOpen_ && capture_->IsBuilt()) {
         capture_->RunGraph();
-        return;
+    } else {
+        capture_->StartPreview(cameraList_->currentIndex(), livePicture_, livePicture_->rect());
+        deviceOpen_ = true;
     }
-    capture_->StartPreview(cameraList_->currentIndex(), livePicture_, livePicture_->rect());
-    deviceOpen_ = true;
+    // The frame may have changed in normal mode: the live picture shows the frame of now, the one
+    // the next shot's slot records.
     if (!state_.framePath().empty()) {
         ShowFrameOverlay(state_.framePath());
         capture_->SetOverlayAlpha(OverlayAlphaFor(state_.opacity()));
+    } else {
+        capture_->HideOverlay();
     }
 }
 

@@ -1,41 +1,19 @@
 #include "main/SlotViews.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QWidget>
 
 #include "canvas/Composition.h"
+#include "main/SlotCommands.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
 
-SlotViews::SlotViews(Composition& composition, QWidget* window)
-    : QObject(window), composition_(composition), window_(window) {
-    BuildMenu();
-}
+SlotViews::SlotViews(Composition& composition, SlotCommands& commands, QWidget* window)
+    : QObject(window), composition_(composition), commands_(commands), window_(window) {}
 
-void SlotViews::BuildMenu() {
-    menu_ = new QMenu(window_);
-    menu_->setTitle("Combination");
-    const auto addCommand = [this](QMenu* menu, const QString& text, int command) {
-        QAction* a = menu->addAction(text);
-        a->setData(command);
-        connect(a, &QAction::triggered, this, [this, command] { composition_.RunSlotCommand(command); });
-    };
-    addCommand(menu_, "&Edit photo", kCmdEditPhoto);
-    QMenu* save = menu_->addMenu("Save photo");
-    addCommand(save, "With frame", kCmdSaveWithFrame);
-    addCommand(save, "Without frame", kCmdSaveWithoutFrame);
-    menu_->addSeparator();
-    addCommand(menu_, "&Delete", kCmdDelete);
-    addCommand(menu_, "&Clear", kCmdClear);
-    menu_->addSeparator();
-    addCommand(menu_, "C&lone", kCmdClone);
-    addCommand(menu_, "&Paste", kCmdPaste);
-    addCommand(menu_, "&Apply same frame", kCmdApplySameFrame);
-}
+QMenu* SlotViews::menu() const { return commands_.slotMenu(); }
 
 bool SlotViews::Sync(int slot) {
     const auto& list = composition_.slotArray();
@@ -53,6 +31,8 @@ bool SlotViews::Sync(int slot) {
         if (i == pictures_.size()) {
             auto* picture = new PictureControl(kSlotControlIdBase + int(i), window_);
             connect(picture, &PictureControl::leftPressed, this, [this](int id) {
+                // The slot pressed is the one the Delete button acts on, as the one a swap starts from.
+                if (!composition_.swapPending()) commands_.PickSlot(id - kSlotControlIdBase);
                 composition_.PressSlot(id - kSlotControlIdBase);
                 if (onSwapStateChanged) onSwapStateChanged();
             });
@@ -63,8 +43,7 @@ bool SlotViews::Sync(int slot) {
                 if (onSwapStateChanged) onSwapStateChanged();
             });
             connect(picture, &PictureControl::rightPressed, this, [this](int id, QPoint globalPos) {
-                composition_.PickSlot(id - kSlotControlIdBase);
-                menu_->popup(globalPos);
+                commands_.PopupSlotMenu(id - kSlotControlIdBase, globalPos);
             });
             if (showingPick_) picture->setCursor(pickCursor());
             pictures_.push_back(picture);

@@ -40,7 +40,7 @@ bool ZembraState::PriorPhoto() {
 }
 
 bool ZembraState::LoadFrameFile(const std::string& path) {
-    if (!LoadFrame(path, frameImage_, framePreview_)) return false;
+    if (!LoadFrame(path, frameImage_, framePreview_, kFramedWidth, kFramedHeight)) return false;
     framePath_ = path;
     return true;
 }

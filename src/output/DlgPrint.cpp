@@ -8,6 +8,7 @@
 #include "app/IniFile.h"
 #include "output/PrintBitmap.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -99,13 +100,21 @@ DlgPrint::~DlgPrint() = default;
 
 void DlgPrint::BuildOutputPicture() {
     // What is typed counts only now; text that is no number counts as 0.
-    photo_.BuildOutputPicture(ParseLeadingInt(widthEdit_->text().toStdString()),
-                              ParseLeadingInt(heightEdit_->text().toStdString()));
+    const PrintPhoto::OutputSize made =
+        photo_.BuildOutputPicture(ParseLeadingInt(widthEdit_->text().toStdString()),
+                                  ParseLeadingInt(heightEdit_->text().toStdString()));
     const Picture& out = photo_.outputImage();
     previewPicture_->setPixmap(QPixmap::fromImage(ToQImage(out)));
     previewPicture_->resize(int(out.Width()), int(out.Height()));
     previewArea_->horizontalScrollBar()->setValue(0);
     previewArea_->verticalScrollBar()->setValue(0);
+    if (!made.refused.empty()) {
+        // The boxes show the size that Save and Print will use.
+        widthEdit_->setText(QString::number(made.width));
+        heightEdit_->setText(QString::number(made.height));
+        ShowMessageBox(QString::fromStdString(made.refused), tr("Print photo"), kBoxOk | kBoxIconWarning,
+                       this);
+    }
 }
 
 void DlgPrint::ShowBackgroundPage(PrintPhoto::PageMove move) {

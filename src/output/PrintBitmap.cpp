@@ -1,6 +1,7 @@
 #include "output/PrintBitmap.h"
 
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 
 #include "app/ZembraApp.h"
 #include "output/PrintPlan.h"
+#include "output/PrinterQueue.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 
@@ -18,11 +20,34 @@ namespace vt {
 
 namespace {
 
-PrintMetrics MetricsOf(QPrinter& printer, const QWidget* owner) {
+// The print system measures paper in hundredths of a millimetre, each length rounded from points;
+// the printable area is counted the same way here, so that the command line, which asks the print
+// system, plans the same pages.
+int Hundredths(double points) { return int((points * 2540.0 + 36.0) / 72.0); }
+
+// Sets the printer up for the paper, orientation and printer chosen and reads its metrics: the
+// printable area is the printer's own (its least margins), at the queue's own resolution. accepting
+// tells whether the queue takes jobs now; a printer that is no print-system queue (a file) does.
+PrintMetrics FitPrinter(QPrinter& printer, const QWidget* owner, bool& accepting) {
+    accepting = true;
+    PrinterQueue queue;
+    if (printer.outputFormat() == QPrinter::NativeFormat &&
+        FindPrinterQueue(printer.printerName().toStdString(), queue)) {
+        accepting = queue.accepting;
+        if (queue.metrics.printerDpiX > 0) printer.setResolution(queue.metrics.printerDpiX);
+    }
+    printer.setFullPage(false);
+    const QPageLayout shape = printer.pageLayout();
+    printer.setPageMargins(shape.minimumMargins(), shape.units());
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QMarginsF margins = layout.marginsPoints();
+
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     PrintMetrics m;
-    m.widthMm = printer.widthMM();
-    m.heightMm = printer.heightMM();
+    m.widthMm = (Hundredths(paper.width()) - Hundredths(margins.left()) - Hundredths(margins.right())) / 100;
+    m.heightMm =
+        (Hundredths(paper.height()) - Hundredths(margins.top()) - Hundredths(margins.bottom())) / 100;
     m.printerDpiX = printer.logicalDpiX();
     m.printerDpiY = printer.logicalDpiY();
     if (screen) {
@@ -34,8 +59,8 @@ PrintMetrics MetricsOf(QPrinter& printer, const QWidget* owner) {
 
 }  // namespace
 
-void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan, int first,
-                int end) {
+void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan,
+                int first, int end) {
     const int count = int(plan.pages.size());
     for (int i = first; i < end && i < count; ++i) {
         if (i > first) device.newPage();
@@ -81,9 +106,12 @@ PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const Print
         tell(kNoPrinterMessage);
         return PrintResult::NoPrinter;
     }
+    // The default printer's own paper, as the dialog shows it.
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+    printer.setPageSize(defaultPrinter.defaultPageSize());
     printer.setDocName(QString::fromLatin1(kProductName));
-    PrintPlan plan = PlanPrint(image.width(), image.height(), MetricsOf(printer, owner));
+    bool accepting = true;
+    PrintPlan plan = PlanPrint(image.width(), image.height(), FitPrinter(printer, owner, accepting));
     if (plan.pages.empty()) {
         tell(kNoPrinterMessage);
         return PrintResult::NoPrinter;
@@ -93,23 +121,37 @@ PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const Print
     printer.setFromTo(1, planned);
     if (!services.askPrint || !services.askPrint(owner, printer, planned)) return PrintResult::Cancelled;
 
-    // The printer chosen in the dialog prints, at its own metrics; the range chosen there applies.
-    if (printer.printerName() != defaultPrinter.printerName())
-        plan = PlanPrint(image.width(), image.height(), MetricsOf(printer, owner));
+    // The printer, paper and orientation chosen in the dialog print, at their own metrics. The
+    // preset range stands for "every page": the new plan may have more or fewer.
+    plan = PlanPrint(image.width(), image.height(), FitPrinter(printer, owner, accepting));
     const int count = int(plan.pages.size());
-    int from = 1, to = count;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::clamp(printer.fromPage(), 1, count);
-        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, from, count);
-    }
-    // Pages are laid out in printer pixels from the printable area's top-left corner.
-    QPainter painter;
-    if (count == 0 || !painter.begin(&printer)) {
+    if (count == 0 || !accepting) {
         tell(kStartFailedMessage);
         return PrintResult::StartFailed;
     }
+    int from = 1, to = count;
+    const bool rangeChosen = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0 &&
+                             (printer.fromPage() != 1 || printer.toPage() != planned);
+    if (rangeChosen) {
+        from = std::clamp(printer.fromPage(), 1, count);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, from, count);
+    }
+    // Qt hands the job over when the painter ends and does not say whether the queue took it: a
+    // refusing queue is caught above, and after it the queue's newest job of this title must be new.
+    const std::string queue = printer.printerName().toStdString(), title = kProductName;
+    const int newestBefore = printer.outputFormat() == QPrinter::NativeFormat ? NewestJob(queue, title) : -1;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        tell(kStartFailedMessage);
+        return PrintResult::StartFailed;
+    }
+    // Pages are laid out in printer pixels from the printable area's top-left corner.
     PaintPages(painter, printer, image, plan, from - 1, to);
     painter.end();
+    if (newestBefore >= 0 && NewestJob(queue, title) <= newestBefore) {
+        tell(kStartFailedMessage);
+        return PrintResult::StartFailed;
+    }
     return PrintResult::Printed;
 }
 

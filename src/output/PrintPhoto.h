@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Pages.h"
-#include "framing/FramingEngine.h"
+#include "imaging/Compose.h"
 #include "imaging/Picture.h"
 
 namespace vt {
@@ -17,14 +17,22 @@ class PrintPhoto {
 public:
     static constexpr int kPageSize = 6;
     static constexpr int kDefaultWidth = 361, kDefaultHeight = 278;
+    // The built-in background: plain white, 364 × 276.
+    static constexpr uint32_t kPlainBackgroundWidth = 364, kPlainBackgroundHeight = 276;
     using PageMove = PageRange::Move;
 
     // backgroundFolder is listed once, now: its pictures, in the order the file system gives them.
     PrintPhoto(const Picture& source, const std::string& backgroundFolder);
 
+    // What a build made: the output picture's size, and the picture model's reason when it could
+    // not make the size asked (the output then keeps the source's size).
+    struct OutputSize {
+        uint32_t width = 0, height = 0;
+        std::string refused;
+    };
     // The source over the background, pasted where the source has not its corner colour, then
     // resampled to width × height (kept at the source's size when either is below 1).
-    void BuildOutputPicture(int width, int height);
+    OutputSize BuildOutputPicture(int width, int height);
     const Picture& outputImage() const { return outputImage_; }
     const Picture& sourceImage() const { return sourceImage_; }
 
@@ -56,7 +64,7 @@ using BackgroundThumbnail = ButtonPictures;
 // False when the file cannot be read (the button then shows no picture).
 inline bool MakeBackgroundThumbnail(const std::string& path, const Picture& normalDecoration,
                                     const Picture& pressedDecoration, ButtonPictures& thumbnail) {
-    return MakeButtonPictures(path, normalDecoration, pressedDecoration, true, thumbnail);
+    return MakeButtonPictures(path, normalDecoration, pressedDecoration, KeyFrom::kCentre, thumbnail);
 }
 
 }  // namespace vt

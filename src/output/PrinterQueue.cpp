@@ -2,7 +2,10 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "base/SharedLibrary.h"
 
@@ -15,9 +18,10 @@ namespace {
 #define VT_CUPS_FUNCTIONS(X) \
     X(cupsAddOption) X(cupsCancelDestJob) X(cupsConnectDest) X(cupsCopyDestInfo) \
     X(cupsCreateDestJob) X(cupsFindDestDefault) X(cupsFinishDestDocument) X(cupsFreeDestInfo) \
-    X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) \
-    X(cupsGetNamedDest) X(cupsLastErrorString) X(cupsStartDestDocument) X(cupsWriteRequestData) \
-    X(httpClose) X(ippGetResolution) X(ippGetString)
+    X(cupsFreeDests) X(cupsFreeJobs) X(cupsFreeOptions) X(cupsGetDestMediaByIndex) \
+    X(cupsGetDestMediaByName) X(cupsGetDestMediaCount) X(cupsGetDestMediaDefault) X(cupsGetJobs2) \
+    X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastErrorString) X(cupsStartDestDocument) \
+    X(cupsWriteRequestData) X(httpClose) X(ippGetResolution) X(ippGetString) X(pwgMediaForPWG)
 // clang-format on
 VT_LIBRARY_API(Cups, VT_CUPS_SONAME, VT_CUPS_FUNCTIONS)
 
@@ -43,6 +47,24 @@ Http Connect(cups_dest_t* dest) {
         Cups().cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 10000, nullptr, nullptr, 0, nullptr, nullptr));
 }
 
+// The queue's entry for the paper named. The name carries the paper's size, which the entry must
+// have: asked by name, a paper the queue lists under a "custom_" name (A5 of a PPD) answers with
+// its largest custom size instead, and then the list is searched for that size.
+bool FindMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* name, cups_size_t& size) {
+    const pwg_media_t* named = Cups().pwgMediaForPWG(name);
+    if (!named) return Cups().cupsGetDestMediaByName(http, dest, info, name, 0, &size);
+    const int width = named->width, length = named->length;
+    constexpr int kSlack = 100;  // a millimetre: the lists round their sizes from points
+    const auto fits = [&](const cups_size_t& s) {
+        return std::abs(s.width - width) <= kSlack && std::abs(s.length - length) <= kSlack;
+    };
+    if (Cups().cupsGetDestMediaByName(http, dest, info, name, 0, &size) && fits(size)) return true;
+    const int count = Cups().cupsGetDestMediaCount(http, dest, info, 0);
+    for (int i = 0; i < count; ++i)
+        if (Cups().cupsGetDestMediaByIndex(http, dest, info, i, 0, &size) && fits(size)) return true;
+    return false;
+}
+
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
 // What a queue that does not say prints at.
 constexpr int kUsualDpi = 300;
@@ -59,6 +81,9 @@ bool FindPrinterQueue(const std::string& name, PrinterQueue& queue, std::string*
     if (!dest) return false;
     queue = PrinterQueue{};
     queue.name = dest->name;
+    const char* accepting =
+        Cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    queue.accepting = !accepting || std::string_view(accepting) != "false";
     const Http http = Connect(dest.get());
     const Info info(http ? Cups().cupsCopyDestInfo(http.get(), dest.get()) : nullptr);
     // The queue's "media" default names its paper; asking for "the default size" directly can
@@ -69,8 +94,7 @@ bool FindPrinterQueue(const std::string& name, PrinterQueue& queue, std::string*
         if (ipp_attribute_t* media =
                 Cups().cupsFindDestDefault(http.get(), dest.get(), info.get(), CUPS_MEDIA)) {
             const char* named = Cups().ippGetString(media, 0, nullptr);
-            known =
-                named && Cups().cupsGetDestMediaByName(http.get(), dest.get(), info.get(), named, 0, &size);
+            known = named && FindMedia(http.get(), dest.get(), info.get(), named, size);
         }
         if (!known) known = Cups().cupsGetDestMediaDefault(http.get(), dest.get(), info.get(), 0, &size);
     }
@@ -138,6 +162,19 @@ int SubmitPdf(const std::string& queue, const std::string& media, const std::str
         return 0;
     }
     return job;
+}
+
+int NewestJob(const std::string& queue, const std::string& title) {
+    std::string error;
+    if (!LoadCups(error)) return -1;
+    cups_job_t* jobs = nullptr;
+    // A queue that cannot be asked (gone, say) has no job to show.
+    const int count = Cups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 1, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].title && title == jobs[i].title) newest = std::max(newest, jobs[i].id);
+    if (count > 0) Cups().cupsFreeJobs(count, jobs);
+    return newest;
 }
 
 }  // namespace vt

@@ -13,9 +13,10 @@ namespace vt {
 
 struct PrinterQueue {
     std::string name;
-    std::string media;     // the name of its default paper ("iso_a4_210x297mm"); may be empty
-    PaperArea paper;       // that paper
-    PrintMetrics metrics;  // its printable area and resolution; the screen's values are the caller's
+    std::string media;      // the name of its default paper ("iso_a4_210x297mm"); may be empty
+    PaperArea paper;        // that paper
+    PrintMetrics metrics;   // its printable area and resolution; the screen's values are the caller's
+    bool accepting = true;  // false when the queue refuses new jobs
 };
 
 // The queue of that name, or the default queue for an empty name; false when there is none (why
@@ -26,5 +27,9 @@ bool FindPrinterQueue(const std::string& name, PrinterQueue& queue, std::string*
 // job's number, or 0 with the reason in error.
 int SubmitPdf(const std::string& queue, const std::string& media, const std::string& title,
               const std::vector<uint8_t>& pdf, std::string& error);
+
+// The number of the newest job of that title the queue knows of (finished ones too) sent by this
+// user; 0 when there is none or the queue cannot be asked, -1 when the print system is missing.
+int NewestJob(const std::string& queue, const std::string& title);
 
 }  // namespace vt

@@ -1,8 +1,6 @@
 #include "output/SavePicture.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "app/FileUtil.h"
@@ -39,12 +37,10 @@ bool SavePictureToPath(const Picture& source, const std::string& path, std::stri
         error = copy.LastError();
         return false;
     }
-    // The file appears whole under its name or not at all; an existing file keeps its permissions.
-    if (WriteFileAtomically(path,
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        return true;
-    error = std::strerror(errno);
-    return false;
+    // The file appears whole under its name or not at all; an existing file keeps its permissions,
+    // and a FIFO or device of that name is never replaced.
+    return WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
 }
 
 }  // namespace vt

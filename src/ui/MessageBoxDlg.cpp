@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "ui/Resources.h"
@@ -48,6 +49,46 @@ MessageBoxDlg::Measure MessageBoxDlg::MeasureText(const QString& text, const QFo
     return MeasureWidths(widths, fm.height());
 }
 
+QString MessageBoxDlg::FitText(const QString& text, const QFont& font, int maxWidth, int maxLines) {
+    const QFontMetrics fm(font);
+    maxWidth = std::max(maxWidth, fm.horizontalAdvance(QStringLiteral("MM")));
+    QStringList lines;
+    for (const QString& line : text.split('\n')) {
+        if (fm.horizontalAdvance(line) <= maxWidth) {
+            lines << line;
+            continue;
+        }
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            piece.setLineWidth(maxWidth);
+            // The blank a line was broken at stays behind.
+            QString part = line.mid(piece.textStart(), piece.textLength());
+            while (part.endsWith(' ')) part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+    }
+    maxLines = std::max(maxLines, 1);
+    if (lines.size() > maxLines) {
+        const QString last = lines.back();
+        lines = lines.mid(0, maxLines);
+        if (maxLines > 1) lines.back() = last;
+        // The line before the cut ends in an ellipsis, within the width.
+        QString& cut = lines[maxLines > 1 ? maxLines - 2 : 0];
+        const QString ellipsis(QChar(0x2026));
+        while (!cut.isEmpty() && fm.horizontalAdvance(cut + ellipsis) > maxWidth) {
+            cut.chop(1);
+            if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
+        }
+        cut += ellipsis;
+    }
+    return lines.join('\n');
+}
+
 MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent)
     : SkinWindow(MessageBoxPieces(), kDragStrip, parent ? parent : MainWindow()), type_(type) {
     QWidget* reference = parentWidget();
@@ -80,7 +121,17 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The label starts where the icon ends; the measured margin leaves room to keep them apart.
     message_->setIndent(8);
-    const Measure m = MeasureText(text, message_->font());
+
+    // The box never grows past the screen it shows on (a page on the update server chooses the
+    // version it names): the text is fitted to it, with 10 pixels to spare around the box.
+    const QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+    const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+    if (screenArea.isValid()) {
+        const int lineStep = QFontMetrics(message_->font()).height() + 1;
+        message_->setText(FitText(text, message_->font(), screenArea.width() - 20 - 70,
+                                  (screenArea.height() - 20 - 102) / lineStep));
+    }
+    const Measure m = MeasureText(message_->text(), message_->font());
     const int w = std::max(m.e + 60, 180);
     const int h = m.f + 102;
     setFixedSize(w, h);
@@ -88,12 +139,18 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     QRect area;
     if (reference) {
         area = QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size());
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
+    } else if (screenArea.isValid()) {
+        area = screenArea;
     } else {
         area = QRect(0, 0, w, h);
     }
-    move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - m.f - 102) / 2);
+    QPoint at(area.left() + (area.width() - w) / 2, area.top() + (area.height() - m.f - 102) / 2);
+    // Centred over a window near the screen's edge, the box would hang over it.
+    if (screenArea.isValid() && w <= screenArea.width() && h <= screenArea.height()) {
+        at.setX(std::clamp(at.x(), screenArea.left(), screenArea.right() + 1 - w));
+        at.setY(std::clamp(at.y(), screenArea.top(), screenArea.bottom() + 1 - h));
+    }
+    move(at);
 
     const qreal dpr = reference ? reference->devicePixelRatioF() : qApp->devicePixelRatio();
     icon_ = new QLabel(this);

@@ -34,6 +34,10 @@ public:
     static Measure MeasureText(const QString& text, const QFont& font);
     // The rule itself, on the width of every line and one line height.
     static Measure MeasureWidths(const std::vector<int>& lineWidths, int lineHeight);
+    // The text as the box shows it: a line wider than maxWidth is broken (between words where it
+    // can be, anywhere else); past maxLines the middle lines give way to an ellipsis, so the end
+    // (the question) stays.
+    static QString FitText(const QString& text, const QFont& font, int maxWidth, int maxLines);
 
     SkinLabel* captionLabel() const { return caption_; }
     SkinLabel* messageLabel() const { return message_; }

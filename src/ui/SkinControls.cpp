@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +133,16 @@ SkinCheckButton::SkinCheckButton(int id, ButtonStyle style, const QString& text,
 SkinSlider::SkinSlider(int id, QWidget* parent) : QWidget(parent), id_(id) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    keySettle_ = new QTimer(this);
+    keySettle_->setSingleShot(true);
+    keySettle_->setInterval(kKeySettleMs);
+    connect(keySettle_, &QTimer::timeout, this, [this] { emit moved(id_); });
+}
+
+void SkinSlider::settle() {
+    if (!keySettle_->isActive()) return;
+    keySettle_->stop();
+    emit moved(id_);
 }
 
 void SkinSlider::setRange(int minimum, int maximum) {
@@ -179,6 +190,8 @@ void SkinSlider::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // A move by the keys ends before a drag starts, so that each is reported as its own.
+    settle();
     const int x = int(event->position().x());
     const QRect thumb = skin::SliderThumbRect(rect(), Fraction());
     dragging_ = true;
@@ -223,9 +236,26 @@ void SkinSlider::keyPressEvent(QKeyEvent* event) {
             QWidget::keyPressEvent(event);
             return;
     }
+    if (dragging_) return;
     Change(target);
     emit moving(id_);
-    emit moved(id_);
+    keySettle_->start();
+}
+
+void SkinSlider::keyReleaseEvent(QKeyEvent* event) {
+    // The pause is counted from the last key let go; a held key's repeats keep it waiting.
+    if (keySettle_->isActive() && !event->isAutoRepeat()) keySettle_->start();
+    QWidget::keyReleaseEvent(event);
+}
+
+void SkinSlider::focusOutEvent(QFocusEvent* event) {
+    settle();
+    QWidget::focusOutEvent(event);
+}
+
+void SkinSlider::hideEvent(QHideEvent* event) {
+    settle();
+    QWidget::hideEvent(event);
 }
 
 void SkinSlider::enterEvent(QEnterEvent* event) {

@@ -10,6 +10,8 @@
 #include "imaging/Picture.h"
 #include "ui/Skin.h"
 
+class QTimer;
+
 namespace vt {
 
 // A three-state button: normal, pressed (or checked) and hover. Painted by the skin, or from three
@@ -54,10 +56,13 @@ public:
 };
 
 // A horizontal slider with a range and a position. While the thumb is dragged it emits moving(id)
-// at every change; on release moved(id). Clicking the track jumps the thumb there.
+// at every change; on release moved(id). Clicking the track jumps the thumb there. The arrow, Home
+// and End keys emit moving(id) at every step and moved(id) once, when the keys have been let go
+// for kKeySettleMs, so that a run of key presses counts as one move, as one drag does.
 class SkinSlider : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kKeySettleMs = 350;
     SkinSlider(int id, QWidget* parent);
     int id() const { return id_; }
     void setRange(int minimum, int maximum);
@@ -65,6 +70,8 @@ public:
     int position() const { return position_; }
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
+    // A move by the keys still waiting for its pause ends now: moved(id) is emitted at once.
+    void settle();
 
 signals:
     void moving(int id);
@@ -76,6 +83,9 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void hideEvent(QHideEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 
@@ -87,7 +97,8 @@ private:
     int minimum_ = 0, maximum_ = 100, position_ = 0;
     bool dragging_ = false;
     bool hover_ = false;
-    int grabOffset_ = 0;  // press point relative to the thumb centre
+    int grabOffset_ = 0;           // press point relative to the thumb centre
+    QTimer* keySettle_ = nullptr;  // running while a move by the keys waits for its pause
 };
 
 // A picture drawn without the pixels of its see-through colour (the frame preview).

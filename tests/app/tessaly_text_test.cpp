@@ -124,5 +124,44 @@ TEST_F(TessalyText, RefusesBadArgumentsWithOneLineAndWritesNothing) {
     }
 }
 
+// A text placed wholly off the picture changes nothing: that is an error, and nothing is written.
+// One that only touches an edge is drawn.
+TEST_F(TessalyText, TextWhollyOutsideThePictureIsAnError) {
+    const struct {
+        const char* x;
+        const char* y;
+        const char* align;
+        bool drawn;
+    } cases[] = {
+        {"100000", "100000", "center", false},
+        {"10", "-1", "left", false},       // the bottom row above the top edge
+        {"10", "100000", "left", false},   // the top row below the bottom edge
+        {"160", "50", "left", false},      // starts right of the last column
+        {"100000", "50", "right", false},  // ends far right of it
+        {"159", "0", "left", true},        // one corner pixel of the picture
+        {"0", "50", "right", true},        // a box that would start left of column 0 starts there
+        {"80", "105", "center", true},     // the top of the box reaches up into the picture
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + ", " + c.y + " " + c.align);
+        std::filesystem::remove(out);
+        std::string output;
+        const int code = RunText(dir,
+                                 {in, out, "--text", "HI", "--size", "20", "--box", "0000FF", "--radius", "0",
+                                  "--x", c.x, "--y", c.y, "--align", c.align},
+                                 "", &output);
+        if (c.drawn) {
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_GE(Read(out, MakeRgb(255, 0, 0)).right, 0) << "nothing was drawn";
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(output.rfind("tessaly: text: the text at ", 0), 0u) << output;
+            EXPECT_NE(output.find("lies wholly outside the picture (160 x 100)"), std::string::npos)
+                << output;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vt

@@ -15,25 +15,6 @@ using test::SolidBitmap;
 Rgba Rgb(Rgba c) { return MakeRgb(c.r, c.g, c.b); }
 Rgba Centre(const DeviceBitmap& b) { return Rgb(b->PixelColor(b->Width() / 2, b->Height() / 2)); }
 
-// Stands in for the photo editor and print-photo windows, which are other windows.
-class RecordingHost : public SlotHost {
-public:
-    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override {
-        edited.push_back(picture);
-        return editResult;
-    }
-    void PrintPhoto(const DeviceBitmap& picture) override { printed.push_back(picture); }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        messages.push_back(caption + ": " + text);
-    }
-    bool IsShootingMode() const override { return shooting; }
-
-    std::optional<DeviceBitmap> editResult;
-    std::vector<DeviceBitmap> edited, printed;
-    std::vector<std::string> messages;
-    bool shooting = false;
-};
-
 void Fill(Composition& c, int count) {
     for (int i = 0; i < count; ++i)
         c.PlaceFramedPicture(SolidBitmap(Shade(i)), SolidBitmap(Shade(i)), nullptr, 255);
@@ -50,8 +31,7 @@ TEST(Composition, PlacingFillsTheFirstEmptySlotAndIgnoresOverflow) {
         EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(i));
         EXPECT_EQ(c.slotArray()[size_t(i)].shown->Width(), 171u);
     }
-    c.PickSlot(1);
-    c.RunSlotCommand(kCmdDelete);
+    c.EmptySlot(1);
     EXPECT_EQ(c.slotArray()[1].used, 0);
     c.PlaceFramedPicture(SolidBitmap(Shade(9)), SolidBitmap(Shade(9)), nullptr, 128);
     EXPECT_EQ(Centre(c.slotArray()[1].framedBitmap), Shade(9));
@@ -62,16 +42,14 @@ TEST(Composition, SwitchingLayoutsCarriesUsedPicturesInOrder) {
     Composition c;
     c.ChooseTemplate(4);
     Fill(c, 10);
-    c.PickSlot(2);
-    c.RunSlotCommand(kCmdDelete);  // a hole: used pictures close up
+    c.EmptySlot(2);  // a hole: used pictures close up
     c.SwitchLayout(2);
     ASSERT_EQ(c.templateId(), 2);
     const int expected[4] = {0, 1, 3, 4};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(expected[i])) << i;
     // The same template again changes nothing: a hole stays a hole, nothing closes up.
-    c.PickSlot(1);
-    c.RunSlotCommand(kCmdDelete);
+    c.EmptySlot(1);
     c.SwitchLayout(2);
     EXPECT_EQ(c.slotArray()[1].used, 0);
     EXPECT_EQ(Centre(c.slotArray()[2].framedBitmap), Shade(3));
@@ -104,50 +82,17 @@ TEST(Composition, SwapByPressAndRelease) {
     EXPECT_EQ(c.slotArray()[3].rect, TemplateSlots(2)[3]);
 }
 
-TEST(Composition, SlotMenuOnUsedEmptyAndNewSlots) {
-    RecordingHost host;
+// Delete gives a white placeholder; a never-used slot has no picture at all. An edited picture
+// replaces the slot's pictures and its frame becomes see-through white.
+TEST(Composition, EmptiedSlotsAndEditedPictures) {
     Composition c;
-    c.SetHost(&host);
     c.ChooseTemplate(2);
     Fill(c, 2);
-    c.PickSlot(1);
-    c.RunSlotCommand(kCmdDelete);  // slot 1: emptied; slots 2, 3: never used
-
-    struct Case {
-        int slot, command;
-        size_t edits, prints;
-    } cases[] = {
-        {0, kCmdSaveWithFrame, 0, 1},    {0, kCmdSaveWithoutFrame, 0, 1}, {1, kCmdSaveWithFrame, 0, 0},
-        {2, kCmdSaveWithoutFrame, 0, 0}, {1, kCmdEditPhoto, 0, 0},        {2, kCmdEditPhoto, 0, 0},
-        {0, kCmdEditPhoto, 1, 0},
-    };
-    for (const Case& k : cases) {
-        host.edited.clear();
-        host.printed.clear();
-        c.PickSlot(k.slot);
-        c.RunSlotCommand(k.command);
-        EXPECT_EQ(host.edited.size(), k.edits) << k.slot << " " << k.command;
-        EXPECT_EQ(host.printed.size(), k.prints) << k.slot << " " << k.command;
-    }
-    // Cancelled edit: the slot keeps its pictures.
-    EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(0));
-    EXPECT_EQ(c.slotArray()[0].edited, 0);
-
-    host.shooting = true;
-    c.PickSlot(0);
-    c.RunSlotCommand(kCmdSaveWithoutFrame);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("The feature is invalid  under shooting-mode!"), std::string::npos);
-    host.shooting = false;
-
-    // Delete gives a white placeholder; a never-used slot has no picture at all.
+    c.EmptySlot(1);
     EXPECT_EQ(Centre(c.slotArray()[1].framedBitmap), MakeRgb(255, 255, 255));
     EXPECT_EQ(c.slotArray()[2].framedBitmap, nullptr);
 
-    // An edit that is accepted replaces the pictures and the frame becomes see-through white.
-    host.editResult = SolidBitmap(Shade(7));
-    c.PickSlot(0);
-    c.RunSlotCommand(kCmdEditPhoto);
+    c.ReplaceWithEdited(0, SolidBitmap(Shade(7)));
     EXPECT_EQ(c.slotArray()[0].edited, 1);
     EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(7));
     EXPECT_EQ(Centre(c.slotArray()[0].unframedBitmap), Shade(7));
@@ -157,30 +102,23 @@ TEST(Composition, CloneEmptyThenPasteOnUsed) {
     Composition c;
     c.ChooseTemplate(2);
     Fill(c, 2);
-    c.PickSlot(3);
-    c.RunSlotCommand(kCmdClone);  // a never-used slot
-    c.PickSlot(1);
-    c.RunSlotCommand(kCmdPaste);
+    c.CloneSlot(3);  // a never-used slot
+    c.PasteSlot(1);
     EXPECT_EQ(c.slotArray()[1].used, 0);
     EXPECT_EQ(c.slotArray()[1].rect, TemplateSlots(2)[1]);
     EXPECT_NE(c.slotArray()[1].shown, nullptr);  // shows the empty-slot picture
 
-    c.PickSlot(0);
-    c.RunSlotCommand(kCmdClone);
-    c.PickSlot(2);
-    c.RunSlotCommand(kCmdPaste);
+    c.CloneSlot(0);
+    c.PasteSlot(2);
     EXPECT_EQ(Centre(c.slotArray()[2].framedBitmap), Shade(0));
     EXPECT_EQ(c.slotArray()[2].used, 1);
 
-    c.PickSlot(0);
-    c.RunSlotCommand(kCmdClear);
+    c.EmptyAllSlots();
     for (const ComData& s : c.slotArray()) EXPECT_EQ(s.used, 0);
 }
 
 TEST(Composition, ApplySameFrame) {
-    RecordingHost host;
     Composition c;
-    c.SetHost(&host);
     c.ChooseTemplate(2);
     // A gold frame with a white (see-through) window.
     Picture frame;
@@ -193,18 +131,15 @@ TEST(Composition, ApplySameFrame) {
     c.PlaceFramedPicture(SolidBitmap(Shade(1)), SolidBitmap(Shade(1)), nullptr, 255);
     c.PlaceFramedPicture(SolidBitmap(Shade(2)), SolidBitmap(Shade(2)), nullptr, 255);
 
-    c.PickSlot(0);
-    c.RunSlotCommand(kCmdApplySameFrame);
+    EXPECT_TRUE(c.ApplySameFrame(0));
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(c.slotArray()[size_t(i)].frameBitmap, gold);
         EXPECT_EQ(Rgb(c.slotArray()[size_t(i)].framedBitmap->PixelColor(5, 5)), MakeRgb(220, 180, 40)) << i;
         EXPECT_EQ(Centre(c.slotArray()[size_t(i)].framedBitmap), Shade(i));
     }
     // From an edited slot nothing happens.
-    host.editResult = SolidBitmap(Shade(5));
-    c.PickSlot(1);
-    c.RunSlotCommand(kCmdEditPhoto);
-    c.RunSlotCommand(kCmdApplySameFrame);
+    c.ReplaceWithEdited(1, SolidBitmap(Shade(5)));
+    EXPECT_FALSE(c.ApplySameFrame(1));
     EXPECT_EQ(c.slotArray()[2].frameBitmap, gold);
 }
 
@@ -221,16 +156,10 @@ TEST(Composition, FreeCanvasPlacesOnAGridWithoutLimit) {
 }
 
 TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
-    RecordingHost host;
     Composition c;
-    c.SetHost(&host);
     c.ChooseTemplate(kFreeAssembly);
     Fill(c, 3);  // items at x 7, 96, 185 on the first row
     FreeCanvas& canvas = c.canvas();
-
-    c.RunCanvasCommand(kCmdCanvasDelete);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "Information: Please select a picture first !");
 
     // Rubber band around the first two.
     canvas.Press({2, 2}, false, false);
@@ -272,15 +201,13 @@ TEST(Composition, FreeCanvasSelectMoveResizeDelete) {
     EXPECT_EQ(canvas.items()[0].shown->Height(), 81u);
     EXPECT_EQ(Rgb(c.RenderAssembly().PixelColor(20, 277 - 80)), Shade(0));
 
-    c.RunCanvasCommand(kCmdCanvasDelete);
+    c.DeleteSelectedItems();
     ASSERT_EQ(c.slotArray().size(), 2u);
     EXPECT_EQ(Centre(c.slotArray()[0].framedBitmap), Shade(1));
     EXPECT_EQ(canvas.items().size(), 2u);
     c.PlaceFramedPicture(SolidBitmap(Shade(4)), SolidBitmap(Shade(4)), nullptr, 255);
     EXPECT_EQ(c.slotArray().back().rect.left, 7 + 89 * 3);  // the cell after the last one used
-    c.RunCanvasCommand(kCmdCanvasClear);                    // needs a selection
-    canvas.items()[0].selected = true;
-    c.RunCanvasCommand(kCmdCanvasClear);
+    c.ClearCanvas();
     EXPECT_TRUE(c.slotArray().empty());
     EXPECT_TRUE(canvas.items().empty());
     EXPECT_EQ(c.freeItemCount(), 4);

@@ -17,6 +17,7 @@ using test::ToGrid;
 // A bright spot in a ramp; the kernels are symmetric except emboss, which shows the row order.
 const Grid kSpot = {{10, 20, 30}, {40, 200, 60}, {70, 80, 90}};
 const Grid kRamp = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+const Grid kFlat(4, std::vector<int>(4, 128));
 
 TEST(EditorFilters, ConvolutionsIncludingTheRim) {
     struct Case {
@@ -31,11 +32,13 @@ TEST(EditorFilters, ConvolutionsIncludingTheRim) {
         {"soften", Kernel::kSoften, kSpot, {{30, 38, 47}, {53, 125, 69}, {80, 84, 96}}},
         // Corner: −110 × 7 / 12 = −64, / 7 = −9 → 0; middle 2600 / 7 → 255.
         {"sharpen", Kernel::kSharpen, kSpot, {{0, 0, 14}, {22, 255, 48}, {60, 74, 84}}},
-        // Total weight 0: the plain sum of the neighbours inside, negated, plus 255.
-        {"edge", Kernel::kEdge, kSpot, {{255, 255, 255}, {255, 0, 195}, {15, 75, 0}}},
+        // Total weight 0: the rim's sum scales to 0 and shows the offset 255, as a flat inside does.
+        {"edge", Kernel::kEdge, kSpot, {{255, 255, 255}, {255, 0, 255}, {255, 255, 255}}},
+        {"edge on flat grey", Kernel::kEdge, kFlat, Grid(4, std::vector<int>(4, 255))},
         // Up-left minus down-right as seen (the first kernel row meets the row below), negated
-        // plus 127: the middle is 127 − (10 − 90) = 207; reversed rows would give 47.
-        {"emboss", Kernel::kEmboss, kRamp, {{177, 187, 127}, {207, 207, 107}, {127, 87, 77}}},
+        // plus 127: the middle is 127 − (10 − 90) = 207; reversed rows would give 47. The rim is 127.
+        {"emboss", Kernel::kEmboss, kRamp, {{127, 127, 127}, {127, 207, 127}, {127, 127, 127}}},
+        {"emboss on flat grey", Kernel::kEmboss, kFlat, Grid(4, std::vector<int>(4, 127))},
     };
     for (const Case& c : cases) {
         for (uint32_t bpp : {24u, 8u}) {
@@ -201,21 +204,24 @@ TEST(EditorFilters, JitterTakesPixelsFromWithinTheRadius) {
 }
 
 // A palette picture that is not grey-scale is filtered in true colour and comes back at 8 bits.
-TEST(EditorFilters, ColourPalettePicturesComeBackAtEightBits) {
+// A colour palette picture comes back at its depth on its own palette: each blended colour takes
+// the nearest entry of that palette.
+TEST(EditorFilters, ColourPalettePicturesComeBackOnTheirOwnPalette) {
     Picture p;
     ASSERT_TRUE(p.Create(6, 6, 8));
-    p.SetPaletteColor(0, MakeRgb(200, 0, 0));
-    p.SetPaletteColor(1, MakeRgb(0, 0, 200));
+    const Rgba red = MakeRgb(200, 0, 0), blue = MakeRgb(0, 0, 200), purple = MakeRgb(100, 0, 100);
+    for (uint32_t i = 0; i < 256; ++i) p.SetPaletteColor(i, i == 1 ? blue : i == 2 ? purple : red);
     for (uint32_t y = 0; y < 6; ++y)
         for (uint32_t x = 0; x < 6; ++x) p.SetPixelIndex(x, y, uint8_t(x < 3 ? 0 : 1));
+    const std::vector<Rgba> palette(p.Palette(), p.Palette() + 256);
     ASSERT_TRUE(Convolve(p, Kernel::kBlur));
     EXPECT_EQ(p.Bpp(), 8u);
-    const Rgba left = p.PixelColor(0, 3), right = p.PixelColor(5, 3), mid = p.PixelColor(2, 3);
-    EXPECT_GT(left.r, 150);
-    EXPECT_LT(left.b, 50);
-    EXPECT_GT(right.b, 150);
-    EXPECT_LT(right.r, 50);
-    EXPECT_GT(mid.b, 30);  // blue reached across the border
+    EXPECT_EQ(std::vector<Rgba>(p.Palette(), p.Palette() + 256), palette);
+    // Two thirds red and one third blue (133, 0, 66) is nearest the purple entry.
+    EXPECT_EQ(p.PixelIndex(0, 3), 0);
+    EXPECT_EQ(p.PixelIndex(2, 3), 2);
+    EXPECT_EQ(p.PixelIndex(3, 3), 2);
+    EXPECT_EQ(p.PixelIndex(5, 3), 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "Pictures.h"
 #include "TestSupport.h"
 #include "editor/FunnyFace.h"
-#include "framing/FramingEngine.h"
+#include "imaging/Compose.h"
 
 namespace vt {
 namespace {
@@ -45,11 +45,11 @@ TEST(FunnyFace, PlacesAStickerByItsPlaceCode) {
     for (const auto& c : cases) {
         Picture base = test::Solid(40, 30, kGrey);
         MixLayerData layer;
-        layer.nPlace = c.place;
+        layer.nPlace = Align(c.place);
         layer.x = 5;
         layer.y = -3;
         PlaceSticker(base, Sticker(10, 8), layer);
-        EXPECT_EQ(layer.nPlace, 0) << c.place;
+        EXPECT_EQ(layer.nPlace, Align::kAt) << c.place;
         EXPECT_EQ(layer.x, c.left) << c.place;
         EXPECT_EQ(layer.y, -c.top) << c.place;
         EXPECT_EQ(layer.rcHit, (ScreenRect{11 + c.left, 48 + c.top, 21 + c.left, 56 + c.top})) << c.place;
@@ -232,7 +232,7 @@ TEST(FunnyFace, ListsOnlyPictureFilesAndMakesButtonPictures) {
     const Picture normal = test::Solid(61, 45, MakeRgb(1, 2, 3)),
                   checked = test::Solid(61, 45, MakeRgb(4, 5, 6));
     ButtonPictures pictures;
-    ASSERT_TRUE(MakeButtonPictures(a, normal, checked, false, pictures));
+    ASSERT_TRUE(MakeButtonPictures(a, normal, checked, KeyFrom::kNone, pictures));
     EXPECT_EQ(At(*pictures.normal, 2, 2), MakeRgb(1, 2, 3));
     EXPECT_EQ(At(*pictures.normal, 3, 3), kKey);
     EXPECT_EQ(At(*pictures.normal, 57, 41), kRed);
@@ -241,7 +241,7 @@ TEST(FunnyFace, ListsOnlyPictureFilesAndMakesButtonPictures) {
     EXPECT_EQ(At(*pictures.pressed, 60, 44), MakeRgb(4, 5, 6));
     EXPECT_EQ(pictures.hover->Width(), 61u);
     EXPECT_EQ(pictures.hover->Height(), 45u);
-    EXPECT_FALSE(MakeButtonPictures(dir.file("notes.txt"), normal, checked, false, pictures));
+    EXPECT_FALSE(MakeButtonPictures(dir.file("notes.txt"), normal, checked, KeyFrom::kNone, pictures));
 }
 
 }  // namespace

@@ -76,6 +76,26 @@ TEST(EditorGeometry, FitScaleKeepsTheProportionsInsideTheBox) {
     }
 }
 
+// The fit stretches colour on colour: pixels are repeated or dropped, never blended, so a
+// black-and-white chequer stays two colours, enlarged or made smaller.
+TEST(EditorGeometry, FitScaleNeverBlendsColours) {
+    for (const auto& [w, h] : {std::pair{150u, 200u}, std::pair{640u, 500u}}) {
+        Picture p;
+        ASSERT_TRUE(p.Create(w, h, 24));
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                p.SetPixelColor(x, y, (x + y) % 2 ? MakeRgb(255, 255, 255) : MakeRgb(0, 0, 0));
+        ASSERT_TRUE(FitScale(p, 320, 240));
+        for (uint32_t y = 0; y < p.Height(); ++y)
+            for (uint32_t x = 0; x < p.Width(); ++x) {
+                const Rgba c = p.PixelColor(x, y);
+                const bool black = c.r == 0 && c.g == 0 && c.b == 0;
+                const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+                ASSERT_TRUE(black || white) << w << "x" << h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(EditorGeometry, MosaicAveragesBlocksFromTheTopLeft) {
     // Value 10 × row + column, rows counted from the top.
     Grid five(5, std::vector<int>(5));
@@ -112,11 +132,13 @@ TEST(EditorGeometry, MosaicAveragesBlocksFromTheTopLeft) {
         {"n above both sides", five, 6, five},
     };
     for (const Case& c : cases) {
-        for (uint32_t bpp : {24u, 8u}) {
-            Picture p = FromGrid(c.input, bpp);
-            ASSERT_TRUE(Mosaic(p, c.n));
-            EXPECT_EQ(ToGrid(p), c.expected) << c.name << " at " << bpp << " bits";
-        }
+        Picture p = FromGrid(c.input);
+        ASSERT_TRUE(Mosaic(p, c.n));
+        EXPECT_EQ(ToGrid(p), c.expected) << c.name;
+        // Averaged indices mean nothing: palette pictures, grey ones too, stay as they are.
+        Picture indexed = FromGrid(c.input, 8);
+        ASSERT_TRUE(Mosaic(indexed, c.n));
+        EXPECT_EQ(ToGrid(indexed), c.input) << c.name << " at 8 bits";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Pictures.h"
+#include "TestSupport.h"
 #include "editor/TextDraw.h"
 #include "editor/TextFont.h"
 
@@ -202,15 +203,49 @@ TEST(TextDraw, MeasuresWithTheFontTheRecordDescribes) {
 TEST(TextDraw, DrawsNothingWhenThereIsNothingToDraw) {
     Picture empty;
     EXPECT_EQ(DrawText(empty, Record("HIT"), 10, 10), ScreenRect{});
-    for (const char* text : {"", "\r\n\n", "\x01\x02"}) {
-        const Drawn d = Draw(Record(text), 120, 100);
-        EXPECT_EQ(d.measured, ScreenRect{}) << text;
+    // An empty text measures a line high per line and nothing wide; without a box nothing shows.
+    const int lineH = Draw(Record("HIT"), 120, 100).measured.Height();
+    for (const auto& [text, lines] : {std::pair{"", 1}, {"\r\n\n", 3}, {"\x01\x02", 1}}) {
+        TextInfo info = Record(text);
+        info.opaque = 0;
+        const Drawn d = Draw(info, 120, 100);
+        EXPECT_EQ(d.measured, (ScreenRect{0, 0, 0, lines * lineH})) << text;
         EXPECT_EQ(d.changed.right, -1) << text;
+        // With a box, the box is painted as for any text: a third of a line and the margins wide,
+        // the lines high (with square corners, which cut no row), its bottom row at y.
+        info.opaque = 1;
+        info.roundRadius = 40;
+        const Drawn rounded = Draw(info, 120, 100);
+        const int m = int(lineH * 40 / 100 * 0.29289);
+        EXPECT_EQ(rounded.changed.right - rounded.changed.left + 1, lineH / 3 + 2 * m) << text;
+        info.roundRadius = 0;
+        const Drawn square = Draw(info, 120, 150);
+        EXPECT_EQ(square.changed.right - square.changed.left + 1, lineH / 3) << text;
+        EXPECT_EQ(square.changed.bottom - square.changed.top + 1, lines * lineH) << text;
+        EXPECT_EQ(square.changed.bottom, 150) << text;
     }
     // Entirely off the picture: measured all the same, nothing painted.
     const Drawn off = Draw(Record("HIT"), 120, -50);
     EXPECT_GT(off.measured.Width(), 0);
     EXPECT_EQ(off.changed.right, -1);
+}
+
+// Settings beyond the controls' ranges are kept as stored and drawn by the drawing's rules: a
+// corner radius of 80 draws as 10 and a transparency of 150 % as a solid box.
+TEST(TextDraw, ProfileValuesBeyondTheirRangesAreKeptAndDrawnByTheDrawingRules) {
+    test::TempDir dir;
+    const std::string profile = dir.file("profile.ini");
+    test::WriteFileText(profile, "[TextTool]\nlfFaceName=Arial\nroundradius=80\nopacity=150\n");
+    TextInfo stored = TextInfoFromProfile(profile);
+    EXPECT_EQ(stored.roundRadius, 80);
+    EXPECT_FLOAT_EQ(stored.transparency, 1.5f);
+    stored.text = "HIT";
+    TextInfo drawn = stored;
+    drawn.roundRadius = 10;
+    drawn.transparency = 0.0f;
+    const Drawn a = Draw(stored, 120, 100), b = Draw(drawn, 120, 100);
+    EXPECT_EQ(test::PictureRgba(a.picture), test::PictureRgba(b.picture));
+    EXPECT_NE(a.changed.right, -1);
 }
 
 TEST(TextDraw, UnderlineAndStrikeOutReachAcrossTheLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +166,35 @@ TEST(PhotoEditor, WorksAtThePreviewSizeAndFitsATurnedPhotoIntoIt) {
     }
 }
 
+// Every effect of the catalogue that the editor offers has its button where the catalogue puts
+// it, and the button records that effect's step (a slider panel's, once a slider is let go).
+TEST(PhotoEditor, EveryCatalogueButtonRunsItsEffect) {
+    Editor e(MakeDeviceBitmap(test::PhotoLike(320, 240)));
+    size_t buttons = 0;
+    for (const Effect& effect : Effects()) {
+        if (effect.button.id == 0) continue;
+        SCOPED_TRACE(effect.name);
+        ++buttons;
+        const auto* button = qobject_cast<QAbstractButton*>(e.Control(effect.button.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->geometry(), QRect(effect.button.x, effect.button.y, effect.button.width, 23));
+        EXPECT_EQ(button->text(), QString(effect.button.caption));
+        const size_t before = e.edit().Steps().size();
+        e.Click(effect.button.id);
+        if (effect.run == EditorRun::kSliders) {
+            EXPECT_EQ(e.window->sliderMode(), effect.panel);
+            ASSERT_EQ(e.edit().Steps().size(), before);
+            e.ReleaseAt(DlgFilter::kIdSlider1, effect.values[0].slider.start + 1);
+            ASSERT_GT(e.edit().Steps().size(), before);
+            EXPECT_EQ(e.edit().Steps()[before].effect, &effect);
+        } else {
+            ASSERT_EQ(e.edit().Steps().size(), before + 1);
+            EXPECT_EQ(e.edit().Steps().back().effect, &effect);
+        }
+    }
+    EXPECT_EQ(buttons, 19u);  // twelve filters, a flip, two turns, four slider panels
+}
+
 TEST(PhotoEditor, SliderModesShowTheirRows) {
     struct Row {
         int labelY;
@@ -251,6 +281,31 @@ TEST(PhotoEditor, EachSliderReleaseWorksOnThePictureAsItIsThen) {
     e.ReleaseAt(DlgFilter::kIdSlider1, 2);
     EXPECT_EQ(e.edit().HistorySize(), 5u);
     EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(90, 135, 80));
+}
+
+// The keys move a slider as a drag does: the adjustment runs once, at the last position, when the
+// keys have been let go; a command given before that pause applies it first.
+TEST(PhotoEditor, KeysMoveASliderAndItsAdjustmentRunsOnceWhenLetGo) {
+    Editor e(MakeDeviceBitmap(test::Solid(320, 240, MakeRgb(40, 60, 80))));
+    e.Click(DlgFilter::kIdColorBalance);
+    SkinSlider* red = e.Slider(DlgFilter::kIdSlider1);
+    red->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(red, Qt::Key_Right);
+    EXPECT_EQ(red->position(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.edit().HistorySize() > 1; }, 5000));
+    EXPECT_EQ(e.edit().HistorySize(), 2u);
+    EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(45, 60, 80));
+    EXPECT_EQ(e.Text(DlgFilter::kIdValue1), "5");
+    QTest::qWait(SkinSlider::kKeySettleMs + 100);
+    EXPECT_EQ(e.edit().HistorySize(), 2u);
+
+    for (int i = 0; i < 3; ++i) QTest::keyClick(red, Qt::Key_Right);
+    e.Click(DlgFilter::kIdHueSaturation);
+    EXPECT_EQ(e.edit().HistorySize(), 3u);
+    EXPECT_EQ(e.ShownColour(5, 5), MakeRgb(53, 60, 80));
+    EXPECT_EQ(e.window->sliderMode(), SliderMode::kHueSaturation);
+    QTest::qWait(SkinSlider::kKeySettleMs + 100);
+    EXPECT_EQ(e.edit().HistorySize(), 3u);
 }
 
 TEST(PhotoEditor, NoSecondOperationStartsWhileOneRuns) {

@@ -253,10 +253,52 @@ TEST(DlgText, FontsTravelBetweenTheRecordAndQt) {
 
 TEST(DlgText, TextStaysWithinTheRecordsLimit) {
     Window w;
-    w.Edit()->setPlainText(QString(5000, QLatin1Char('x')));
-    EXPECT_EQ(w.Edit()->toPlainText().size(), 4095);
+    QPlainTextEdit* edit = w.Edit();
+    edit->setPlainText(QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(edit->toPlainText().size(), 4095);
+
+    // A key typed into a full text is refused where it is typed: the text and the caret stay.
+    const QString full = QString(4093, QLatin1Char('x')) + "\n";  // a line end takes CR LF: 4095 bytes
+    edit->setPlainText(full);
+    ASSERT_EQ(edit->toPlainText(), full);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(edit, "b");
+    EXPECT_EQ(edit->toPlainText(), full);
+    EXPECT_EQ(edit->textCursor().position(), 0);
+
+    // A paste keeps what fits at the caret; a character of two bytes does not fit in one.
+    edit->setPlainText(QString(4093, QLatin1Char('x')));
+    QTextCursor at = edit->textCursor();
+    at.setPosition(10);
+    edit->setTextCursor(at);
+    edit->insertPlainText("123");
+    EXPECT_EQ(edit->toPlainText(), QString(10, 'x') + "12" + QString(4083, 'x'));
+    EXPECT_EQ(edit->textCursor().position(), 12);
+    edit->setPlainText(QString(4094, QLatin1Char('x')));
+    edit->moveCursor(QTextCursor::Start);
+    edit->insertPlainText(QString::fromUtf8("\xC3\xA9"));
+    EXPECT_EQ(edit->toPlainText(), QString(4094, 'x'));
+
+    edit->setPlainText(QString(5000, QLatin1Char('x')));
     w.Click(DlgText::kIdOk);
     EXPECT_EQ(w.dlg->info.text.size(), 4095u);
+}
+
+// Values beyond the controls' ranges (from the text-tool settings) stay in the record; the window
+// shows them as they are drawn, and hands them back unchanged when its controls were not touched.
+TEST(DlgText, ValuesBeyondTheControlsRangesAreKept) {
+    TextInfo odd = Sample();
+    odd.opaque = 1;
+    odd.roundRadius = 80;
+    odd.transparency = 1.5f;
+    Window w(odd);
+    EXPECT_EQ(w.Value(DlgText::kIdRadiusValue), "10%");
+    EXPECT_EQ(w.Control<SkinSlider>(DlgText::kIdRadius)->position(), 10);
+    EXPECT_EQ(w.Value(DlgText::kIdTransparencyValue), "0%");
+    w.Click(DlgText::kIdOk);
+    EXPECT_EQ(w.dlg->info.roundRadius, 80);
+    EXPECT_FLOAT_EQ(w.dlg->info.transparency, 1.5f);
 }
 
 TEST(DlgText, Screenshot) {

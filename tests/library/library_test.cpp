@@ -57,7 +57,7 @@ TEST(Stepping, AFileThatDoesNotDecodeKeepsTheFrameAndIsSteppedOver) {
     DeviceBitmap preview;
     std::vector<bool> results;
     const LibraryLoader load = [&](const std::string& p) {
-        results.push_back(LoadFrame(p, frame, preview));
+        results.push_back(LoadFrame(p, frame, preview, 320, 240));
         return results.back();
     };
     auto rgb = [](Rgba c) { return MakeRgb(c.r, c.g, c.b); };
@@ -160,7 +160,7 @@ TEST(LibraryPictures, FramesPhotosAndThumbnails) {
 
     Picture frame;
     DeviceBitmap preview;
-    ASSERT_TRUE(LoadFrame(dir.file("big.bmp"), frame, preview));
+    ASSERT_TRUE(LoadFrame(dir.file("big.bmp"), frame, preview, 320, 240));
     EXPECT_EQ(frame.Width(), 640u);  // the frame itself keeps its size
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->Width(), 320u);

@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "RecordingWindows.h"
 #include "TestSupport.h"
 #include "canvas/Composition.h"
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
+#include "main/SlotCommands.h"
 #include "support/Pictures.h"
 #include "ui/Skin.h"
 
@@ -22,31 +24,16 @@ Rgba Framed(int n) { return test::Shade(n, test::kCanvasShades); }
 Rgba Unframed(int n) { return MakeRgb(uint8_t(240 - 15 * n), uint8_t(20 + 9 * n), uint8_t(200)); }
 QColor ToColor(Rgba c) { return QColor(c.r, c.g, c.b); }
 
-// Stands in for the photo editor, print-photo window and message box, which are other windows.
-class RecordingHost : public SlotHost {
-public:
-    std::optional<DeviceBitmap> EditPhoto(const DeviceBitmap& picture) override {
-        edited.push_back(picture);
-        return editResult;
-    }
-    void PrintPhoto(const DeviceBitmap& picture) override { printed.push_back(picture); }
-    void ShowMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
-    bool IsShootingMode() const override { return false; }
-
-    std::optional<DeviceBitmap> editResult;
-    std::vector<DeviceBitmap> edited, printed;
-    std::vector<std::string> messages;
-};
-
 // A free assembly with some pictures placed and the real canvas window over it, driven by mouse
 // events as a user sends them.
 struct Scene {
-    RecordingHost host;
+    test::RecordingWindows host;
     Composition composition;
-    DlgCombination view{composition};
+    QWidget owner;
+    SlotCommands commands{composition, &owner, host.Windows(), [] { return false; }};
+    DlgCombination view{composition, commands};
 
     explicit Scene(int items) {
-        composition.SetHost(&host);
         composition.ChooseTemplate(kFreeAssembly);
         for (int i = 0; i < items; ++i) Place(i);
         view.setGeometry(0, 0, FreeCanvas::kWidth, FreeCanvas::kHeight);
@@ -272,7 +259,7 @@ TEST(FreeCanvasView, MenuNeedsASelectionAndDeleteKeepsTheGridCount) {
 TEST(FreeCanvasView, MenuCommandsActOnTheSelectedItem) {
     Scene s(2);
     s.Click(InsideItem(1));
-    std::unique_ptr<QMenu> menu = s.view.BuildMenu();
+    std::unique_ptr<QMenu> menu = SlotCommands::BuildCanvasMenu();
     EXPECT_EQ(menu->title(), "Combination");
     auto find = [](QMenu* in, const QString& text) -> QAction* {
         for (QAction* a : in->actions())

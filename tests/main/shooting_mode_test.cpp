@@ -279,6 +279,36 @@ TEST_F(Shooting, LeavingKeepsTheDeviceOpenAndShootingAsksForTheMode) {
     EXPECT_TRUE(window->capture()->IsRunning()) << "resumed, not built again";
 }
 
+// Coming back to shooting mode lays the frame of now over the live picture: a frame chosen in
+// normal mode is the one burnt into the next shot, the one its slot records.
+TEST_F(Shooting, ComingBackLaysTheCurrentFrameOverTheLivePicture) {
+    OpenShooting();
+    ASSERT_EQ(window->state().frameIndex(), 0);
+    Click(kIdNormalMode);  // steps to the next frame
+    if (window->state().frameIndex() == 0) Click(kIdNextFrame);
+    Click(kIdShootingMode);
+    const int frame = window->state().frameIndex();
+    ASSERT_NE(frame, 0);
+    ASSERT_TRUE(window->capture()->IsRunning());
+    EXPECT_FLOAT_EQ(window->capture()->overlay().alpha, 0.5f);
+    const int painted = window->capture()->renderer()->paintedFrames();
+    ASSERT_TRUE(WaitFor([&] { return window->capture()->renderer()->paintedFrames() > painted + 1; }));
+    Click(kIdGenerate);
+    ASSERT_EQ(Slot(0).used, 1);
+    // The frame of now's rim at half strength over the camera's black.
+    Picture current;
+    ASSERT_TRUE(current.Load(window->state().frameList()[size_t(frame)]));
+    const Rgba rimColour = current.PixelColor(2, 2), second = MakeRgb(rimColour.r, rimColour.g, rimColour.b);
+    ASSERT_NE(second, test::Shade(0, test::kWindowShades));
+    const Rgba rim = Slot(0).framedBitmap->PixelColor(4, 4);
+    EXPECT_LE(std::abs(rim.r - second.r / 2), 2) << int(rim.r) << "," << int(rim.g) << "," << int(rim.b);
+    EXPECT_LE(std::abs(rim.g - second.g / 2), 2);
+    EXPECT_LE(std::abs(rim.b - second.b / 2), 2);
+    ASSERT_TRUE(Slot(0).frameBitmap);
+    const Rgba recorded = Slot(0).frameBitmap->PixelColor(2, 2);
+    EXPECT_EQ(MakeRgb(recorded.r, recorded.g, recorded.b), second) << "the slot records the frame of now";
+}
+
 TEST_F(Shooting, SnapshotThatNeverArrivesIsToldAndClearsTheShot) {
     OpenShooting();
     // A temporary folder that has gone: the snapshot cannot be written.

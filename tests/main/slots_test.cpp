@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "canvas/Composition.h"
 #include "editor/DlgFilter.h"
+#include "main/SlotCommands.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/SkinControls.h"
 
@@ -46,7 +47,8 @@ struct SlotsOnScreen : test::MainWindowFixture {
         bool found = false;
         QTimer::singleShot(0, [&] { found = Pick(path); });
         QTest::mousePress(Slot(slot), Qt::RightButton, {}, Slot(slot)->rect().center());
-        QTRY_VERIFY(found);
+        // Qt's QTRY_ macros report to Qt's test log, not to GoogleTest: waited for by hand.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, 5000));
     }
     // Runs "&Edit photo" on the slot; in the editor it opens, applies Negative and presses endButton.
     void EditSlot(int slot, int endButton) {
@@ -65,7 +67,7 @@ struct SlotsOnScreen : test::MainWindowFixture {
         };
         QTimer::singleShot(0, drive);
         RunMenu(slot, {"&Edit photo"});
-        QTRY_VERIFY(driven);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driven; }, 5000));
     }
     static bool Pick(QStringList path) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -162,7 +164,7 @@ TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
     EXPECT_EQ(seen, expected);
 
     RunMenu(1, {"&Delete"});
-    EXPECT_EQ(w->composition().pickedSlot(), 1);
+    EXPECT_EQ(w->slotCommands().pickedSlot(), 1);
     EXPECT_EQ(Record(1).used, 0);
     EXPECT_EQ(Record(0).used, 1);
 
@@ -239,7 +241,8 @@ TEST_F(SlotsOnScreen, SavingWithoutFrameIsRefusedInShootingMode) {
         Pick({"Save photo", "Without frame"});
     });
     QTest::mousePress(Slot(0), Qt::RightButton, {}, Slot(0)->rect().center());
-    QTRY_COMPARE(shown, QString("The feature is invalid  under shooting-mode!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, QString("The feature is invalid  under shooting-mode!"));
 }
 
 }  // namespace

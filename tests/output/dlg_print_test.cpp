@@ -16,6 +16,7 @@
 #include "Pictures.h"
 #include "ShotChecks.h"
 #include "TestSupport.h"
+#include "imaging/Errors.h"
 #include "output/DlgPrint.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
@@ -80,6 +81,22 @@ struct Scene {
     }
     QString PageText() { return static_cast<SkinLabel*>(Control(DlgPrint::kIdPageLabel))->text(); }
     const Picture& Output() { return window->photo().outputImage(); }
+    // The texts of the next message box, answered as soon as it shows; a screenshot of it is saved
+    // as shot when named.
+    std::shared_ptr<QStringList> AnswerNextMessageBox(const QString& shot = {}) {
+        auto texts = std::make_shared<QStringList>();
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, [poll, texts, shot] {
+            auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll->stop();
+            for (const SkinLabel* l : box->findChildren<SkinLabel*>()) *texts << l->text();
+            if (!shot.isEmpty()) box->grab().save(QString::fromStdString(test::ArtifactsDir() + "/") + shot);
+            box->reject();
+        });
+        poll->start(10);
+        return texts;
+    }
     void Type(int id, const QString& text) {
         auto* edit = static_cast<QLineEdit*>(Control(id));
         edit->selectAll();
@@ -125,6 +142,23 @@ TEST(DlgPrint, LayoutAndOutputSize) {
         EXPECT_EQ(s.VisibleBackgrounds(), 0);
         EXPECT_EQ(s.PageText(), "1 / 1");
     }
+}
+
+// A size the picture model refuses: the message box says why, and the boxes show the size used.
+TEST(DlgPrint, ARefusedSizeIsToldAndTheBoxesShowTheSizeUsed) {
+    Scene s(0);
+    s.Type(DlgPrint::kIdWidth, "99999");
+    s.Type(DlgPrint::kIdHeight, "99999");
+    const auto texts = s.AnswerNextMessageBox("print-photo-refused-size-box.png");
+    s.Click(DlgPrint::kIdApplySize);
+    EXPECT_TRUE(texts->join("|").contains(QString::fromLatin1(kErrMaxMemory)))
+        << texts->join("|").toStdString();
+    EXPECT_EQ(static_cast<QLineEdit*>(s.Control(DlgPrint::kIdWidth))->text(), "640");
+    EXPECT_EQ(static_cast<QLineEdit*>(s.Control(DlgPrint::kIdHeight))->text(), "480");
+    EXPECT_EQ(s.Output().Width(), 640u);
+    EXPECT_EQ(s.window->preview()->size(), QSize(640, 480));
+    const QImage shot = s.window->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/print-photo-refused-size.png")));
 }
 
 TEST(DlgPrint, BackgroundPagesChoiceAndClearBack) {
@@ -177,16 +211,7 @@ TEST(DlgPrint, SavePrintAndClose) {
                  QString::fromStdString(s.dir.file("three.raw")), QString()};
     s.Click(DlgPrint::kIdSave);
     s.Click(DlgPrint::kIdSave);
-    auto texts = std::make_shared<QStringList>();
-    auto* poll = new QTimer(s.window.get());
-    QObject::connect(poll, &QTimer::timeout, [poll, texts] {
-        auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        for (const SkinLabel* l : box->findChildren<SkinLabel*>()) *texts << l->text();
-        box->reject();
-    });
-    poll->start(10);
+    const auto texts = s.AnswerNextMessageBox();
     s.Click(DlgPrint::kIdSave);
     EXPECT_TRUE(texts->join("|").contains("three.raw")) << texts->join("|").toStdString();
     s.Click(DlgPrint::kIdSave);  // cancelled

@@ -5,20 +5,16 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTest>
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <set>
-#include <thread>
 
+#include "PrintedJobs.h"
 #include "TestSupport.h"
 #include "output/PrintBitmap.h"
 
 namespace vt {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace printed;
 
 DeviceBitmap Gradient(uint32_t w, uint32_t h) {
     Picture p;
@@ -26,65 +22,6 @@ DeviceBitmap Gradient(uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) p.SetPixelColor(x, y, MakeRgb(uint8_t(x), uint8_t(y), 140));
     return MakeDeviceBitmap(std::move(p));
-}
-
-// Where cups-pdf puts its files, as the test command says; empty when no queue was set up.
-std::string OutputFolder() {
-    const char* out = std::getenv("VT_CUPS_PDF_OUT");
-    return out ? out : "";
-}
-
-std::set<std::string> PdfsIn(const std::string& folder) {
-    std::set<std::string> files;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".pdf") files.insert(e.path().string());
-    return files;
-}
-
-// The PDF that appears in the folder after before was taken, waiting up to 20 s for it to be whole.
-std::string NewPdf(const std::string& folder, const std::set<std::string>& before) {
-    for (int i = 0; i < 200; ++i) {
-        for (const std::string& f : PdfsIn(folder)) {
-            if (before.count(f)) continue;
-            std::string info;
-            if (test::RunProgram({"/usr/bin/pdfinfo", f}, &info) == 0) return f;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-}
-
-// Page n rendered at 50 dots an inch. The page text cannot be read back as text: cups-pdf passes the
-// job through PostScript, which keeps the glyphs but not which characters they are.
-Picture RenderPage(const std::string& pdf, int page, const test::TempDir& dir) {
-    const std::string n = std::to_string(page), base = dir.file("page" + n);
-    Picture p;
-    if (test::RunProgram(
-            {"/usr/bin/pdftoppm", "-r", "50", "-f", n, "-l", n, "-singlefile", "-png", pdf, base}) == 0)
-        p.Load(base + ".png", kTypePng);
-    return p;
-}
-
-// The dark pixels of the region from (x0, y0) (fractions of the page, y from the top) to the corner.
-std::vector<bool> Ink(const Picture& page, double x0, double y0) {
-    std::vector<bool> ink;
-    const uint32_t w = page.Width(), h = page.Height();
-    for (uint32_t y = uint32_t(y0 * h); y < h; ++y)
-        for (uint32_t x = uint32_t(x0 * w); x < w; ++x) {
-            const Rgba c = page.PixelColor(x, h - 1 - y);
-            ink.push_back(c.r + c.g + c.b < 3 * 160);
-        }
-    return ink;
-}
-
-size_t Count(const std::vector<bool>& ink) { return size_t(std::count(ink.begin(), ink.end(), true)); }
-
-int PageCount(const std::string& pdf) {
-    std::string info;
-    test::RunProgram({"/usr/bin/pdfinfo", pdf}, &info);
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 struct PrintJob : ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "Pictures.h"
 #include "TestSupport.h"
+#include "imaging/Errors.h"
 #include "output/PrintPhoto.h"
 
 namespace vt {
@@ -65,6 +66,22 @@ TEST(PrintPhoto, OutputSizeAndBackground) {
     ASSERT_TRUE(print.ChooseBackground(0));
     print.BuildOutputPicture(320, 240);
     EXPECT_EQ(print.outputImage().PixelColor(1, 1), (Rgba{255, 255, 255, 255}));
+}
+
+// A size the picture model refuses is told with its reason and the size the output kept.
+TEST(PrintPhoto, ARefusedSizeSaysWhyAndWhatWasUsed) {
+    test::TempDir dir;
+    PrintPhoto print(Framed(640, 480), dir.path());
+    const PrintPhoto::OutputSize taken = print.BuildOutputPicture(361, 278);
+    EXPECT_EQ(taken.refused, "");
+    EXPECT_EQ(taken.width, 361u);
+    EXPECT_EQ(taken.height, 278u);
+    const PrintPhoto::OutputSize refused = print.BuildOutputPicture(99999, 99999);
+    EXPECT_EQ(refused.refused, kErrMaxMemory);
+    ASSERT_TRUE(print.outputImage().IsValid());
+    EXPECT_EQ(refused.width, print.outputImage().Width());
+    EXPECT_EQ(refused.height, print.outputImage().Height());
+    EXPECT_EQ(refused.width, 640u);
 }
 
 TEST(PrintPhoto, BackgroundPagesOfSix) {

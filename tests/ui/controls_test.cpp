@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "DragStrip.h"
 #include "ui/MessageBoxDlg.h"
@@ -119,7 +120,41 @@ TEST_F(SliderTest, KeysStepOrJumpAndReportMovingThenMoved) {
         SliderLog log(slider);
         QTest::keyClick(&slider, Qt::Key(c.key));
         EXPECT_EQ(slider.position(), c.expected) << "key " << c.key << " from " << c.start;
+        EXPECT_EQ(log.events, std::vector<std::string>{"moving:1329"});
+        // Moved follows once the key has been let go for a moment.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.events.size() == 2; }, 5000));
         EXPECT_EQ(log.events, (std::vector<std::string>{"moving:1329", "moved:1329"}));
+        slider.disconnect();
+    }
+}
+
+// A run of key presses is one move, as one drag is: moved once, at the last position. A drag, a
+// focus change or settle() end a run that is still waiting at once.
+TEST_F(SliderTest, ARunOfKeyPressesIsReportedMovedOnce) {
+    const struct {
+        const char* name;
+        std::function<void(SkinSlider&)> end;
+    } ends[] = {
+        {"the pause", [](SkinSlider&) {}},
+        {"settle", [](SkinSlider& s) { s.settle(); }},
+        {"a press on the track",
+         [](SkinSlider& s) { QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(2, 7)); }},
+        {"hiding", [](SkinSlider& s) { s.hide(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        slider.show();
+        slider.setPosition(10);
+        SliderLog log(slider);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(&slider, Qt::Key_Right);
+        EXPECT_EQ(slider.position(), 15);
+        e.end(slider);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("moved:1329") > 0; }, 5000));
+        const auto firstMoved = std::find(log.events.begin(), log.events.end(), "moved:1329");
+        EXPECT_EQ(std::count(log.events.begin(), firstMoved, "moving:1329"), 5);
+        QTest::qWait(SkinSlider::kKeySettleMs + 100);
+        EXPECT_EQ(log.count("moved:1329"), 1);
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(2, 7));
         slider.disconnect();
     }
 }

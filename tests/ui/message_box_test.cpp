@@ -68,6 +68,58 @@ TEST(MessageBoxMeasure, MeasuresRealLinesInTheFont) {
 
 QRect Global(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+TEST(MessageBoxMeasure, TextIsFittedToTheRoomGiven) {
+    const QFont font = EightPixelFont();
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        QString text;
+        int width, lines;
+        QString fitted;
+    } cases[] = {
+        {"short\nlines", 80, 5, "short\nlines"},
+        {"one two three four", 80, 5, "one two\nthree four"},             // broken between words
+        {QString(25, 'x'), 80, 5, "xxxxxxxxxx\nxxxxxxxxxx\nxxxxx"},       // and anywhere in a long one
+        {"a\nb\nc\nd\ne\nask?", 80, 4, "a\nb\nc" + ellipsis + "\nask?"},  // the end stays
+        {QString(10, 'x'), 80, 0, QString(10, 'x')},
+        {QString(11, 'x'), 80, 1, QString(9, 'x') + ellipsis},
+    };
+    for (const auto& c : cases) {
+        const QString fitted = MessageBoxDlg::FitText(c.text, font, c.width, c.lines);
+        EXPECT_EQ(fitted, c.fitted) << c.text.toStdString();
+        for (const QString& line : fitted.split('\n'))
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), c.width) << line.toStdString();
+    }
+}
+
+// A text far wider than the screen (a version of 3,000 characters in the update question) is
+// wrapped to it: the box stays on the screen and still ends with the question.
+TEST(MessageBoxLayout, NeverWiderOrTallerThanTheScreen) {
+    QWidget parent;
+    parent.setGeometry(40, 40, 640, 480);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const QRect screen = parent.screen()->availableGeometry();
+    for (const QString& version : {QString(3000, '9'), QString("4.4.0 ").repeated(500)}) {
+        const QString text = "This product has the newest version " + version + ",download it right now?";
+        MessageBoxDlg box(text, "Information", kBoxYesNo | kBoxIconInformation, &parent);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_TRUE(screen.contains(QRect(box.pos(), box.size())))
+            << box.width() << " x " << box.height() << " at " << box.x() << "," << box.y();
+        const QString shown = box.messageLabel()->text();
+        EXPECT_TRUE(shown.startsWith("This product has the newest version")) << shown.left(80).toStdString();
+        EXPECT_TRUE(shown.endsWith("download it right now?")) << shown.right(80).toStdString();
+        EXPECT_GE(box.messageLabel()->width(), box.messageLabel()->sizeHint().width());
+        EXPECT_GE(box.messageLabel()->height(), box.messageLabel()->sizeHint().height());
+        EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(box.cancelButton()->geometry()));
+    }
+    MessageBoxDlg box("This product has the newest version " + QString(3000, '9') + ",download it right now?",
+                      "Information", kBoxYesNo | kBoxIconInformation, &parent);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(box.grab().save(QString::fromStdString(test::ArtifactsDir() + "/message-box-long.png")));
+}
+
 TEST(MessageBoxLayout, SizedToItsTextAndCentredOverItsParent) {
     QWidget parent;
     parent.setGeometry(130, 90, 640, 480);

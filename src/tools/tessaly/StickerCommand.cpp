@@ -43,7 +43,7 @@ int StickerCommand(const Args& args) {
     MixLayerData layer;
     layer.x = int(x);
     layer.y = -int(y);
-    layer.nPlace = int(place);
+    layer.nPlace = Align(place);
     PlaceSticker(picture, sticker, layer);
     std::string error;
     if (!SavePictureToPath(picture, files[1], error)) return Failure(files[1], error);

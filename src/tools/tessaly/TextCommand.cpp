@@ -1,8 +1,10 @@
 // tessaly text: one text record drawn onto a picture, as a text layer of the funny-face window
 // draws it.
 
+#include <algorithm>
 #include <string>
 
+#include "app/IniFile.h"
 #include "app/Settings.h"
 #include "app/TextInfo.h"
 #include "editor/TextDraw.h"
@@ -39,12 +41,23 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// Whether the text, w × h as measured, misses a picture of pictureW × pictureH: placed as the box
+// is, its bottom row at y and its left edge, centre or right edge at x, where a box that would
+// start left of column 0 starts at column 0.
+bool LiesOffThePicture(long x, long y, int align, int w, int h, long pictureW, long pictureH) {
+    const long left = std::max(0L, align == 0 ? x : align == 2 ? x - w : x - w / 2);
+    const long top = y - h + 1;
+    return left >= pictureW || y < 0 || top >= pictureH;
+}
+
 }  // namespace
 
 int TextCommand(const Args& args) {
     const std::string what = "text";
     // Unset options come from the text-tool settings, as in the text window.
-    TextInfo info = TextInfoFromProfile(ApplicationProfilePath());
+    const std::string profile = ApplicationProfilePath();
+    if (IniFileTooLarge(profile)) return Failure("text", IniTooLargeMessage(profile));
+    TextInfo info = TextInfoFromProfile(profile);
     Args files;
     bool hasText = false, hasX = false, hasY = false, box = false, noBox = false;
     long x = 0, y = 0, number = 0;
@@ -115,8 +128,15 @@ int TextCommand(const Args& args) {
         return Failure(files[0], picture.LastError());
     if (!hasX) x = long(picture.Width() / 2);
     if (!hasY) y = long(picture.Height()) - 1;
-    if (DrawText(picture, info, int(x), int(y)).Width() <= 0)
-        return Failure(what, "the text has nothing to draw, or no font can draw it");
+    const ScreenRect measured = DrawText(picture, info, int(x), int(y));
+    if (measured.Width() <= 0) return Failure(what, "the text has nothing to draw, or no font can draw it");
+    // The measure comes back wherever the text went: one wholly off the picture left it as it was.
+    const int align = SanitizedTextInfo(info).align;
+    if (LiesOffThePicture(x, y, align, measured.Width(), measured.Height(), long(picture.Width()),
+                          long(picture.Height())))
+        return Failure(what, "the text at " + std::to_string(x) + ", " + std::to_string(y) +
+                                 " lies wholly outside the picture (" + std::to_string(picture.Width()) +
+                                 " x " + std::to_string(picture.Height()) + ")");
     std::string error;
     if (!SavePictureToPath(picture, files[1], error)) return Failure(files[1], error);
     return 0;

@@ -1,4 +1,4 @@
-#include "imaging/Stretch.h"
+#include "imaging/Resize.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "support/Pictures.h"
 
 namespace vt {
 namespace {
@@ -142,6 +143,34 @@ TEST(StretchSmooth, IsTheResampleOfACopy) {
     EXPECT_FALSE(StretchSmooth(src, out, 0, 9));
     EXPECT_EQ(out.Width(), 7u);
     EXPECT_EQ(out.LastError(), "Resample: width and height must be greater than zero");
+}
+
+const Rgba kStretchGold = MakeRgb(220, 180, 40);
+
+bool SameRgb(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+TEST(StretchBitmap, Methods) {
+    const DeviceBitmap source = MakeDeviceBitmap(test::Solid(64, 48, kStretchGold));
+    EXPECT_EQ(StretchBitmap(source, 32, 24, 3), nullptr);
+    EXPECT_EQ(StretchBitmap(nullptr, 32, 24, kStretchSmooth), nullptr);
+    struct Case {
+        int method;
+        bool keepAspect;
+        uint32_t w, h, expectW, expectH;
+    } cases[] = {
+        {kStretchSmooth, false, 10, 90, 10, 90}, {kStretchFast, false, 92, 67, 92, 67},
+        {kStretchFast, true, 92, 67, 89, 67},    {kStretchFast, false, 0, 67, 64, 48},
+        {kStretchPlain, false, 32, 24, 32, 24},  {kStretchPlain, false, 128, 96, 128, 96},
+    };
+    for (const Case& c : cases) {
+        DeviceBitmap out = StretchBitmap(source, c.w, c.h, c.method, c.keepAspect);
+        ASSERT_NE(out, nullptr) << c.method << " " << c.w << "x" << c.h;
+        EXPECT_EQ(out->Width(), c.expectW);
+        EXPECT_EQ(out->Height(), c.expectH);
+        EXPECT_TRUE(SameRgb(out->PixelColor(out->Width() / 2, out->Height() / 2), kStretchGold));
+    }
+    // The plain method refuses to grow one side while shrinking the other.
+    EXPECT_EQ(StretchBitmap(source, 128, 24, kStretchPlain), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Every way of resizing a picture, one of each kind: smooth (Catmull-Rom, Picture::Resample),
+// colour on colour (pixels repeated or dropped, never mixed) and plain (bilinear when enlarging,
+// box average when reducing); and the size that fits a box.
+
+#include <cstdint>
+
+#include "imaging/Picture.h"
+
+namespace vt {
+
+// Nearest-pixel stretch to width × height: rows and columns are repeated or dropped, never
+// averaged. The target gets the source's depth, palette, alpha plane (stretched alike), key, type
+// and JPEG quality. A width or height of 0 gives an unchanged copy of the source. Fails, setting
+// the target's last error and leaving it otherwise as it was, for an empty source or a size the
+// picture limit refuses. source and target may be the same picture.
+bool StretchFast(const Picture& source, Picture& target, uint32_t width, uint32_t height);
+
+// A copy of source smoothly resampled to width × height (Picture::Resample). On failure the target
+// is left as it was, with the resample's error as its last error.
+bool StretchSmooth(const Picture& source, Picture& target, uint32_t width, uint32_t height);
+
+// Bilinear when both sides grow, box average when both shrink, into a 24-bit target. Fails for a
+// size that grows one side and shrinks the other, and for a side of 0.
+bool StretchPlain(const Picture& source, Picture& target, uint32_t width, uint32_t height);
+
+// The largest size of a width × height picture's proportions inside boxWidth × boxHeight: the side
+// that limits fills the box, the other is truncated, and neither is below 1.
+struct PictureSize {
+    uint32_t width = 0, height = 0;
+};
+PictureSize FitInside(uint32_t width, uint32_t height, uint32_t boxWidth, uint32_t boxHeight);
+
+enum StretchMethod { kStretchSmooth = 0, kStretchPlain = 1, kStretchFast = 2 };
+// A new bitmap of width × height made from bitmap by one of the three methods; keepAspect only
+// counts for the fast one (the picture then fits inside width × height). Any other method, or a
+// method that refuses, gives no bitmap.
+DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t height, int method,
+                           bool keepAspect = false);
+
+}  // namespace vt

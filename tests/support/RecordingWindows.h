@@ -1,0 +1,34 @@
+#pragma once
+// Stands in for the photo editor, the print-photo window and the message box that the slot
+// commands open: records what they were given and answers as told.
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/SlotCommands.h"
+
+namespace vt::test {
+
+struct RecordingWindows {
+    std::optional<DeviceBitmap> editResult;
+    std::vector<DeviceBitmap> edited, printed;
+    std::vector<std::string> messages, captions;
+
+    SlotWindows Windows() {
+        SlotWindows w;
+        w.editPhoto = [this](QWidget*, const DeviceBitmap& picture) {
+            edited.push_back(picture);
+            return editResult;
+        };
+        w.printPhoto = [this](QWidget*, const DeviceBitmap& picture) { printed.push_back(picture); };
+        w.showMessage = [this](QWidget*, const QString& text, const QString& caption) {
+            messages.push_back(text.toStdString());
+            captions.push_back(caption.toStdString());
+        };
+        return w;
+    }
+};
+
+}  // namespace vt::test
