@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openjpeg-2.5/openjpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -266,6 +267,89 @@ TEST(Jpeg2000Read, DamagedFilesFailCleanly) {
         auto decode = c.type == kTypeJp2 ? codecs::DecodeJp2 : codecs::DecodeJpc;
         EXPECT_FALSE(decode(c.bytes, picture, {}, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// Flat pictures as OpenJPEG's own encoder lays them out: the smallest files a layout can have, for
+// the layout bound to be checked against.
+struct Layout {
+    const char* name;
+    uint32_t width, height, components, chromaStep, tile, layers, resolutions, precinctLog;
+};
+
+std::vector<uint8_t> EncodeFlat(const Layout& l, OPJ_CODEC_FORMAT format) {
+    std::vector<opj_image_cmptparm_t> parms(l.components);
+    for (uint32_t i = 0; i < l.components; ++i) {
+        std::memset(&parms[i], 0, sizeof(parms[i]));
+        const uint32_t step = i == 0 ? 1 : l.chromaStep;
+        parms[i].dx = parms[i].dy = step;
+        parms[i].w = (l.width + step - 1) / step;
+        parms[i].h = (l.height + step - 1) / step;
+        parms[i].prec = 8;
+    }
+    opj_image_t* image =
+        opj_image_create(l.components, parms.data(), l.components == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    image->x1 = l.width;
+    image->y1 = l.height;
+    for (uint32_t i = 0; i < l.components; ++i)
+        std::fill_n(image->comps[i].data, size_t(parms[i].w) * parms[i].h, 90 + 40 * int(i));
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.numresolution = int(l.resolutions);
+    params.tcp_numlayers = int(l.layers);
+    params.cp_disto_alloc = 1;
+    if (l.tile) {
+        params.tile_size_on = OPJ_TRUE;
+        params.cp_tdx = params.cp_tdy = int(l.tile);
+    }
+    if (l.precinctLog) {
+        params.csty |= 1;
+        params.res_spec = int(l.resolutions);
+        for (uint32_t r = 0; r < l.resolutions; ++r)
+            params.prcw_init[r] = params.prch_init[r] = 1 << l.precinctLog;
+    }
+    opj_codec_t* codec = opj_create_compress(format);
+    TempDir dir;
+    const std::string path = dir.file("flat");
+    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+    const bool ok = opj_setup_encoder(codec, &params, image) && opj_start_compress(codec, image, stream) &&
+                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    EXPECT_TRUE(ok);
+    return test::ReadFileBytes(path);
+}
+
+TEST(Jpeg2000Read, EveryLayoutAtItsSmallestLoads) {
+    const Layout layouts[] = {
+        {"one tile", 640, 480, 3, 1, 0, 1, 6, 0},
+        {"tiles of 64 in 10 layers", 640, 480, 3, 1, 64, 10, 6, 0},
+        {"grey tiles of 32 in 20 layers", 640, 480, 1, 1, 32, 20, 6, 0},
+        {"chroma at half size in tiles of 64", 640, 480, 3, 2, 64, 5, 6, 0},
+        {"chroma at half size in tiles of 33, narrower than the lowest levels", 999, 777, 3, 2, 33, 4, 6, 0},
+        {"tiles of 100 over an odd size", 641, 479, 3, 1, 100, 3, 6, 0},
+        {"precincts of 16", 320, 240, 3, 1, 0, 3, 6, 4},
+        {"tiles of 16 in four levels", 600, 450, 3, 1, 16, 3, 4, 0},
+        {"four components in tiles of 128", 640, 480, 4, 1, 128, 1, 6, 0},
+        {"one pixel", 1, 1, 1, 1, 0, 1, 1, 0},
+        {"6000 x 4000 in tiles of 256 in 10 layers", 6000, 4000, 3, 1, 256, 10, 6, 0},
+    };
+    for (const Layout& l : layouts) {
+        for (OPJ_CODEC_FORMAT format : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
+            SCOPED_TRACE(std::string(l.name) + (format == OPJ_CODEC_JP2 ? " (JP2)" : " (code stream)"));
+            const std::vector<uint8_t> bytes = EncodeFlat(l, format);
+            Picture picture;
+            ASSERT_TRUE(picture.Decode(bytes, format == OPJ_CODEC_JP2 ? kTypeJp2 : kTypeJpc))
+                << picture.LastError();
+            EXPECT_EQ(picture.Width(), l.width);
+            EXPECT_EQ(picture.Height(), l.height);
+            if (l.chromaStep == 1) {
+                EXPECT_EQ(picture.PixelColor(l.width / 2, l.height / 2).r, 90);
+            }
+            // The large picture once is enough.
+            if (l.width > 1000) break;
+        }
     }
 }
 

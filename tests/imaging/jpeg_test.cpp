@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,97 @@ TEST(JpegRead, MissingRowsAreGrey) {
         for (uint32_t y : {0u, p->Height() - 1})
             for (uint32_t x : {0u, p->Width() - 1})
                 EXPECT_EQ(p->PixelColor(x, y), (Rgba{128, 128, 128, 255}));
+}
+
+// Progressive files made here, so that their scans are exactly what a case needs. Every coefficient
+// is zero (every pixel mid-grey), and the Huffman tables give a zero DC difference and the end of a
+// block a one-bit code: every scan's data is one 0 bit a block.
+std::vector<uint8_t> ProgressiveHead(uint32_t side, const std::vector<uint8_t>& components) {
+    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.resize(b.size() + 64, 1);
+    const uint8_t count = uint8_t(components.size() / 2);
+    b.insert(b.end(), {0xFF, 0xC2, 0x00, uint8_t(8 + 3 * count), 8, uint8_t(side >> 8), uint8_t(side),
+                       uint8_t(side >> 8), uint8_t(side), count});
+    for (uint8_t c = 0; c < count; ++c) b.insert(b.end(), {components[2 * c], components[2 * c + 1], 0});
+    for (uint8_t tableClass : {0x00, 0x10}) {
+        b.insert(b.end(), {0xFF, 0xC4, 0x00, 0x14, tableClass, 1});
+        b.resize(b.size() + 15, 0);
+        b.push_back(0);  // the one symbol: DC difference 0, or the end of the block
+    }
+    return b;
+}
+
+// A grey picture in these scans: {first coefficient, last, bit before, bit now}.
+std::vector<uint8_t> FlatProgressive(uint32_t side, const std::vector<std::array<uint8_t, 4>>& scans) {
+    std::vector<uint8_t> b = ProgressiveHead(side, {1, 0x11});
+    const uint32_t blocks = ((side + 7) / 8) * ((side + 7) / 8);
+    for (const auto& [first, last, before, now] : scans) {
+        b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, first, last, uint8_t(before << 4 | now)});
+        b.resize(b.size() + blocks / 8, 0);
+        if (blocks % 8) b.push_back(uint8_t((1 << (8 - blocks % 8)) - 1));  // padded with 1 bits
+    }
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+// Colour sampled 4 x 4 in the first component and 1 x 1 in the other two, and `count` scans of the
+// second's DC without data: each scan covers 1/18 of the picture's blocks.
+std::vector<uint8_t> SmallPlaneScans(int count) {
+    std::vector<uint8_t> b = ProgressiveHead(32, {1, 0x44, 2, 0x11, 3, 0x11});
+    for (int i = 0; i < count; ++i) b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 2, 0x00, 0, 0, 0});
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+TEST(JpegRead, ScansAreBoundedInNumberAndInPassesOverThePicture) {
+    std::vector<std::array<uint8_t, 4>> sixteen = {{0, 0, 0, 0}};
+    std::vector<std::array<uint8_t, 4>> seventeen = {{0, 0, 0, 1}, {0, 0, 1, 0}};
+    for (uint8_t k = 1; k < 16; ++k) {
+        sixteen.push_back({k, k, 0, 0});
+        seventeen.push_back({k, k, 0, 0});
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        const char* error;  // null: loads
+    } cases[] = {
+        {"16 scans over the whole picture", FlatProgressive(44, sixteen), nullptr},
+        {"17 scans over the whole picture", FlatProgressive(44, seventeen),
+         "JPEG: the scans cover the picture more than 16 times"},
+        {"100 scans over a small plane", SmallPlaneScans(100), nullptr},
+        {"101 scans over a small plane", SmallPlaneScans(101), "JPEG: more than 100 scans"},
+    };
+    for (const Case& c : cases) {
+        for (bool streamed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ", in memory"));
+            Picture pic;
+            std::string error;
+            const bool ok = streamed ? DecodeThroughFile(c.data, pic, {}, error)
+                                     : codecs::DecodeJpeg(c.data, pic, {}, error);
+            if (c.error) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(error, c.error);
+                continue;
+            }
+            ASSERT_TRUE(ok) << error;
+            for (uint32_t y : {0u, pic.Height() - 1})
+                for (uint32_t x : {0u, pic.Width() - 1})
+                    EXPECT_EQ(pic.PixelColor(x, y), (Rgba{128, 128, 128, 255}));
+        }
+    }
+}
+
+TEST(JpegRead, ProgressiveCameraPhotosLoad) {
+    TempDir dir;
+    const std::string path = dir.file("progressive.jpg");
+    ASSERT_TRUE(Magick({"-size", "6000x4000", "gradient:khaki-navy", "-interlace", "Plane", path}));
+    EXPECT_EQ(Identify("%[interlace]", path), "JPEG");
+    Picture full, reduced;
+    ASSERT_TRUE(full.Load(path, kTypeJpeg)) << full.LastError();
+    EXPECT_EQ(full.Width(), 6000u);
+    EXPECT_EQ(full.Height(), 4000u);
+    ASSERT_TRUE(reduced.LoadReduced(path, kTypeJpeg, 700, 400)) << reduced.LastError();
+    EXPECT_EQ(reduced.Width(), 750u);
 }
 
 }  // namespace

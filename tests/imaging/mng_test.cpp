@@ -2,9 +2,11 @@
 #include <zlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
 #include "support/TestSupport.h"
 
@@ -180,6 +182,99 @@ TEST(MngRead, DamagedFilesFailCleanly) {
         EXPECT_FALSE(codecs::DecodeMng(c.bytes, picture, {}, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(MngRead, LargePicturesLoadWhole) {
+    TempDir dir;
+    const std::string path = dir.file("large.mng");
+    ASSERT_EQ(RunProgram({test::kMagick, "-size", "1000x800", "-seed", "4", "plasma:", "-depth", "16", path}),
+              0);
+    Picture picture;
+    ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
+    EXPECT_FALSE(picture.HasAlpha());
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(MagickDecode(path, w, h, expected));
+    ASSERT_EQ(picture.Width(), w);
+    ASSERT_EQ(picture.Height(), h);
+    EXPECT_LE(MaxChannelDifference(PictureRgba(picture), expected), 1);
+}
+
+// MNG streams put together chunk by chunk: a 4 x 3 canvas and frames of one colour each.
+using Chunks = std::vector<std::pair<const char*, std::vector<uint8_t>>>;
+
+void PutChunk(std::vector<uint8_t>& b, const char* type, const std::vector<uint8_t>& body) {
+    codecs::Put32BE(b, uint32_t(body.size()));
+    const size_t start = b.size();
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), body.begin(), body.end());
+    codecs::Put32BE(b, uint32_t(crc32(0, b.data() + start, uInt(b.size() - start))));
+}
+
+Chunks Frame(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 3; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 4; ++x) rows.insert(rows.end(), {r, g, b});
+    }
+    uLongf size = compressBound(uLong(rows.size()));
+    std::vector<uint8_t> packed(size);
+    compress(packed.data(), &size, rows.data(), uLong(rows.size()));
+    packed.resize(size);
+    return {{"IHDR", {0, 0, 0, 4, 0, 0, 0, 3, 8, 2, 0, 0, 0}}, {"IDAT", packed}, {"IEND", {}}};
+}
+
+std::vector<uint8_t> Stream(const std::vector<Chunks>& parts) {
+    std::vector<uint8_t> b = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    PutChunk(b, "MHDR",
+             {0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (const Chunks& part : parts)
+        for (const auto& [type, body] : part) PutChunk(b, type, body);
+    PutChunk(b, "MEND", {});
+    return b;
+}
+
+TEST(MngRead, AnimationsThatLoopGiveTheirFirstFrame) {
+    const Chunks red = Frame(200, 30, 30), green = Frame(30, 200, 30), blue = Frame(30, 30, 200);
+    const Chunks delay = {{"FRAM", {1, 0, 2, 0, 0, 0, 0, 0, 0, 10}}};
+    auto loop = [](uint8_t level, uint32_t rounds) {
+        std::vector<uint8_t> body = {level};
+        codecs::Put32BE(body, rounds);
+        return Chunks{{"LOOP", body}};
+    };
+    auto end = [](uint8_t level) { return Chunks{{"ENDL", {level}}}; };
+    const Chunks forever = {{"TERM", {3, 0, 0, 0, 0, 10, 0x7F, 0xFF, 0xFF, 0xFF}}};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"looping forever around its frames", Stream({delay, loop(0, 0x7FFFFFFF), red, green, blue, end(0)})},
+        {"looping three times", Stream({delay, loop(0, 3), red, green, end(0), blue})},
+        {"in nested loops", Stream({delay, loop(0, 1000), loop(1, 1000), red, green, end(1), blue, end(0)})},
+        {"repeating itself forever", Stream({forever, delay, red, green, blue})},
+        {"after an empty loop of a thousand rounds", Stream({loop(0, 1000), end(0), red, green})},
+        {"after loops left open", Stream({loop(0, 0x7FFFFFFF), loop(1, 0x7FFFFFFF), red, green})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(codecs::DecodeMng(c.bytes, picture, {}, error)) << error;
+        ASSERT_EQ(picture.Width(), 4u);
+        ASSERT_EQ(picture.Height(), 3u);
+        EXPECT_EQ(picture.PixelColor(0, 0), (Rgba{30, 30, 200, 255}));
+        EXPECT_EQ(picture.PixelColor(3, 2), (Rgba{30, 30, 200, 255}));
+    }
+
+    // As ImageMagick writes an animation that plays forever.
+    TempDir dir;
+    const std::string path = dir.file("forever.mng");
+    ASSERT_EQ(RunProgram({test::kMagick, "-delay", "20", "-loop", "0", "-size", "4x3", "xc:#c81e1e",
+                          "xc:#1ec81e", path}),
+              0);
+    Picture picture;
+    ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
+    EXPECT_EQ(picture.PixelColor(0, 0).r, 200);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // clang-format on
 
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/jpeg_scans.h"
 #include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
@@ -33,6 +34,12 @@ struct ErrorManager {
 }
 
 void ErrorExit(j_common_ptr cinfo) { FailWithMessage(cinfo); }
+
+[[noreturn]] void FailWithText(j_common_ptr cinfo, const char* text) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "%s", text);
+    std::longjmp(err->jump, 1);
+}
 
 // Warnings are silent. The ones about damaged or missing data ("Corrupt JPEG data", "Premature
 // end of JPEG file", "must resync") still leave a picture: the rows the file holds, and the
@@ -90,12 +97,61 @@ void UseMemorySource(j_decompress_ptr cinfo, jpeg_source_mgr& src, Bytes data) {
     cinfo->src = &src;
 }
 
+// Holds libjpeg to the scan bounds while it takes in a multi-scan file, scan by scan as it meets
+// them, whatever the count from the markers made of the file.
+struct ScanWatch {
+    jpeg_progress_mgr pub;  // first: libjpeg hands its address back
+    int lastScan = 0;
+    uint64_t pictureBlocks = 0;
+    double passes = 0;
+};
+
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_source_mgr src;
+    ScanWatch watch;
     int orientation = 1;  // from the EXIF block, applied once the rows are decoded
 };
+
+uint64_t Blocks(const jpeg_component_info& c) { return uint64_t(c.width_in_blocks) * c.height_in_blocks; }
+
+void CheckScans(j_common_ptr cinfo, uint32_t scans, double passes) {
+    char text[JMSG_LENGTH_MAX];
+    if (scans > kMaxJpegScans) {
+        std::snprintf(text, sizeof text, "JPEG: more than %u scans", kMaxJpegScans);
+        FailWithText(cinfo, text);
+    }
+    if (passes > kMaxJpegPasses) {
+        std::snprintf(text, sizeof text, "JPEG: the scans cover the picture more than %g times",
+                      kMaxJpegPasses);
+        FailWithText(cinfo, text);
+    }
+}
+
+// Called before each step of taking in the data; a new scan number means a scan has begun.
+void WatchScans(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* watch = reinterpret_cast<ScanWatch*>(cinfo->progress);
+    if (cinfo->input_scan_number == watch->lastScan || watch->pictureBlocks == 0) return;
+    watch->lastScan = cinfo->input_scan_number;
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) blocks += Blocks(*cinfo->cur_comp_info[i]);
+    watch->passes += double(blocks) / double(watch->pictureBlocks);
+    CheckScans(common, uint32_t(cinfo->input_scan_number), watch->passes);
+}
+
+// A multi-scan file is taken in whole before its first row: its scans are counted from the markers
+// before anything is allocated for it, and watched while libjpeg takes them in.
+void BoundScans(Decoder& d, Bytes data, std::FILE* file) {
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (!jpeg_has_multiple_scans(cinfo)) return;
+    const ScanCount count = file ? CountJpegScans(::fileno(file)) : CountJpegScans(data);
+    CheckScans(reinterpret_cast<j_common_ptr>(cinfo), count.scans, count.passes);
+    for (int c = 0; c < cinfo->num_components; ++c) d.watch.pictureBlocks += Blocks(cinfo->comp_info[c]);
+    d.watch.pub.progress_monitor = WatchScans;
+    cinfo->progress = &d.watch.pub;
+}
 
 // With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
 // cannot hold the picture its header claims; refusing it early keeps a tiny damaged file from
@@ -197,6 +253,7 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
     }
+    BoundScans(d, data, file);
 
     bool cmyk = false;
     uint32_t bpp = 24;

@@ -8,6 +8,7 @@
 #include "base/SharedLibrary.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/jpeg2000_layout.h"
 
 namespace vt::codecs {
 
@@ -308,6 +309,16 @@ bool CheckHeader(const opj_image_t& image, size_t dataSize, std::string& error) 
 }
 
 bool Decode(Bytes data, OPJ_CODEC_FORMAT format, Picture& out, std::string& error) {
+    // Checked before the library reads the header, for it builds its tables while reading it.
+    const Bytes codestream = format == OPJ_CODEC_JP2 ? Jp2Codestream(data) : data;
+    if (codestream.empty()) {
+        error = "JPEG 2000: no code stream";
+        return false;
+    }
+    if (LeastCodestreamBytes(codestream) > codestream.size()) {
+        error = "JPEG 2000: the file is too short for its tiles and precincts";
+        return false;
+    }
     if (!LoadOpenJpeg(error)) return false;
     Messages messages;
     CodecPtr codec(OpenJpeg().opj_create_decompress(format));

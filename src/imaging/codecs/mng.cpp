@@ -14,6 +14,7 @@
 #include "imaging/Errors.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/mng_loops.h"
 
 namespace vt::codecs {
 
@@ -23,8 +24,8 @@ namespace {
 // clang-format off
 #define VT_MNG_FUNCTIONS(X) \
     X(mng_cleanup) X(mng_display_resume) X(mng_get_userdata) X(mng_initialize) X(mng_readdisplay) \
-    X(mng_set_canvasstyle) X(mng_set_maxcanvassize) X(mng_setcb_closestream) X(mng_setcb_errorproc) \
-    X(mng_setcb_getalphaline) X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) \
+    X(mng_set_canvasstyle) X(mng_set_doprogressive) X(mng_set_maxcanvassize) X(mng_setcb_closestream) \
+    X(mng_setcb_errorproc) X(mng_setcb_getalphaline) X(mng_setcb_getcanvasline) X(mng_setcb_gettickcount) \
     X(mng_setcb_openstream) X(mng_setcb_processheader) X(mng_setcb_readdata) X(mng_setcb_refresh) \
     X(mng_setcb_settimer)
 // clang-format on
@@ -48,6 +49,14 @@ constexpr uint64_t kBlockAlwaysAllowed = uint64_t(4) << 20;
 // How often a paused display is resumed while waiting for the first frame to be shown.
 constexpr int kMaxResumes = 64;
 
+// A loop round that holds an image replays it into an object allocated afresh, so the library's
+// allocations measure its work before the first frame. Reading a picture takes a few blocks per
+// chunk (every chunk is at least 12 bytes), and in all about three times its image objects, which
+// hold what the data can paint.
+constexpr uint64_t kAllocationsAlwaysAllowed = uint64_t(1) << 12;
+constexpr uint64_t kAllocatedBytesAlwaysAllowed = uint64_t(16) << 20;
+constexpr uint64_t kAllocatedObjectsPerPicture = 4;
+
 struct Reader {
     Bytes data;
     size_t pos = 0;
@@ -66,9 +75,17 @@ Reader& ReaderOf(mng_handle h) { return *static_cast<Reader*>(Mng().mng_get_user
 // decode runs on one thread.
 thread_local std::unordered_set<void*>* tBlocks = nullptr;
 thread_local size_t tBlockLimit = 0;
+thread_local uint64_t tAllocationsLeft = 0, tBytesLeft = 0;
+thread_local bool tOverBudget = false;
 
 mng_ptr MNG_DECL Allocate(mng_size_t size) {
     if (size > tBlockLimit || !tBlocks) return nullptr;
+    if (tAllocationsLeft == 0 || size > tBytesLeft) {
+        tOverBudget = true;
+        return nullptr;
+    }
+    --tAllocationsLeft;
+    tBytesLeft -= size;
     void* p = std::calloc(1, size ? size : 1);  // the library relies on zeroed memory
     if (!p) return nullptr;
     try {
@@ -92,6 +109,10 @@ struct BlockScope {
         tBlocks = &blocks;
         tBlockLimit = size_t(std::min<uint64_t>(
             kMaxBlock, std::max(kBlockAlwaysAllowed, uint64_t(dataSize) * kObjectBytesPerByte)));
+        tAllocationsLeft = kAllocationsAlwaysAllowed + dataSize;
+        tBytesLeft =
+            kAllocatedBytesAlwaysAllowed + kAllocatedObjectsPerPicture * dataSize * kObjectBytesPerByte;
+        tOverBudget = false;
     }
     ~BlockScope() {
         for (void* p : blocks) std::free(p);
@@ -207,6 +228,11 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
         error = "MNG: not an MNG or JNG file";
         return false;
     }
+    // Loops that draw nothing spin inside the library, out of reach of any callback.
+    if (RepeatedMngChunks(data) > kMaxMngRepeatedChunks) {
+        error = "MNG: the animation's loops repeat too often";
+        return false;
+    }
     if (!LoadMng(error)) return false;
     Reader reader;
     reader.data = data;
@@ -230,6 +256,9 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     // the picture size limit decides instead.
     constexpr mng_uint32 kMaxSide = mng_uint32(kMaxPictureBits / 24);
     set = set && Mng().mng_set_maxcanvassize(h, kMaxSide, kMaxSide) == MNG_NOERROR;
+    // The first refresh must mean a whole frame: by default the library also refreshes while a
+    // large image is still coming in, and the reader would stop at its first rows.
+    set = set && Mng().mng_set_doprogressive(h, MNG_FALSE) == MNG_NOERROR;
     mng_retcode rc = set ? Mng().mng_readdisplay(h) : MNG_APPMISCERROR;
     // Only the first frame is wanted: stop as soon as something has been drawn.
     for (int i = 0; rc == MNG_NEEDTIMERWAIT && !reader.shown && i < kMaxResumes; ++i)
@@ -237,7 +266,9 @@ bool DecodeMng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     Mng().mng_cleanup(&h);
 
     if (!IsOkOrPaused(rc) || !reader.shown || reader.width == 0) {
-        if (reader.outOfMemory)
+        if (tOverBudget)
+            error = "MNG: the animation costs too much work before its first frame";
+        else if (reader.outOfMemory)
             error = kErrCantAllocate;
         else if (!reader.error.empty())
             error = reader.error;
