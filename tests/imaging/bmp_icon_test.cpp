@@ -9,6 +9,7 @@
 #include "imaging/Picture.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/DamagedFiles.h"
 #include "support/MagickChecks.h"
 
 namespace vt {
@@ -218,20 +219,12 @@ TEST(BmpReader, RejectsDamagedFiles) {
     Picture p;
     ASSERT_TRUE(codecs::DecodeBmp(good, p, {}, error)) << error;
 
-    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
-        std::vector<uint8_t> f = good;
-        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
-        return f;
-    };
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;
-        const char* error;
-    } cases[] = {
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) { return test::Patched(good, at, bytes); };
+    const std::vector<test::DamagedFile> files = {
         {"empty", {}, "BMP: not a BMP file"},
         {"other signature", with(0, {'B', 'X'}), "BMP: not a BMP file"},
-        {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30), "BMP: file truncated"},
-        {"cut in the pixels", std::vector<uint8_t>(good.begin(), good.end() - 8), "BMP: file truncated"},
+        {"cut in the header", test::Cut(good, 30), "BMP: file truncated"},
+        {"cut in the pixels", test::Cut(good, good.size() - 8), "BMP: file truncated"},
         {"odd header size", with(14, {20}), "BMP: unsupported header size"},
         {"zero width", with(18, {0, 0, 0, 0}), "BMP: invalid width or height"},
         {"zero height", with(22, {0, 0, 0, 0}), "BMP: invalid width or height"},
@@ -246,12 +239,7 @@ TEST(BmpReader, RejectsDamagedFiles) {
         {"huge run-length picture", with(18, {0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0, 1, 0, 8, 0, 1}),
          "CXIMAGE_MAX_MEMORY exceeded"},
     };
-    for (const Case& c : cases) {
-        Picture fresh;
-        error.clear();
-        EXPECT_FALSE(codecs::DecodeBmp(c.file, fresh, {}, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
-    }
+    test::ExpectRefused(codecs::DecodeBmp, files);
 }
 
 TEST(BmpWriter, KeepsTheKeyOutOfTheFile) {
@@ -399,16 +387,8 @@ TEST(IconReader, PicksTheLargestThenDeepestEntry) {
 
 TEST(IconReader, RejectsDamagedFiles) {
     const std::vector<uint8_t> good = IconFile({OnlyEntry(Pattern(8, false, 4, 4))});
-    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
-        std::vector<uint8_t> f = good;
-        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
-        return f;
-    };
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;
-        const char* error;
-    } cases[] = {
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) { return test::Patched(good, at, bytes); };
+    const std::vector<test::DamagedFile> files = {
         {"empty", {}, "ICO: not an icon file"},
         {"reserved word set", with(0, {1}), "ICO: not an icon file"},
         {"type 3", with(2, {3}), "ICO: not an icon file"},
@@ -416,16 +396,10 @@ TEST(IconReader, RejectsDamagedFiles) {
         {"directory cut", with(4, {0xFF}), "ICO: file truncated"},
         {"entry past the end", with(18, {0, 0, 1, 0}), "ICO: file truncated"},
         {"entry of unknown kind", with(22, {99}), "ICO: no readable image in the file"},
-        {"pixels cut", std::vector<uint8_t>(good.begin(), good.begin() + 22 + 40 + 1024 + 8),
-         "ICO: file truncated"},
+        {"pixels cut", test::Cut(good, 22 + 40 + 1024 + 8), "ICO: file truncated"},
         {"one row for image and mask", with(22 + 8, {1}), "ICO: no readable image in the file"},
     };
-    for (const Case& c : cases) {
-        Picture fresh;
-        std::string error;
-        EXPECT_FALSE(codecs::DecodeIcon(c.file, fresh, {}, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
-    }
+    test::ExpectRefused(codecs::DecodeIcon, files);
 }
 
 // Icons too large for a DIB entry are stored as PNG entries.

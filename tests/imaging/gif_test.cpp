@@ -6,13 +6,14 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::ExpectSameAsMagick;
 using test::kMagick;
-using test::MagickDecode;
 using test::MaxChannelDifference;
 using test::TempDir;
 
@@ -106,16 +107,11 @@ TEST(GifRead, MatchesImageMagick) {
         std::string path = dir.file("in.gif");
         c.args.push_back(path);
         ASSERT_TRUE(Magick(c.args));
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickDecode(path, w, h, expected));
         Picture p;
         ASSERT_TRUE(p.Load(path, kTypeGif)) << p.LastError();
-        ASSERT_EQ(p.Width(), w);
-        ASSERT_EQ(p.Height(), h);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.KeyIndex() >= 0, c.key);
-        EXPECT_EQ(MaxChannelDifference(ShownRgba(p), expected), 0);
+        ExpectSameAsMagick(path, ShownRgba(p), p.Width(), p.Height());
     }
 }
 
@@ -196,10 +192,7 @@ TEST(GifWrite, ImageMagickAndWeReadBackTheSamePixels) {
         std::string path = dir.file("out.gif");
         ASSERT_TRUE(c.picture.Save(path, kTypeGif)) << c.picture.LastError();
         const std::vector<uint8_t> expected = ShownRgba(c.picture);
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        EXPECT_EQ(MaxChannelDifference(magick, expected), 0);
+        ExpectSameAsMagick(path, expected, c.picture.Width(), c.picture.Height());
 
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeGif)) << back.LastError();

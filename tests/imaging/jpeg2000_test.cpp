@@ -8,12 +8,13 @@
 
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
 namespace {
 
-using test::MagickDecode;
+using test::ExpectSameAsMagick;
 using test::MaxChannelDifference;
 using test::PictureRgba;
 using test::RunProgram;
@@ -64,14 +65,8 @@ TEST(Jpeg2000Read, ImageMagickFilesLoadWithTheSamePixels) {
         if (c.bpp == 8) {
             EXPECT_TRUE(picture.IsGrayScale());
         }
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickDecode(path, w, h, expected));
-        ASSERT_EQ(picture.Width(), w);
-        ASSERT_EQ(picture.Height(), h);
         // ImageMagick keeps alpha as opacity and truncates that, so 16-bit alpha may differ by one.
-        EXPECT_EQ(MaxChannelDifference(PictureRgba(picture), expected, true), 0);
-        EXPECT_LE(MaxChannelDifference(PictureRgba(picture), expected), 1);
+        ExpectSameAsMagick(path, picture, test::AlphaWithin(1));
     }
 }
 
@@ -120,12 +115,7 @@ TEST(Jpeg2000Write, SavedFilesLoadUnchangedHereAndInImageMagick) {
         EXPECT_EQ(back.HasAlpha(), c.alpha);
         EXPECT_EQ(MaxChannelDifference(PictureRgba(back), PictureRgba(picture)), 0);
 
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        ASSERT_EQ(w, c.width);
-        ASSERT_EQ(h, c.height);
-        EXPECT_EQ(MaxChannelDifference(magick, PictureRgba(picture)), 0);
+        ExpectSameAsMagick(path, picture);
     }
 }
 

@@ -7,12 +7,13 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 
 namespace vt {
 namespace {
 
+using test::ExpectSameAsMagick;
 using test::kMagick;
-using test::MagickDecode;
 using test::MaxChannelDifference;
 using test::PictureRgba;
 using test::TempDir;
@@ -59,18 +60,12 @@ TEST(JpegRead, MatchesImageMagickForEveryKind) {
             args.insert(args.end(), c.options.begin(), c.options.end());
             args.push_back(path);
             ASSERT_TRUE(Magick(args));
-            uint32_t w = 0, h = 0;
-            std::vector<uint8_t> expected;
-            ASSERT_TRUE(MagickDecode(path, w, h, expected));
-
             Picture p;
             ASSERT_TRUE(p.Load(path, kTypeJpeg)) << p.LastError();
             EXPECT_EQ(p.Type(), kTypeJpeg);
-            ASSERT_EQ(p.Width(), w);
-            ASSERT_EQ(p.Height(), h);
             EXPECT_EQ(p.Bpp(), c.gray ? 8u : 24u);
             EXPECT_EQ(p.IsGrayScale(), c.gray);
-            EXPECT_LE(MaxChannelDifference(PictureRgba(p), expected), c.tolerance);
+            ExpectSameAsMagick(path, p, c.tolerance);
         }
     }
 }
@@ -103,13 +98,10 @@ TEST(JpegWrite, ImageMagickReadsWhatWeWrite) {
         EXPECT_EQ(Identify("%[jpeg:sampling-factor] %Q %[interlace]", path),
                   std::string(c.sampling) + " 93 None");
 
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeJpeg)) << back.LastError();
         EXPECT_EQ(back.IsGrayScale(), c.picture.Bpp() < 24);
-        EXPECT_LE(MaxChannelDifference(PictureRgba(back), magick), 1);
+        ExpectSameAsMagick(path, back, 1);
         // Lossy, but a smooth picture at this quality stays close.
         Picture wide = c.picture;
         wide.IncreaseBpp24();

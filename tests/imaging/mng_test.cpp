@@ -8,12 +8,13 @@
 #include "imaging/Picture.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/TestSupport.h"
 
 namespace vt {
 namespace {
 
-using test::MagickDecode;
+using test::ExpectSameAsMagick;
 using test::MaxChannelDifference;
 using test::PictureRgba;
 using test::RunProgram;
@@ -26,12 +27,6 @@ std::string MakeSource(const TempDir& dir) {
 }
 
 // The display composes frames onto a canvas, so a fully transparent pixel has no colour of its own.
-std::vector<uint8_t> VisibleColours(std::vector<uint8_t> rgba) {
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i + 3] == 0) rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
-    return rgba;
-}
-
 TEST(MngRead, ImageMagickFilesLoadWithTheSamePixels) {
     TempDir dir;
     std::string source = MakeSource(dir);
@@ -65,13 +60,7 @@ TEST(MngRead, ImageMagickFilesLoadWithTheSamePixels) {
         EXPECT_EQ(picture.Type(), kTypeMng);
         EXPECT_EQ(picture.Bpp(), 24u);
         EXPECT_EQ(picture.HasAlpha(), c.alpha);
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickDecode(path, w, h, expected));
-        ASSERT_EQ(picture.Width(), w);
-        ASSERT_EQ(picture.Height(), h);
-        EXPECT_LE(MaxChannelDifference(VisibleColours(PictureRgba(picture)), VisibleColours(expected)),
-                  c.tolerance);
+        ExpectSameAsMagick(path, picture, test::VisibleColoursWithin(c.tolerance));
     }
 }
 
@@ -84,11 +73,7 @@ TEST(MngRead, AnimationGivesItsFirstFrame) {
               0);
     Picture picture;
     ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(MagickDecode(source, w, h, expected));
-    ASSERT_EQ(picture.Width(), w);
-    EXPECT_EQ(MaxChannelDifference(PictureRgba(picture), expected), 0);
+    ExpectSameAsMagick(source, picture);
 }
 
 Picture MakePicture(uint32_t width, uint32_t height, bool alpha) {
@@ -123,12 +108,7 @@ TEST(MngWrite, SavedFilesLoadUnchangedHereAndInImageMagick) {
         EXPECT_EQ(back.HasAlpha(), c.alpha);
         EXPECT_EQ(MaxChannelDifference(PictureRgba(back), PictureRgba(picture)), 0);
 
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        ASSERT_EQ(w, c.width);
-        ASSERT_EQ(h, c.height);
-        EXPECT_EQ(MaxChannelDifference(magick, PictureRgba(picture)), 0);
+        ExpectSameAsMagick(path, picture);
     }
 }
 
@@ -192,12 +172,7 @@ TEST(MngRead, LargePicturesLoadWhole) {
     Picture picture;
     ASSERT_TRUE(picture.Load(path, kTypeMng)) << picture.LastError();
     EXPECT_FALSE(picture.HasAlpha());
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(MagickDecode(path, w, h, expected));
-    ASSERT_EQ(picture.Width(), w);
-    ASSERT_EQ(picture.Height(), h);
-    EXPECT_LE(MaxChannelDifference(PictureRgba(picture), expected), 1);
+    ExpectSameAsMagick(path, picture, 1);
 }
 
 // MNG streams put together chunk by chunk: a 4 x 3 canvas and frames of one colour each.

@@ -7,13 +7,14 @@
 #include "imaging/Picture.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::ExpectSameAsMagick;
 using test::kMagick;
-using test::MagickDecode;
 using test::MaxChannelDifference;
 using test::TempDir;
 
@@ -141,18 +142,13 @@ TEST(PngRead, MatchesImageMagickForEveryKind) {
         else
             c.args.push_back(path);
         ASSERT_TRUE(Magick(c.args));
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickDecode(path, w, h, expected));
         Picture p;
         ASSERT_TRUE(p.Load(path, kTypePng)) << p.LastError();
-        ASSERT_EQ(p.Width(), w);
-        ASSERT_EQ(p.Height(), h);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.IsGrayScale(), c.gray);
         EXPECT_EQ(p.KeyIndex() >= 0, c.key);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        EXPECT_EQ(MaxChannelDifference(ShownRgba(p), expected), 0);
+        ExpectSameAsMagick(path, ShownRgba(p), p.Width(), p.Height());
     }
 }
 
@@ -192,10 +188,7 @@ TEST(PngRead, PaletteTransparency) {
         }
         std::string path = dir.file("t.png");
         test::WriteFileBytes(path, file);
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        EXPECT_EQ(MaxChannelDifference(ShownRgba(p), magick), 0);
+        ExpectSameAsMagick(path, ShownRgba(p), p.Width(), p.Height());
     }
 }
 
@@ -266,10 +259,7 @@ TEST(PngWrite, ImageMagickAndWeReadBackTheSamePixels) {
         std::string path = dir.file("out.png");
         ASSERT_TRUE(c.picture.Save(path, kTypePng)) << c.picture.LastError();
         const std::vector<uint8_t> expected = ShownRgba(c.picture);
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        EXPECT_EQ(MaxChannelDifference(magick, expected), 0);
+        ExpectSameAsMagick(path, expected, c.picture.Width(), c.picture.Height());
 
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypePng)) << back.LastError();

@@ -6,10 +6,13 @@
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
 #include "support/MagickChecks.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace vt {
 namespace {
+
+using test::DistinctPixels;
 
 using test::TempDir;
 
@@ -204,27 +207,11 @@ TEST(PnmRead, DamagedFilesFailWithAClearReason) {
     }
 }
 
-// A picture with distinct values in every pixel, so that a swapped row or channel shows.
-Picture Sample(uint32_t bpp) {
-    Picture p;
-    p.Create(5, 3, bpp);
-    for (uint32_t y = 0; y < p.Height(); ++y)
-        for (uint32_t x = 0; x < p.Width(); ++x) {
-            if (bpp == 24) {
-                p.SetPixelColor(x, y,
-                                MakeRgb(uint8_t(40 * x + 7), uint8_t(90 * y + 3), uint8_t(11 * x * y + 100)));
-            } else {
-                p.SetPixelIndex(x, y, uint8_t(50 * x + 17 * y));
-            }
-        }
-    return p;
-}
-
 TEST(PnmWrite, GreyAndColourPicturesLoadInImageMagickAndBack) {
     TempDir dir;
     for (uint32_t bpp : {8u, 24u}) {
         SCOPED_TRACE(bpp);
-        Picture p = Sample(bpp);
+        Picture p = DistinctPixels(bpp);
         std::string path = dir.file("out.pnm");
         ASSERT_TRUE(p.Save(path, kTypePnm)) << p.LastError();
         std::string head = test::ReadFileText(path).substr(0, 11);
@@ -237,7 +224,7 @@ TEST(PnmWrite, GreyAndColourPicturesLoadInImageMagickAndBack) {
 }
 
 TEST(PnmWrite, OtherPicturesAreRefused) {
-    std::vector<Picture> refused = {Sample(8), Sample(1), Sample(4)};
+    std::vector<Picture> refused = {DistinctPixels(8), DistinctPixels(1), DistinctPixels(4)};
     refused[0].SetPaletteColor(3, MakeRgb(200, 0, 0));
     for (const Picture& p : refused) {
         std::vector<uint8_t> out;

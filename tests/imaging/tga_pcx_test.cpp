@@ -9,6 +9,7 @@
 #include "imaging/Picture.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/DamagedFiles.h"
 #include "support/MagickChecks.h"
 
 namespace vt {
@@ -191,20 +192,11 @@ TEST(TgaReader, RejectsInconsistentHeaders) {
     std::string error;
     Picture p;
     ASSERT_TRUE(codecs::DecodeTga(good, p, {}, error)) << error;
-    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
-        std::vector<uint8_t> f = good;
-        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
-        return f;
-    };
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) { return test::Patched(good, at, bytes); };
     std::vector<uint8_t> bmp;
     ASSERT_TRUE(Pattern(24, false, 8, 8).Encode(bmp, kTypeBmp));
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;
-        const char* error;
-    } cases[] = {
-        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 17),
-         "TGA: file truncated"},
+    const std::vector<test::DamagedFile> files = {
+        {"shorter than a header", test::Cut(good, 17), "TGA: file truncated"},
         {"no image", with(2, {0}), "TGA: unsupported image type"},
         {"type 4", with(2, {4}), "TGA: unsupported image type"},
         {"Huffman type 32", with(2, {32}), "TGA: unsupported image type"},
@@ -215,7 +207,7 @@ TEST(TgaReader, RejectsInconsistentHeaders) {
         {"grey of 24 bits", with(2, {3}), "TGA: unsupported pixel depth"},
         {"interleaved", with(17, {0x40}), "TGA: unsupported interleaved rows"},
         {"zero width", with(12, {0, 0}), "TGA: invalid width or height"},
-        {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1), "TGA: file truncated"},
+        {"pixels cut", test::Cut(good, good.size() - 1), "TGA: file truncated"},
         {"map past the end", with(1, {1, 2, 0, 0, 0xFF, 0xFF, 24}), "TGA: file truncated"},
         {"huge, few bytes", with(12, {0xFF, 0xFF, 0xFF, 0xFF}), "TGA: file truncated"},
         {"huge run-length, few bytes", with(2, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
@@ -224,12 +216,7 @@ TEST(TgaReader, RejectsInconsistentHeaders) {
          "TGA: file truncated"},
         {"a BMP file", bmp, "TGA: unsupported image type"},
     };
-    for (const Case& c : cases) {
-        Picture fresh;
-        error.clear();
-        EXPECT_FALSE(codecs::DecodeTga(c.file, fresh, {}, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
-    }
+    test::ExpectRefused(codecs::DecodeTga, files);
 }
 
 std::vector<uint8_t> PcxFile(uint8_t encoding, uint8_t bits, uint8_t planes, uint16_t width, uint16_t height,
@@ -325,18 +312,10 @@ TEST(PcxReader, RejectsDamagedFiles) {
     std::string error;
     Picture p;
     ASSERT_TRUE(codecs::DecodePcx(good, p, {}, error)) << error;
-    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
-        std::vector<uint8_t> f = good;
-        std::copy(bytes.begin(), bytes.end(), f.begin() + long(at));
-        return f;
-    };
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;
-        const char* error;
-    } cases[] = {
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) { return test::Patched(good, at, bytes); };
+    const std::vector<test::DamagedFile> files = {
         {"other first byte", with(0, {0x0B}), "PCX: not a PCX file"},
-        {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 100), "PCX: file truncated"},
+        {"header cut", test::Cut(good, 100), "PCX: file truncated"},
         {"version 1", with(1, {1}), "PCX: unsupported version"},
         {"version 6", with(1, {6}), "PCX: unsupported version"},
         {"encoding 2", with(2, {2}), "PCX: unsupported encoding"},
@@ -344,15 +323,10 @@ TEST(PcxReader, RejectsDamagedFiles) {
         {"8 bits in two planes", with(65, {2}), "PCX: unsupported bits and planes"},
         {"4 bits in three planes", with(3, {4}), "PCX: unsupported bits and planes"},
         {"line shorter than the width", with(66, {1, 0}), "PCX: invalid bytes per line"},
-        {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1), "PCX: file truncated"},
+        {"pixels cut", test::Cut(good, good.size() - 1), "PCX: file truncated"},
         {"huge, few bytes", PcxFile(1, 8, 3, 0xFFFF, 0xFFFF, 0xFFFF, {}, {0xCC, 7}), "PCX: file truncated"},
     };
-    for (const Case& c : cases) {
-        Picture fresh;
-        error.clear();
-        EXPECT_FALSE(codecs::DecodePcx(c.file, fresh, {}, error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
-    }
+    test::ExpectRefused(codecs::DecodePcx, files);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/Codecs.h"
+#include "support/MagickChecks.h"
 #include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::ExpectSameAsMagick;
 using test::kMagick;
 using test::MagickDecode;
 using test::MaxChannelDifference;
@@ -83,17 +85,12 @@ TEST(TiffRead, MatchesImageMagickForEveryKind) {
         std::string path = dir.file("in.tif");
         c.args.push_back(path);
         ASSERT_TRUE(Magick(c.args));
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickDecode(path, w, h, expected));
         Picture p;
         ASSERT_TRUE(p.Load(path, kTypeTiff)) << p.LastError();
-        ASSERT_EQ(p.Width(), w);
-        ASSERT_EQ(p.Height(), h);
         EXPECT_EQ(p.Bpp(), c.bpp);
         EXPECT_EQ(p.IsGrayScale(), c.gray);
         EXPECT_EQ(p.HasAlpha(), c.alpha);
-        EXPECT_LE(MaxChannelDifference(PictureRgba(p), expected), c.tolerance);
+        ExpectSameAsMagick(path, p, c.tolerance);
     }
 }
 
@@ -153,10 +150,7 @@ TEST(TiffWrite, ImageMagickAndWeReadBackTheSamePixels) {
             EXPECT_EQ(Identify("%[tiff:alpha]", path), "unassociated");
         }
         const std::vector<uint8_t> expected = PictureRgba(c.picture);
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> magick;
-        ASSERT_TRUE(MagickDecode(path, w, h, magick));
-        EXPECT_EQ(MaxChannelDifference(magick, expected), 0);
+        ExpectSameAsMagick(path, c.picture);
 
         Picture back;
         ASSERT_TRUE(back.Load(path, kTypeTiff)) << back.LastError();

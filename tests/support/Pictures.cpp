@@ -62,6 +62,21 @@ double CatmullRomWeight(double x) {
     return 0;
 }
 
+Picture DistinctPixels(uint32_t bpp) {
+    Picture p;
+    p.Create(5, 3, bpp);
+    for (uint32_t y = 0; y < p.Height(); ++y)
+        for (uint32_t x = 0; x < p.Width(); ++x) {
+            if (bpp == 24) {
+                p.SetPixelColor(x, y,
+                                MakeRgb(uint8_t(40 * x + 7), uint8_t(90 * y + 3), uint8_t(11 * x * y + 100)));
+            } else {
+                p.SetPixelIndex(x, y, uint8_t(50 * x + 17 * y));
+            }
+        }
+    return p;
+}
+
 Picture Rimmed(uint32_t width, uint32_t height, Rgba rim, Rgba inside) {
     Picture p;
     p.Create(width, height, 24);

@@ -35,6 +35,10 @@ Picture Rimmed(uint32_t width, uint32_t height, Rgba rim, Rgba inside);
 // A palette picture whose every entry differs, with the indices in a diagonal pattern.
 Picture MakePalette(uint32_t bpp, uint32_t width, uint32_t height);
 
+// A 5 x 3 picture of 24 bits or a palette (grey as created) with a distinct value in every pixel,
+// so that a swapped row or channel shows.
+Picture DistinctPixels(uint32_t bpp);
+
 // The Catmull-Rom kernel (a = -0.5) in plain doubles, for the reference resamplers that the
 // optimised resample is checked and timed against.
 double CatmullRomWeight(double x);
