@@ -11,6 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "imaging/ColourProfile.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/orientation.h"
 
@@ -95,6 +96,7 @@ struct Decoder {
     ErrorManager err;
     jpeg_source_mgr src;
     int orientation = 1;  // from the EXIF block, applied once the rows are decoded
+    std::vector<uint8_t> icc;  // from the APP2 markers, converted from once the rows are decoded
 };
 
 // With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
@@ -166,6 +168,15 @@ void FillGrey(Picture& out, uint32_t done) {
     std::memset(out.Bits(), 128, size_t(out.Height() - done) * out.RowBytes());
 }
 
+// The colour profile of the APP2 markers (a function of its own: nothing here may be skipped by a
+// jump back).
+std::vector<uint8_t> IccProfile(j_decompress_ptr cinfo) {
+    std::vector<Bytes> app2;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 2) app2.emplace_back(m->data, m->data_length);
+    return JoinJpegIccMarkers(app2);
+}
+
 // Everything that may jump back lives here, with only plain locals, so that no destructor is
 // skipped and no local is clobbered by the jump.
 bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out,
@@ -189,10 +200,12 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         UseMemorySource(cinfo, d.src, data);
     }
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(cinfo, TRUE);
     for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
         if (m->marker == JPEG_APP0 + 1 && d.orientation == 1)
             d.orientation = ExifOrientation(Bytes(m->data, m->data_length));
+    d.icc = IccProfile(cinfo);
     if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
@@ -256,9 +269,12 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
 }
 
 bool Upright(const Decoder& d, Picture& out, std::string& error) {
-    if (ApplyOrientation(out, d.orientation, error)) return true;
-    out.Destroy();
-    return false;
+    if (!ApplyOrientation(out, d.orientation, error)) {
+        out.Destroy();
+        return false;
+    }
+    ConvertProfileToSrgb(out, d.icc);
+    return true;
 }
 
 // Destination that grows the caller's vector, so the file is written without an extra copy.
