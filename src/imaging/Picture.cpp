@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -152,6 +153,15 @@ int PictureTypeFromExtension(const std::string& path) {
     for (const ExtensionEntry& e : kExtensions)
         if (std::memcmp(head, e.prefix, 3) == 0) return e.type;
     return kTypeUnknown;
+}
+
+const char* PictureTypeName(int type) {
+    static const char* const kNames[] = {
+        "unknown", "BMP",  "GIF",  "JPEG",        "PNG",       "icon",   "TIFF", "TGA",
+        "PCX",     "WBMP", "metafile", "JPEG 2000 file", "JPEG 2000 code stream", "PGX", "portable any-map",
+        "Sun raster", "unknown", "MNG / JNG", "SKA", "camera raw", "HEIF", "AVIF", "WebP", "JPEG XL",
+    };
+    return type >= 0 && size_t(type) < std::size(kNames) ? kNames[type] : "unknown";
 }
 
 bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int type) {

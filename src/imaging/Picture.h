@@ -51,6 +51,8 @@ enum PictureType : int {
 
 // The format id selected by a file name: the first three characters of its extension, any case.
 int PictureTypeFromExtension(const std::string& path);
+// The format's name for people ("JPEG", "HEIF"); "unknown" for 0 and ids outside the table.
+const char* PictureTypeName(int type);
 
 // Pictures whose width × height × bits per pixel reach this are refused.
 constexpr uint64_t kMaxPictureBits = uint64_t(1) << 31;

@@ -115,6 +115,7 @@ bool DecodeWebp(Bytes data, Picture& out, const DecodeHints& hints, std::string&
         if (!StoreInterleaved(pixels, size_t(f.width) * 4, uint32_t(f.width), uint32_t(f.height), Channels::kBgra,
                               1, out, error))
             return false;
+        if (!f.has_alpha) out.AlphaDelete();  // the decoder gives every animation an alpha channel
         ConvertProfileToSrgb(out, icc);
         return true;
     }
