@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::Picture p;
     p.Create(7, 3, 24);
     for (uint32_t y = 0; y < 3; ++y)
-        for (uint32_t x = 0; x < 7; ++x) p.SetPixelColor(x, y, vt::MakeRgb(uint8_t(x * 40), uint8_t(y * 90), 200));
+        for (uint32_t x = 0; x < 7; ++x)
+            p.SetPixelColor(x, y, vt::MakeRgb(uint8_t(x * 40), uint8_t(y * 90), 200));
     const vt::Picture before = p;
     vt::ConvertProfileToSrgb(p, std::span<const uint8_t>(data, size));
     if (p.ColourProfile().empty() && !std::equal(p.Bits(), p.Bits() + p.ImageSize(), before.Bits()))

@@ -61,7 +61,8 @@ Profile MakeRgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries)
 // no conversion; leaving such pictures alone keeps them exactly as decoded.
 bool IsSrgb(void* profile, void* srgb) {
     const LcmsApi& l = Lcms();
-    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                          cmsSigBlueColorantTag};
     const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     for (int c = 0; c < 3; ++c) {
         const auto* a = static_cast<const cmsCIEXYZ*>(l.cmsReadTag(profile, colorants[c]));
@@ -74,7 +75,8 @@ bool IsSrgb(void* profile, void* srgb) {
         if (!ca || !cb) return false;
         for (int i = 0; i <= 32; ++i) {
             const float x = float(i) / 32;
-            if (std::fabs(l.cmsEvalToneCurveFloat(ca, x) - l.cmsEvalToneCurveFloat(cb, x)) > 0.002f) return false;
+            if (std::fabs(l.cmsEvalToneCurveFloat(ca, x) - l.cmsEvalToneCurveFloat(cb, x)) > 0.002f)
+                return false;
         }
     }
     return true;
@@ -135,7 +137,8 @@ ConversionCache& Cache() {
 void MakeTransform(Conversion& c, Profile source) {
     const LcmsApi& l = Lcms();
     Profile srgb(l.cmsCreate_sRGBProfile());
-    if (!source || !srgb || l.cmsGetColorSpace(source.get()) != cmsSigRgbData || IsSrgb(source.get(), srgb.get()))
+    if (!source || !srgb || l.cmsGetColorSpace(source.get()) != cmsSigRgbData ||
+        IsSrgb(source.get(), srgb.get()))
         return;
     c.transform = l.cmsCreateTransform(source.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_PERCEPTUAL,
                                        cmsFLAGS_NOCACHE);
@@ -147,8 +150,8 @@ void Apply(Picture& picture, const Conversion& c) {
     const LcmsApi& l = Lcms();
     if (picture.Bpp() == 24) {
         // In place: every row is read before it is written, and the padding is left alone.
-        l.cmsDoTransformLineStride(c.transform, picture.Bits(), picture.Bits(), picture.Width(), picture.Height(),
-                                   picture.RowBytes(), picture.RowBytes(), 0, 0);
+        l.cmsDoTransformLineStride(c.transform, picture.Bits(), picture.Bits(), picture.Width(),
+                                   picture.Height(), picture.RowBytes(), picture.RowBytes(), 0, 0);
     } else {
         if (picture.IsGrayScale()) return;
         std::vector<uint8_t> bgr(size_t(picture.PaletteSize()) * 3);

@@ -156,11 +156,30 @@ int PictureTypeFromExtension(const std::string& path) {
 }
 
 const char* PictureTypeName(int type) {
-    static const char* const kNames[] = {
-        "unknown", "BMP",  "GIF",  "JPEG",        "PNG",       "icon",   "TIFF", "TGA",
-        "PCX",     "WBMP", "metafile", "JPEG 2000 file", "JPEG 2000 code stream", "PGX", "portable any-map",
-        "Sun raster", "unknown", "MNG / JNG", "SKA", "camera raw", "HEIF", "AVIF", "WebP", "JPEG XL",
-    };
+    static const char* const kNames[] = {"unknown",
+                                         "BMP",
+                                         "GIF",
+                                         "JPEG",
+                                         "PNG",
+                                         "icon",
+                                         "TIFF",
+                                         "TGA",
+                                         "PCX",
+                                         "WBMP",
+                                         "metafile",
+                                         "JPEG 2000 file",
+                                         "JPEG 2000 code stream",
+                                         "PGX",
+                                         "portable any-map",
+                                         "Sun raster",
+                                         "unknown",
+                                         "MNG / JNG",
+                                         "SKA",
+                                         "camera raw",
+                                         "HEIF",
+                                         "AVIF",
+                                         "WebP",
+                                         "JPEG XL"};
     return type >= 0 && size_t(type) < std::size(kNames) ? kNames[type] : "unknown";
 }
 

@@ -63,7 +63,8 @@ std::vector<uint8_t> WithoutApp2(const std::vector<uint8_t>& jpeg) {
     size_t at = 2;
     while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
         const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
-        if (jpeg[at + 1] != 0xE2) out.insert(out.end(), jpeg.begin() + long(at), jpeg.begin() + long(at + 2 + length));
+        if (jpeg[at + 1] != 0xE2)
+            out.insert(out.end(), jpeg.begin() + long(at), jpeg.begin() + long(at + 2 + length));
         at += 2 + length;
     }
     out.insert(out.end(), jpeg.begin() + long(at), jpeg.end());
@@ -82,9 +83,10 @@ TEST(ColourProfiles, DisplayP3PicturesMatchLittleCmsInEveryContainer) {
     ASSERT_TRUE(writable.Save(dir.file("src.jpg"), kTypeJpeg));
     // ImageMagick assigns a profile to a picture that has none: the pixels stay, now said to be P3.
     ASSERT_TRUE(Tool({test::kMagick, dir.file("src.png"), "-profile", icc, dir.file("p3.png")}));
-    ASSERT_TRUE(Tool({test::kMagick, dir.file("src.png"), "-profile", icc, "-compress", "zip", dir.file("p3.tif")}));
+    ASSERT_TRUE(
+        Tool({test::kMagick, dir.file("src.png"), "-profile", icc, "-compress", "zip", dir.file("p3.tif")}));
     ASSERT_TRUE(Tool({"cwebp", "-quiet", "-lossless", "-exact", "-metadata", "icc", dir.file("p3.png"), "-o",
-                     dir.file("p3.webp")}));
+                      dir.file("p3.webp")}));
     ASSERT_TRUE(Tool({"cjxl", "-d", "0", dir.file("p3.png"), dir.file("p3.jxl")}));
     // Little CMS's own tool converts the JPEG into P3 and embeds the profile.
     ASSERT_TRUE(Tool({"jpgicc", "-o" + icc, "-e", "-q95", dir.file("src.jpg"), dir.file("p3.jpg")}));
@@ -95,7 +97,10 @@ TEST(ColourProfiles, DisplayP3PicturesMatchLittleCmsInEveryContainer) {
     struct Case {
         const char* file;
         const Picture* raw;  // the pixels as stored
-    } cases[] = {{"p3.png", &source}, {"p3.tif", &source}, {"p3.webp", &source}, {"p3.jxl", &source},
+    } cases[] = {{"p3.png", &source},
+                 {"p3.tif", &source},
+                 {"p3.webp", &source},
+                 {"p3.jxl", &source},
                  {"p3.jpg", &jpegRaw}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -136,8 +141,8 @@ TEST(ColourProfiles, PicturesWithoutAProfileOrWithAnSrgbOneStayAsDecoded) {
     const std::string srgb = dir.file("srgb.icc");
     test::WriteFileBytes(srgb, SaveProfile(cmsCreate_sRGBProfile()));
     ASSERT_TRUE(Tool({test::kMagick, dir.file("plain.png"), "-profile", srgb, dir.file("srgb.png")}));
-    ASSERT_TRUE(Tool({"cwebp", "-quiet", "-lossless", "-exact", "-metadata", "icc", dir.file("srgb.png"), "-o",
-                     dir.file("srgb.webp")}));
+    ASSERT_TRUE(Tool({"cwebp", "-quiet", "-lossless", "-exact", "-metadata", "icc", dir.file("srgb.png"),
+                      "-o", dir.file("srgb.webp")}));
     for (const char* file : {"plain.png", "srgb.png", "srgb.webp"}) {
         SCOPED_TRACE(file);
         Picture p;
@@ -154,7 +159,7 @@ TEST(ColourProfiles, PicturesWithoutAProfileOrWithAnSrgbOneStayAsDecoded) {
     // Saved files say nothing of the profile the picture came from.
     Picture converted;
     ASSERT_TRUE(Tool({test::kMagick, dir.file("plain.png"), "-profile",
-                     "/usr/share/color/icc/colord/AdobeRGB1998.icc", dir.file("adobe.png")}));
+                      "/usr/share/color/icc/colord/AdobeRGB1998.icc", dir.file("adobe.png")}));
     ASSERT_TRUE(converted.Load(dir.file("adobe.png")));
     EXPECT_FALSE(converted.ColourProfile().empty());
     ASSERT_TRUE(converted.Save(dir.file("again.png"), kTypePng));

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures.h"
@@ -40,10 +40,11 @@ bool EncodeHeif(const Picture& picture, const std::string& path, heif_compressio
     heif_image* image = nullptr;
     heif_encoder* encoder = nullptr;
     heif_encoding_options* options = heif_encoding_options_alloc();
-    bool ok = heif_image_create(int(w), int(h), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
-                  heif_error_Ok &&
-              heif_image_add_plane(image, heif_channel_interleaved, int(w), int(h), 8).code == heif_error_Ok &&
-              heif_context_get_encoder_for_format(context, compression, &encoder).code == heif_error_Ok;
+    bool ok =
+        heif_image_create(int(w), int(h), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+            heif_error_Ok &&
+        heif_image_add_plane(image, heif_channel_interleaved, int(w), int(h), 8).code == heif_error_Ok &&
+        heif_context_get_encoder_for_format(context, compression, &encoder).code == heif_error_Ok;
     if (ok) {
         int stride = 0;
         uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
@@ -71,8 +72,9 @@ Picture Smooth(uint32_t width, uint32_t height) {
     p.Create(width, height, 24);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            p.SetPixelColor(x, y, MakeRgb(uint8_t(x * 255 / width), uint8_t(y * 255 / height),
-                                          uint8_t(128 + 100 * std::sin(double(x + y) / 20))));
+            p.SetPixelColor(x, y,
+                            MakeRgb(uint8_t(x * 255 / width), uint8_t(y * 255 / height),
+                                    uint8_t(128 + 100 * std::sin(double(x + y) / 20))));
     return p;
 }
 
@@ -110,26 +112,96 @@ TEST(PhoneFormats, FilesOfTheFormatsOwnEncodersReadAsTheirOwnDecodersShowThem) {
     };
     const std::string ref = dir.file("ref.png");
     const Case cases[] = {
-        {"lossy WebP", {"cwebp", "-quiet", "-q", "90", plain, "-o", dir.file("a.webp")}, dir.file("a.webp"), kTypeWebp,
-         {"dwebp", "-quiet", dir.file("a.webp"), "-o", ref}, plain, false, 0, 37, 23},
+        {"lossy WebP",
+         {"cwebp", "-quiet", "-q", "90", plain, "-o", dir.file("a.webp")},
+         dir.file("a.webp"),
+         kTypeWebp,
+         {"dwebp", "-quiet", dir.file("a.webp"), "-o", ref},
+         plain,
+         false,
+         0,
+         37,
+         23},
         {"lossless WebP with alpha",
-         {"cwebp", "-quiet", "-lossless", "-exact", alpha, "-o", dir.file("b.webp")}, dir.file("b.webp"), kTypeWebp,
-         {}, alpha, true, 0, 37, 23},
+         {"cwebp", "-quiet", "-lossless", "-exact", alpha, "-o", dir.file("b.webp")},
+         dir.file("b.webp"),
+         kTypeWebp,
+         {},
+         alpha,
+         true,
+         0,
+         37,
+         23},
         {"animated WebP: its first frame",
          {"img2webp", "-lossless", plain, "-d", "100", dir.file("frame2.png"), "-o", dir.file("anim.webp")},
-         dir.file("anim.webp"), kTypeWebp, {}, plain, false, 0, 37, 23},
-        {"HEIC", {"heif-enc", "-q", "90", plain, "-o", dir.file("a.heic")}, dir.file("a.heic"), kTypeHeif,
-         {"heif-convert", dir.file("a.heic"), ref}, plain, false, 1, 37, 23},
-        {"HEIC with alpha", {"heif-enc", "-q", "90", alpha, "-o", dir.file("b.heic")}, dir.file("b.heic"), kTypeHeif,
-         {"heif-convert", dir.file("b.heic"), ref}, alpha, true, 1, 37, 23},
-        {"HEIC turned 90 degrees clockwise", {}, rotated, kTypeHeif, {"heif-convert", rotated, ref}, "", false, 1, 23,
+         dir.file("anim.webp"),
+         kTypeWebp,
+         {},
+         plain,
+         false,
+         0,
+         37,
+         23},
+        {"HEIC",
+         {"heif-enc", "-q", "90", plain, "-o", dir.file("a.heic")},
+         dir.file("a.heic"),
+         kTypeHeif,
+         {"heif-convert", dir.file("a.heic"), ref},
+         plain,
+         false,
+         1,
+         37,
+         23},
+        {"HEIC with alpha",
+         {"heif-enc", "-q", "90", alpha, "-o", dir.file("b.heic")},
+         dir.file("b.heic"),
+         kTypeHeif,
+         {"heif-convert", dir.file("b.heic"), ref},
+         alpha,
+         true,
+         1,
+         37,
+         23},
+        {"HEIC turned 90 degrees clockwise",
+         {},
+         rotated,
+         kTypeHeif,
+         {"heif-convert", rotated, ref},
+         "",
+         false,
+         1,
+         23,
          37},
-        {"AVIF", {"heif-enc", "-A", "-q", "90", plain, "-o", dir.file("a.avif")}, dir.file("a.avif"), kTypeAvif,
-         {"heif-convert", dir.file("a.avif"), ref}, plain, false, 1, 37, 23},
-        {"JPEG XL", {"cjxl", "-q", "90", plain, dir.file("a.jxl")}, dir.file("a.jxl"), kTypeJxl,
-         {"djxl", dir.file("a.jxl"), ref}, plain, false, 1, 37, 23},
-        {"lossless JPEG XL with alpha", {"cjxl", "-d", "0", alpha, dir.file("b.jxl")}, dir.file("b.jxl"), kTypeJxl, {},
-         alpha, true, 0, 37, 23},
+        {"AVIF",
+         {"heif-enc", "-A", "-q", "90", plain, "-o", dir.file("a.avif")},
+         dir.file("a.avif"),
+         kTypeAvif,
+         {"heif-convert", dir.file("a.avif"), ref},
+         plain,
+         false,
+         1,
+         37,
+         23},
+        {"JPEG XL",
+         {"cjxl", "-q", "90", plain, dir.file("a.jxl")},
+         dir.file("a.jxl"),
+         kTypeJxl,
+         {"djxl", dir.file("a.jxl"), ref},
+         plain,
+         false,
+         1,
+         37,
+         23},
+        {"lossless JPEG XL with alpha",
+         {"cjxl", "-d", "0", alpha, dir.file("b.jxl")},
+         dir.file("b.jxl"),
+         kTypeJxl,
+         {},
+         alpha,
+         true,
+         0,
+         37,
+         23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,17 +250,17 @@ TEST(PhoneFormats, ReducedLoadsTakeThumbnailsAndScaledDecodes) {
         const char* file;
         uint32_t minWidth, minHeight, width, height;
     } cases[] = {
-        {"thumb.heic", 80, 60, 100, 74},   // the thumbnail (its encoder rounds the height down)
+        {"thumb.heic", 80, 60, 100, 74},    // the thumbnail (its encoder rounds the height down)
         {"thumb.heic", 120, 90, 133, 100},  // the thumbnail is too small: the picture, reduced by 3
         {"plain.heic", 80, 60, 80, 60},     // no thumbnail: the picture, reduced by 5
         {"a.webp", 80, 60, 80, 60},         // decoded at that size
-        {"a.jxl", 80, 60, 80, 60},
-        {"a.webp", 0, 0, 400, 300},
+        {"a.jxl", 80, 60, 80, 60},         {"a.webp", 0, 0, 400, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.minWidth));
         Picture p;
-        ASSERT_TRUE(p.LoadReduced(dir.file(c.file), PictureTypeFromExtension(c.file), c.minWidth, c.minHeight))
+        ASSERT_TRUE(
+            p.LoadReduced(dir.file(c.file), PictureTypeFromExtension(c.file), c.minWidth, c.minHeight))
             << p.LastError();
         EXPECT_EQ(p.Width(), c.width);
         EXPECT_EQ(p.Height(), c.height);
@@ -201,7 +273,8 @@ TEST(PhoneFormats, ReducedLoadsTakeThumbnailsAndScaledDecodes) {
 }
 
 TEST(PhoneFormats, ExtensionsAndContentPickTheFormat) {
-    for (const char* name : {"a.heic", "a.HEIF", "a.heics"}) EXPECT_EQ(PictureTypeFromExtension(name), kTypeHeif);
+    for (const char* name : {"a.heic", "a.HEIF", "a.heics"})
+        EXPECT_EQ(PictureTypeFromExtension(name), kTypeHeif);
     EXPECT_EQ(PictureTypeFromExtension("b.avif"), kTypeAvif);
     EXPECT_EQ(PictureTypeFromExtension("b.avi"), kTypeAvif);  // three letters decide; the content refuses it
     EXPECT_EQ(PictureTypeFromExtension("c.WEBP"), kTypeWebp);
@@ -264,10 +337,9 @@ TEST(PhoneFormats, WebpIsWrittenLossyAtTheJpegQualityAndLosslessAtHundred) {
     Picture wide = palette;
     wide.IncreaseBpp24();
     EXPECT_EQ(Rgba(back), Rgba(wide));
-    const std::pair<int, const char*> readOnly[] = {
-        {kTypeHeif, "Save HEIF not supported"},
-        {kTypeAvif, "Save AVIF not supported"},
-        {kTypeJxl, "Save JPEG XL not supported"}};
+    const std::pair<int, const char*> readOnly[] = {{kTypeHeif, "Save HEIF not supported"},
+                                                    {kTypeAvif, "Save AVIF not supported"},
+                                                    {kTypeJxl, "Save JPEG XL not supported"}};
     for (const auto& [type, message] : readOnly) {
         Picture p = source;
         EXPECT_FALSE(p.Encode(file, type));

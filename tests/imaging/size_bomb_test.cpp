@@ -233,8 +233,8 @@ Bytes Heif(uint32_t side, bool avif) {
     bool ok = heif_image_create(64, 64, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
                   heif_error_Ok &&
               heif_image_add_plane(image, heif_channel_interleaved, 64, 64, 8).code == heif_error_Ok &&
-              heif_context_get_encoder_for_format(context, avif ? heif_compression_AV1 : heif_compression_HEVC,
-                                                  &encoder)
+              heif_context_get_encoder_for_format(
+                  context, avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
                       .code == heif_error_Ok;
     if (ok) {
         int stride = 0;

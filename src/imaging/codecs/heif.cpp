@@ -45,8 +45,8 @@ enum class Family { kNone, kHeif, kAvif };
 // The brands of the file type box: AVIF when it names the AV1 brands, HEIF for the others.
 Family FamilyOf(Bytes data) {
     if (data.size() < 16 || std::memcmp(data.data() + 4, "ftyp", 4) != 0) return Family::kNone;
-    const size_t boxSize = std::min<size_t>(data.size(), size_t(data[0]) << 24 | size_t(data[1]) << 16 |
-                                                             size_t(data[2]) << 8 | data[3]);
+    const size_t boxSize = std::min<size_t>(
+        data.size(), size_t(data[0]) << 24 | size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3]);
     bool heif = false, avif = false;
     for (size_t at = 8; at + 4 <= boxSize; at += at == 8 ? 8 : 4) {  // major brand, version, brands
         const char* b = reinterpret_cast<const char*>(data.data() + at);
@@ -93,7 +93,8 @@ Handle ThumbnailFor(heif_image_handle* primary, const DecodeHints& hints) {
     Handle best;
     for (int i = 0; i < listed; ++i) {
         heif_image_handle* thumb = nullptr;
-        if (l.heif_image_handle_get_thumbnail(primary, ids[size_t(i)], &thumb).code != heif_error_Ok || !thumb)
+        if (l.heif_image_handle_get_thumbnail(primary, ids[size_t(i)], &thumb).code != heif_error_Ok ||
+            !thumb)
             continue;
         Handle candidate(thumb);
         const int w = l.heif_image_handle_get_width(thumb), h = l.heif_image_handle_get_height(thumb);
@@ -122,7 +123,8 @@ void ConvertColours(const heif_image_handle* handle, Picture& out) {
     const heif_color_profile_type type = l.heif_image_handle_get_color_profile_type(handle);
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
         std::vector<uint8_t> icc(l.heif_image_handle_get_raw_color_profile_size(handle));
-        if (!icc.empty() && l.heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok)
+        if (!icc.empty() &&
+            l.heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok)
             ConvertProfileToSrgb(out, icc);
         return;
     }
@@ -161,12 +163,14 @@ bool Decode(Bytes data, Family family, Picture& out, const DecodeHints& hints, s
         Failed(l.heif_context_get_primary_image_handle(context.get(), &primaryHandle), format, error))
         return false;
     const Handle primary(primaryHandle);
-    const int width = l.heif_image_handle_get_width(primary.get()), height = l.heif_image_handle_get_height(primary.get());
+    const int width = l.heif_image_handle_get_width(primary.get()),
+              height = l.heif_image_handle_get_height(primary.get());
     if (width <= 0 || height <= 0) {
         error = std::string(format) + ": no picture in the file";
         return false;
     }
-    if (!ClaimFits(uint32_t(width), uint32_t(height), data.size(), kMostPixelsPerByte, format, error)) return false;
+    if (!ClaimFits(uint32_t(width), uint32_t(height), data.size(), kMostPixelsPerByte, format, error))
+        return false;
 
     const Handle thumbnail = ThumbnailFor(primary.get(), hints);
     const heif_image_handle* chosen = thumbnail ? thumbnail.get() : primary.get();
@@ -175,7 +179,8 @@ bool Decode(Bytes data, Family family, Picture& out, const DecodeHints& hints, s
     if (options && options->version >= 2) options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
     if (Failed(l.heif_decode_image(chosen, &decoded, heif_colorspace_RGB,
-                                   alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),
+                                   alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                   options.get()),
                format, error))
         return false;
     const std::unique_ptr<heif_image, ImageDeleter> image(decoded);
@@ -187,7 +192,8 @@ bool Decode(Bytes data, Family family, Picture& out, const DecodeHints& hints, s
         error = std::string(format) + ": unexpected picture layout from the decoder";
         return false;
     }
-    if (!StoreInterleaved(pixels, size_t(stride), uint32_t(w), uint32_t(h), alpha ? Channels::kRgba : Channels::kRgb,
+    if (!StoreInterleaved(pixels, size_t(stride), uint32_t(w), uint32_t(h),
+                          alpha ? Channels::kRgba : Channels::kRgb,
                           ReductionFor(uint32_t(w), uint32_t(h), hints), out, error))
         return false;
     ConvertColours(primary.get(), out);

@@ -8,8 +8,8 @@
 
 namespace vt::codecs {
 
-bool ClaimFits(uint64_t width, uint64_t height, size_t dataSize, uint64_t mostPixelsPerByte, const char* format,
-               std::string& error) {
+bool ClaimFits(uint64_t width, uint64_t height, size_t dataSize, uint64_t mostPixelsPerByte,
+               const char* format, std::string& error) {
     if (width == 0 || height == 0) {
         error = std::string(format) + ": no picture in the file";
         return false;

@@ -13,8 +13,8 @@ namespace vt::codecs {
 // file of dataSize bytes can hold it: no real file of the format compresses better than
 // mostPixelsPerByte. Otherwise false, with the picture limit's message or "<format>: the file is
 // too short for its picture" in error.
-bool ClaimFits(uint64_t width, uint64_t height, size_t dataSize, uint64_t mostPixelsPerByte, const char* format,
-               std::string& error);
+bool ClaimFits(uint64_t width, uint64_t height, size_t dataSize, uint64_t mostPixelsPerByte,
+               const char* format, std::string& error);
 
 // The largest whole factor by which a width × height picture may be reduced and still give the
 // caller's minimum (1 without a minimum).

@@ -96,7 +96,8 @@ struct Decoder {
     ErrorManager err;
     jpeg_source_mgr src;
     int orientation = 1;  // from the EXIF block, applied once the rows are decoded
-    std::vector<uint8_t> icc;  // from the APP2 markers, converted from once the rows are decoded
+    // From the APP2 markers; the picture is converted from it once the rows are decoded.
+    std::vector<uint8_t> icc;
 };
 
 // With Huffman coding every 8 × 8 block costs at least one bit, so a file shorter than that
@@ -269,12 +270,10 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
 }
 
 bool Upright(const Decoder& d, Picture& out, std::string& error) {
-    if (!ApplyOrientation(out, d.orientation, error)) {
-        out.Destroy();
-        return false;
-    }
-    ConvertProfileToSrgb(out, d.icc);
-    return true;
+    ConvertProfileToSrgb(out, d.icc);  // pixel by pixel: the same before or after turning
+    if (ApplyOrientation(out, d.orientation, error)) return true;
+    out.Destroy();
+    return false;
 }
 
 // Destination that grows the caller's vector, so the file is written without an extra copy.

@@ -31,7 +31,8 @@ constexpr uint64_t kMostPixelsPerByte = uint64_t(1) << 18;
 bool IsJxl(Bytes data) {
     static constexpr uint8_t kContainer[12] = {0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
     if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x0A) return true;
-    return data.size() >= sizeof kContainer && std::equal(kContainer, kContainer + sizeof kContainer, data.begin());
+    return data.size() >= sizeof kContainer &&
+           std::equal(kContainer, kContainer + sizeof kContainer, data.begin());
 }
 
 struct DecoderDeleter {
@@ -49,8 +50,8 @@ bool DecodeJxl(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
     const JxlApi& l = Jxl();
     std::unique_ptr<JxlDecoder, DecoderDeleter> dec(l.JxlDecoderCreate(nullptr));
     if (!dec ||
-        l.JxlDecoderSubscribeEvents(dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
-            JXL_DEC_SUCCESS ||
+        l.JxlDecoderSubscribeEvents(
+            dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         l.JxlDecoderSetUnpremultiplyAlpha(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
         l.JxlDecoderSetInput(dec.get(), data.data(), data.size()) != JXL_DEC_SUCCESS) {
         error = "JPEG XL: cannot start the decoder";
@@ -72,7 +73,8 @@ bool DecodeJxl(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
                 // Pixels come turned upright: orientations 5 to 8 exchange the sides.
                 width = info.orientation >= 5 ? info.ysize : info.xsize;
                 height = info.orientation >= 5 ? info.xsize : info.ysize;
-                if (!ClaimFits(width, height, data.size(), kMostPixelsPerByte, "JPEG XL", error)) return false;
+                if (!ClaimFits(width, height, data.size(), kMostPixelsPerByte, "JPEG XL", error))
+                    return false;
                 if (info.alpha_bits != 0) format.num_channels = 4;
                 break;
             case JXL_DEC_COLOR_ENCODING: {
@@ -96,7 +98,8 @@ bool DecodeJxl(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
                     return false;
                 }
                 pixels.resize(size);
-                if (l.JxlDecoderSetImageOutBuffer(dec.get(), &format, pixels.data(), size) != JXL_DEC_SUCCESS) {
+                if (l.JxlDecoderSetImageOutBuffer(dec.get(), &format, pixels.data(), size) !=
+                    JXL_DEC_SUCCESS) {
                     error = "JPEG XL: cannot start the decoder";
                     return false;
                 }
@@ -105,8 +108,8 @@ bool DecodeJxl(Bytes data, Picture& out, const DecodeHints& hints, std::string& 
             case JXL_DEC_FULL_IMAGE: {
                 // The first frame is the picture; an animation's others are not read.
                 const Channels channels = format.num_channels == 4 ? Channels::kRgba : Channels::kRgb;
-                if (!StoreInterleaved(pixels.data(), size_t(width) * format.num_channels, width, height, channels,
-                                      ReductionFor(width, height, hints), out, error))
+                if (!StoreInterleaved(pixels.data(), size_t(width) * format.num_channels, width, height,
+                                      channels, ReductionFor(width, height, hints), out, error))
                     return false;
                 ConvertProfileToSrgb(out, icc);
                 return true;

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "base/SharedLibrary.h"
-#include "imaging/Errors.h"
 #include "imaging/ColourProfile.h"
+#include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/orientation.h"
 

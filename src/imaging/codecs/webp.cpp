@@ -112,8 +112,8 @@ bool DecodeWebp(Bytes data, Picture& out, const DecodeHints& hints, std::string&
             error = "WebP: damaged animation";
             return false;
         }
-        if (!StoreInterleaved(pixels, size_t(f.width) * 4, uint32_t(f.width), uint32_t(f.height), Channels::kBgra,
-                              1, out, error))
+        if (!StoreInterleaved(pixels, size_t(f.width) * 4, uint32_t(f.width), uint32_t(f.height),
+                              Channels::kBgra, 1, out, error))
             return false;
         if (!f.has_alpha) out.AlphaDelete();  // the decoder gives every animation an alpha channel
         ConvertProfileToSrgb(out, icc);
@@ -159,7 +159,8 @@ bool DecodeWebp(Bytes data, Picture& out, const DecodeHints& hints, std::string&
         out.Destroy();
         return false;
     }
-    if (f.has_alpha && !StoreInterleaved(bgra.data(), size_t(width) * 4, width, height, Channels::kBgra, 1, out, error))
+    if (f.has_alpha &&
+        !StoreInterleaved(bgra.data(), size_t(width) * 4, width, height, Channels::kBgra, 1, out, error))
         return false;
     ConvertProfileToSrgb(out, icc);
     return true;
@@ -197,8 +198,9 @@ bool EncodeWebp(const Picture& in, std::vector<uint8_t>& out, std::string& error
         size = alpha ? Webp().WebPEncodeLosslessBGRA(pixels.data(), int(width), int(height), stride, &encoded)
                      : Webp().WebPEncodeLosslessBGR(pixels.data(), int(width), int(height), stride, &encoded);
     } else {
-        size = alpha ? Webp().WebPEncodeBGRA(pixels.data(), int(width), int(height), stride, quality, &encoded)
-                     : Webp().WebPEncodeBGR(pixels.data(), int(width), int(height), stride, quality, &encoded);
+        size = alpha
+                   ? Webp().WebPEncodeBGRA(pixels.data(), int(width), int(height), stride, quality, &encoded)
+                   : Webp().WebPEncodeBGR(pixels.data(), int(width), int(height), stride, quality, &encoded);
     }
     if (size == 0 || !encoded) {
         if (encoded) Webp().WebPFree(encoded);

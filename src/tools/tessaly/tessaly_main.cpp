@@ -129,8 +129,8 @@ int Info(const Args& args) {
     }
     std::printf("alpha: %s\n", picture.HasAlpha() ? "yes" : "no");
     std::printf("format: %s\n", vt::PictureTypeName(picture.Type()));
-    std::printf("colour profile: %s\n", picture.ColourProfile().empty() ? "none (sRGB)"
-                                                                        : picture.ColourProfile().c_str());
+    std::printf("colour profile: %s\n",
+                picture.ColourProfile().empty() ? "none (sRGB)" : picture.ColourProfile().c_str());
     return 0;
 }
 
