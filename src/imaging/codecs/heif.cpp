@@ -66,6 +66,9 @@ struct HandleDeleter {
 struct ImageDeleter {
     void operator()(heif_image* i) const { Heif().heif_image_release(i); }
 };
+struct NclxDeleter {
+    void operator()(heif_color_profile_nclx* n) const { Heif().heif_nclx_color_profile_free(n); }
+};
 struct OptionsDeleter {
     void operator()(heif_decoding_options* o) const { Heif().heif_decoding_options_free(o); }
 };
@@ -129,7 +132,10 @@ void ConvertColours(const heif_image_handle* handle, Picture& out) {
         return;
     }
     heif_color_profile_nclx* nclx = nullptr;
-    if (l.heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return;
+    // The profile is handed over even with an error (values it does not know): freed either way.
+    const bool read = l.heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok;
+    const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> owned(nclx);
+    if (!read || !nclx) return;
     const int primaries = nclx->color_primaries;
     if (primaries != heif_color_primaries_ITU_R_BT_709_5 && primaries != heif_color_primaries_unspecified) {
         const double xy[8] = {nclx->color_primary_red_x,   nclx->color_primary_red_y,
@@ -138,7 +144,6 @@ void ConvertColours(const heif_image_handle* handle, Picture& out) {
                               nclx->color_primary_white_x, nclx->color_primary_white_y};
         ConvertPrimariesToSrgb(out, xy, PrimariesName(primaries));
     }
-    l.heif_nclx_color_profile_free(nclx);
 }
 
 bool Decode(Bytes data, Family family, Picture& out, const DecodeHints& hints, std::string& error) {
