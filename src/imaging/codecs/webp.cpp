@@ -33,9 +33,10 @@ namespace {
 VT_LIBRARY_API(Webp, VT_WEBP_SONAME, VT_WEBP_FUNCTIONS)
 VT_LIBRARY_API(WebpDemux, VT_WEBPDEMUX_SONAME, VT_WEBPDEMUX_FUNCTIONS)
 
-// Flat lossless pictures compress the most: a few hundred bytes whatever their size. This still
-// refuses a small damaged file that claims tens of megapixels.
-constexpr uint64_t kMostPixelsPerByte = uint64_t(1) << 18;
+// Flat lossless pictures compress the most: some hundred bytes whatever their size (a flat
+// 16-megapixel one takes 680 bytes, 24,000 pixels a byte). A small damaged file that claims tens of
+// megapixels is refused before its picture is made.
+constexpr uint64_t kMostPixelsPerByte = uint64_t(1) << 16;
 
 bool IsWebp(Bytes data) {
     return data.size() >= 12 && std::equal(data.begin(), data.begin() + 4, "RIFF") &&
