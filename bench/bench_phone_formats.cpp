@@ -149,9 +149,11 @@ void BM_DisplayP3JpegReducedLoadWithoutProfile(benchmark::State& state) { JpegRe
 
 }  // namespace
 
-BENCHMARK(BM_HeicPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeicPreviewReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeicThumbnailPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeicThumbnailPreviewReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisplayP3JpegReducedLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisplayP3JpegReducedLoadWithoutProfile)->Unit(benchmark::kMillisecond);
+// A fixed number of rounds, so that a process running one benchmark and one running its reference
+// do the same work and can be timed whole, in alternating pairs.
+BENCHMARK(BM_HeicPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeicPreviewReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeicThumbnailPreview)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeicThumbnailPreviewReference)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DisplayP3JpegReducedLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DisplayP3JpegReducedLoadWithoutProfile)->Unit(benchmark::kMillisecond)->Iterations(20);
