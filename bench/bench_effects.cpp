@@ -16,10 +16,14 @@ void BM_Convolve(benchmark::State& state) {
 }
 BENCHMARK(BM_Convolve)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
-void BM_Median(benchmark::State& state) { RunOnPhoto(state, vt::Median); }
+void BM_Median(benchmark::State& state) {
+    RunOnPhoto(state, [](vt::Picture& p) { vt::Median(p); });
+}
 BENCHMARK(BM_Median)->Unit(benchmark::kMicrosecond);
 
-void BM_Erode(benchmark::State& state) { RunOnPhoto(state, vt::Erode); }
+void BM_Erode(benchmark::State& state) {
+    RunOnPhoto(state, [](vt::Picture& p) { vt::Erode(p); });
+}
 BENCHMARK(BM_Erode)->Unit(benchmark::kMicrosecond);
 
 void BM_UnsharpMask(benchmark::State& state) {

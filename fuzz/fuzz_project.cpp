@@ -65,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever the bytes, the project stays within its entry limit and a template is chosen.
     Check(files.size() <= vt::kMaxProjectEntries);
     Check(composition.templateId() >= 0 || composition.templateId() == vt::kFreeAssembly);
-    for (const vt::ComData& slot : composition.slotArray())
-        if (slot.used == 1) Check(slot.framedBitmap && slot.framedBitmap->IsValid());
+    // Every slot picture is one a slot can use, whatever size the bytes claimed.
+    for (const vt::ComData& slot : composition.slotArray()) {
+        if (slot.used != 1) continue;
+        Check(slot.framedBitmap && slot.framedBitmap->IsValid());
+        for (const vt::DeviceBitmap& picture : {slot.framedBitmap, slot.frameBitmap, slot.unframedBitmap})
+            Check(!picture || uint64_t(picture->Width()) * picture->Height() <= vt::kMaxSlotPicturePixels);
+    }
     return 0;
 }

@@ -4,30 +4,36 @@
 
 #include <cerrno>
 #include <climits>
-#include <vector>
 
 #include "app/FileUtil.h"
+#include "base/PosixFile.h"
 #include "base/Text.h"
 
 namespace vt {
 
 namespace {
 
+// One line of a text: [begin, end) without its line end, and where the next line starts. A line
+// ends at LF, CR or CR LF alike: settings files come from every kind of system and editor.
 struct Line {
-    size_t begin;  // offset of the first character
-    size_t end;    // offset past the last character, before '\n'
+    size_t begin;
+    size_t end;
+    size_t next;
 };
 
-std::vector<Line> SplitLines(const std::string& text) {
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        size_t end = nl == std::string::npos ? text.size() : nl;
-        lines.push_back({pos, end});
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-    }
-    return lines;
+Line LineAt(std::string_view text, size_t pos) {
+    const size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) return {pos, text.size(), text.size()};
+    size_t next = end + 1;
+    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    return {pos, end, next};
+}
+
+// The line end a file already uses (of its first line), so that a written line matches the rest.
+std::string_view LineEndOf(std::string_view text) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text[end] == '\n') return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
@@ -56,10 +62,12 @@ bool BreaksLines(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> IniText::Get(std::string_view section, std::string_view key) const {
-    std::string_view text(text_);
+    const std::string_view text(text_);
     bool inSection = false, seenSection = false;
-    for (const Line& l : SplitLines(text_)) {
-        std::string_view line = text.substr(l.begin, l.end - l.begin);
+    for (size_t pos = 0; pos < text.size();) {
+        const Line l = LineAt(text, pos);
+        pos = l.next;
+        const std::string_view line = text.substr(l.begin, l.end - l.begin);
         if (auto name = SectionName(line)) {
             // Only the first section of a name counts, as on Windows.
             if (inSection) return std::nullopt;
@@ -84,15 +92,16 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         Trim(key) != key || Trim(section) != section)
         return false;
-    const bool crlf = text_.find("\r\n") != std::string::npos;
-    const std::string eol = crlf ? "\r\n" : "\n";
-    std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string eol(LineEndOf(text_));
+    const std::string entry = std::string(key) + "=" + std::string(value);
 
-    std::string_view text(text_);
+    const std::string_view text(text_);
     bool inSection = false, seenSection = false;
-    size_t insertAt = std::string::npos;  // after the last entry of the section
-    for (const Line& l : SplitLines(text_)) {
-        std::string_view line = text.substr(l.begin, l.end - l.begin);
+    size_t insertAt = std::string::npos;  // the end of the section's last entry, before its line end
+    for (size_t pos = 0; pos < text.size();) {
+        const Line l = LineAt(text, pos);
+        pos = l.next;
+        const std::string_view line = text.substr(l.begin, l.end - l.begin);
         if (auto name = SectionName(line)) {
             if (inSection) break;
             inSection = !seenSection && EqualNoCase(*name, section);
@@ -106,40 +115,83 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
         if (!Trim(line).empty()) insertAt = l.end;
         auto name = KeyName(line, nullptr);
         if (name && EqualNoCase(*name, key)) {
-            size_t end = l.end;
-            if (end > l.begin && text_[end - 1] == '\r') --end;
-            text_.replace(l.begin, end - l.begin, entry);
+            text_.replace(l.begin, l.end - l.begin, entry);
             return true;
         }
     }
     if (seenSection) {
-        // insertAt is the end of a line; the new entry goes on the next one.
-        if (insertAt > 0 && text_[insertAt - 1] == '\r') --insertAt;
+        // The new entry goes on a line of its own right after the section's last one.
         text_.insert(insertAt, eol + entry);
         if (insertAt + eol.size() + entry.size() == text_.size()) text_ += eol;
         return true;
     }
-    if (!text_.empty() && text_.back() != '\n') text_ += eol;
+    if (!text_.empty() && text_.back() != '\n' && text_.back() != '\r') text_ += eol;
     text_ += "[" + std::string(section) + "]" + eol + entry + eol;
     return true;
 }
 
+namespace {
+
+enum class IniRead { kRead, kMissing, kUnreadable, kTooLarge };
+
+// The whole file, unless it is larger than a settings file can sensibly be: that one is not even
+// read, so a file padded with megabytes costs nothing.
+IniRead ReadIniText(const std::string& file, std::string& text) {
+    text.clear();
+    struct stat st {};
+    UniqueFd fd = OpenRegularFile(file, &st);
+    if (!fd) return errno == ENOENT ? IniRead::kMissing : IniRead::kUnreadable;
+    if (uint64_t(st.st_size) > kMaxIniFileBytes) return IniRead::kTooLarge;
+    // One byte more than measured: a file that grows meanwhile is read on, up to one byte past the
+    // limit, so that one grown too large is found so.
+    size_t got = 0;
+    for (size_t want = size_t(st.st_size) + 1; got == text.size() && got <= kMaxIniFileBytes;
+         want = size_t(kMaxIniFileBytes) + 1) {
+        text.resize(want);
+        const ssize_t n = ReadFull(fd.get(), text.data() + got, want - got);
+        if (n < 0) {
+            text.clear();
+            return IniRead::kUnreadable;
+        }
+        got += size_t(n);
+    }
+    if (got > kMaxIniFileBytes) {
+        text.clear();
+        return IniRead::kTooLarge;
+    }
+    text.resize(got);
+    return IniRead::kRead;
+}
+
+}  // namespace
+
+bool IniFileTooLarge(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxIniFileBytes;
+}
+
+std::string IniTooLargeMessage(const std::string& file) {
+    return "The settings file " + file + " is larger than 1 MiB: it was not read, and it is kept as it is.";
+}
+
+IniText IniFileText(const std::string& file) {
+    std::string text;
+    if (ReadIniText(file, text) != IniRead::kRead) text.clear();
+    return IniText(std::move(text));
+}
+
 std::optional<std::string> IniFileGet(const std::string& file, std::string_view section,
                                       std::string_view key) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) return std::nullopt;
-    return IniText(std::move(text)).Get(section, key);
+    return IniFileText(file).Get(section, key);
 }
 
 bool IniFileSet(const std::string& file, std::string_view section, std::string_view key,
                 std::string_view value) {
     std::string text;
-    if (!ReadWholeFile(file, text)) {
-        // A missing file starts empty; one that is there but cannot be read is left alone rather
-        // than replaced by a file holding only this key.
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 || errno != ENOENT) return false;
-    }
+    // A missing file starts empty. One that is there but cannot be read, or is too large to be
+    // read, is left alone rather than replaced by a file holding only this key.
+    const IniRead read = ReadIniText(file, text);
+    if (read != IniRead::kRead && read != IniRead::kMissing) return false;
     IniText ini(std::move(text));
     if (!ini.Set(section, key, value)) return false;
     return WriteFileAtomically(file, ini.text());

@@ -95,6 +95,7 @@ void LoadLibrarySettings(AppSettings& settings) {
             WriteIniString(file, kSettingSection, e.key, value);
         }
         settings.*e.field = value;
+        settings.*e.own = value;
     }
     settings.frameAutoNext = ReadIniInt(file, kSettingSection, "Frame_AutoNext");
     settings.frameTranslucency =

@@ -33,7 +33,12 @@ struct AppSettings {
     std::string updateCheck, download;
     int captureDelay = 0;
     std::string currentPath;
+    // The library folders the lists are read from.
     std::string frameFolder, photoFolder, backgroundFolder, expressionFolder;
+    // The same four as the program's own settings file names them. Imports are written only here:
+    // an opened project may have the lists read from its folders, when the user agrees, but never
+    // decides where the program writes.
+    std::string ownFrameFolder, ownPhotoFolder, ownBackgroundFolder, ownExpressionFolder;
     std::string maskFolder, baseMapFolder;
     std::string savePath;
     int printWidth = 364, printHeight = 274;
@@ -59,17 +64,19 @@ std::string ApplicationProfilePath();
 // The default folder of one library kind ("Frame", "Photo", "Background", "Expression").
 std::string DefaultLibraryFolder(const AppSettings& settings, const char* kind);
 
-// The library folders as the settings file names them: its key, the library kind, the setting.
+// The library folders as the settings file names them: its key, the library kind, the folder
+// listed and the program's own.
 struct LibraryFolderKey {
     const char* key;
     const char* kind;
     std::string AppSettings::*field;
+    std::string AppSettings::*own;
 };
 inline constexpr LibraryFolderKey kLibraryFolderKeys[] = {
-    {"Frame", "Frame", &AppSettings::frameFolder},
-    {"Photo", "Photo", &AppSettings::photoFolder},
-    {"BackGround", "Background", &AppSettings::backgroundFolder},
-    {"Expression", "Expression", &AppSettings::expressionFolder},
+    {"Frame", "Frame", &AppSettings::frameFolder, &AppSettings::ownFrameFolder},
+    {"Photo", "Photo", &AppSettings::photoFolder, &AppSettings::ownPhotoFolder},
+    {"BackGround", "Background", &AppSettings::backgroundFolder, &AppSettings::ownBackgroundFolder},
+    {"Expression", "Expression", &AppSettings::expressionFolder, &AppSettings::ownExpressionFolder},
 };
 
 void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, RegistryStore& registry);

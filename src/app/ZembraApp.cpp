@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/FileTypeRegistration.h"
+#include "app/IniFile.h"
 
 namespace vt {
 
@@ -51,6 +52,10 @@ void CZembraApp::InitInstance(const std::vector<std::string>& arguments, const E
     LoadStartupSettings(settings, env.folders, registry);
     title = std::string(kProductName) + " Version " + settings.version;
     textInfo = TextInfoFromProfile(env.profileFile);
+
+    settingsMessages.clear();
+    for (const std::string& file : {settings.settingsFile, env.profileFile, registry.file()})
+        if (IniFileTooLarge(file)) settingsMessages.push_back(IniTooLargeMessage(file));
 }
 
 int CZembraApp::ExitInstance() {

@@ -47,12 +47,15 @@ public:
 
     // Everything of start-up that comes before the main window: the project file type, the
     // command line (arguments after the program name), the settings and the text record.
-    void InitInstance(const std::vector<std::string>& arguments, const Environment& env, RegistryStore& registry);
+    void InitInstance(const std::vector<std::string>& arguments, const Environment& env,
+                      RegistryStore& registry);
     // Releases what start-up made: the private temporary folder.
     int ExitInstance();
 
     std::string projectPath;
     std::vector<std::string> projectFiles;
+    // The settings files start-up had to leave unread, one message for the user each.
+    std::vector<std::string> settingsMessages;
     TextInfo textInfo;
     std::string title;
 };

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QPainter>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -57,41 +58,17 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     AddCommand(kIdUndo, "Undo", 396, 153, 80, [this] { Direct([this] { edit_.Undo(); }); });
     AddCommand(kIdResume, "Resume", 396, 188, 80, [this] { Direct([this] { edit_.Resume(); }); });
 
-    const auto filter = [this](FilterCommand c) { return [this, c] { RunOnWorker(c); }; };
-    const auto mode = [this](SliderMode m) {
-        return [this, m] {
-            if (!busy_ && edit_.HasPhoto()) SetSliderMode(m);
-        };
-    };
-    constexpr int kColumns[] = {39, 129, 218, 307, 397};
-    AddCommand(kIdFlip, "Flip", kColumns[0], 305, 80, [this] { Direct([this] { edit_.FlipPhoto(); }); });
-    AddCommand(kIdMirror, "Mirror", kColumns[1], 305, 80, filter(FilterCommand::kMirror));
-    AddCommand(kIdMosaic, "Mosic", kColumns[2], 305, 80, mode(SliderMode::kMosaic));
-    AddCommand(kIdEmboss, "Emboss", kColumns[3], 305, 80, filter(FilterCommand::kEmboss));
-    AddCommand(kIdSharpen, "Sharpen", kColumns[4], 305, 80, filter(FilterCommand::kSharpen));
-    const auto rotate = [this](bool right) {
-        return [this, right] {
-            Direct([this, right] {
-                SetSliderMode(SliderMode::kNone);
-                right ? edit_.RotateRight() : edit_.RotateLeft();
-            });
-        };
-    };
-    AddCommand(kIdRotateLeft, "Rote Left", kColumns[0], 337, 80, rotate(false));
-    AddCommand(kIdRotateRight, "Rote Right", kColumns[1], 337, 80, rotate(true));
-    AddCommand(kIdEdge, "Edge", kColumns[2], 337, 80, filter(FilterCommand::kEdge));
-    AddCommand(kIdSoften, "Soften", kColumns[3], 337, 80, filter(FilterCommand::kSoften));
-    AddCommand(kIdUnsharpMask, "UnSharp Mask", kColumns[4], 337, 80, filter(FilterCommand::kUnsharpMask));
-    AddCommand(kIdNegative, "Negative", kColumns[0], 372, 80, filter(FilterCommand::kNegative));
-    AddCommand(kIdBlur, "Blur", kColumns[1], 372, 80, filter(FilterCommand::kBlur));
-    AddCommand(kIdJitter, "Jitter", kColumns[2], 372, 80, filter(FilterCommand::kJitter));
-    AddCommand(kIdNoise, "Noise", kColumns[3], 372, 80, filter(FilterCommand::kNoise));
-    AddCommand(kIdErode, "Erode", kColumns[4], 372, 80, filter(FilterCommand::kErode));
-    AddCommand(kIdBrightnessContrast, "Brightness/Contrast", 39, 407, 100,
-               mode(SliderMode::kBrightnessContrast));
-    AddCommand(kIdHueSaturation, "Hue/Saturation", 158, 407, 100, mode(SliderMode::kHueSaturation));
-    AddCommand(kIdColorBalance, "Color Balance", 278, 407, 100, mode(SliderMode::kColorBalance));
-    AddCommand(kIdMedian, "Median", kColumns[4], 407, 80, filter(FilterCommand::kMedian));
+    // The effects' buttons, in the order a user reads them (row by row), as the tab key walks them.
+    std::vector<const Effect*> effects;
+    for (const Effect& effect : Effects())
+        if (effect.run != EditorRun::kNone && effect.button.id != 0) effects.push_back(&effect);
+    std::stable_sort(effects.begin(), effects.end(), [](const Effect* a, const Effect* b) {
+        return std::pair(a->button.y, a->button.x) < std::pair(b->button.y, b->button.x);
+    });
+    for (const Effect* effect : effects) {
+        const EditorButton& b = effect->button;
+        AddCommand(b.id, b.caption, b.x, b.y, b.width, [this, effect] { RunEffect(*effect); });
+    }
     AddCommand(kIdFunnyFace, "Add funny face", 274, 468, 100, [this] { AddFunnyFace(); });
     AddCommand(kIdSavePrint, "Save/Print photo", 378, 468, 100, [this] {
         SettleSliders();
@@ -142,6 +119,36 @@ void DlgFilter::Direct(const std::function<void()>& action) {
     ShowPhoto();
 }
 
+void DlgFilter::RunEffect(const Effect& effect) {
+    switch (effect.run) {
+        case EditorRun::kWorker:
+            return RunOnWorker(FilterCommand(effect.command));
+        case EditorRun::kWindow:
+            return Direct([this, &effect] { edit_.ApplyOnWindow(effect); });
+        case EditorRun::kTurn:
+            return Direct([this, &effect] {
+                SetSliderMode(SliderMode::kNone);
+                edit_.ApplyOnWindow(effect);
+            });
+        case EditorRun::kSliders:
+            if (!busy_ && edit_.HasPhoto()) SetSliderMode(effect.panel);
+            return;
+        case EditorRun::kNone:
+            return;
+    }
+}
+
+std::vector<EffectSlider> DlgFilter::PanelSliders(SliderMode mode) {
+    std::vector<EffectSlider> sliders;
+    if (mode == SliderMode::kNone) return sliders;
+    for (const Effect& effect : Effects()) {
+        if (effect.run != EditorRun::kSliders || effect.panel != mode) continue;
+        for (size_t i = 0; i < effect.ValueCount(); ++i)
+            if (effect.values[i].slider.Exists()) sliders.push_back(effect.values[i].slider);
+    }
+    return sliders;
+}
+
 void DlgFilter::RunOnWorker(FilterCommand command) {
     if (busy_) return;
     SettleSliders();
@@ -174,44 +181,22 @@ void DlgFilter::SetSliderMode(SliderMode mode) {
         sliders_[i]->hide();
         values_[i]->hide();
     }
-    struct Row {
-        const char* label;
-        int labelY;
-    };
-    std::vector<Row> rows;
-    int low = 0, high = 0, start = 0;
-    switch (mode) {
-        case SliderMode::kMosaic:
-            rows = {{nullptr, 485}};
-            low = 2, high = 100, start = 2;
-            break;
-        case SliderMode::kBrightnessContrast:
-            rows = {{"Bright", 472}, {"Contrast", 511}};
-            low = 0, high = 200, start = 100;
-            break;
-        case SliderMode::kHueSaturation:
-            rows = {{"Hue", 472}, {"Saturation", 511}};
-            low = 0, high = 200, start = 100;
-            break;
-        case SliderMode::kColorBalance:
-            rows = {{"Red", 458}, {"Green", 485}, {"Blue", 511}};
-            low = -128, high = 128, start = 0;
-            break;
-        case SliderMode::kNone:
-            break;
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int y = rows[i].labelY;
-        if (rows[i].label) {
-            labels_[i]->setText(tr(rows[i].label));
+    // The rows' places (the y of their labels) for a panel of one, two or three sliders.
+    constexpr int kRowY[3][3] = {{485}, {472, 511}, {458, 485, 511}};
+    const std::vector<EffectSlider> rows = PanelSliders(mode);
+    for (size_t i = 0; i < rows.size() && i < 3; ++i) {
+        const EffectSlider& row = rows[i];
+        const int y = kRowY[rows.size() - 1][i];
+        if (row.label) {
+            labels_[i]->setText(tr(row.label));
             labels_[i]->move(14, y);
             labels_[i]->show();
         }
-        sliders_[i]->setRange(low, high);
-        sliders_[i]->setPosition(start);
+        sliders_[i]->setRange(row.low, row.high);
+        sliders_[i]->setPosition(row.start);
         sliders_[i]->move(67, y + 1);
         sliders_[i]->show();
-        values_[i]->setText(QString::number(start));
+        values_[i]->setText(QString::number(row.start));
         values_[i]->move(241, y);
         values_[i]->show();
     }
@@ -219,8 +204,7 @@ void DlgFilter::SetSliderMode(SliderMode mode) {
 
 void DlgFilter::OnSliderReleased() {
     if (busy_ || sliderMode_ == SliderMode::kNone) return;
-    const int used =
-        sliderMode_ == SliderMode::kMosaic ? 1 : (sliderMode_ == SliderMode::kColorBalance ? 3 : 2);
+    const int used = int(std::min<size_t>(PanelSliders(sliderMode_).size(), 3));
     edit_.ApplySliders(sliderMode_, sliders_[0]->position(), sliders_[1]->position(),
                        sliders_[2]->position());
     for (int i = 0; i < used; ++i) values_[i]->setText(QString::number(sliders_[i]->position()));

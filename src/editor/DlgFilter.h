@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "editor/PhotoEdit.h"
 #include "ui/SkinWindow.h"
@@ -89,6 +90,9 @@ public slots:
 
 private:
     void AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action);
+    void RunEffect(const Effect& effect);
+    // The sliders of a panel in their order of use, as the catalogue gives them.
+    static std::vector<EffectSlider> PanelSliders(SliderMode mode);
     void RunOnWorker(FilterCommand command);
     // Runs a command of the window's thread unless a filter is running; then shows the result.
     void Direct(const std::function<void()>& action);

@@ -24,6 +24,8 @@ public:
         state_ = state_ * 1103515245u + 12345u;
         return (state_ >> 16) & kMax;
     }
+    // Where the draws stand: a generator made with this seed draws what this one draws next.
+    uint32_t State() const { return state_; }
 
 private:
     uint32_t state_;
@@ -52,10 +54,18 @@ bool ColorBalance(Picture& picture, int red, int green, int blue);  // added, cl
 
 bool Negative(Picture& picture);
 
+// The neighbourhood filters reach one pixel each way. On a picture k times larger the same look
+// takes a reach of k: the kernel's and the median's nine taps then stand k pixels apart (each pixel
+// meets the neighbours its smaller self met, where they now lie), while Erode takes the minimum
+// over the whole (2k + 1)-pixel square, so that a dark speck grows by k pixels as it grew by one,
+// rather than being copied to eight places. On a picture enlarged k times by repeating pixels,
+// either gives back the one-pixel result block for block.
 enum class Kernel { kBlur, kSoften, kSharpen, kEdge, kEmboss };
-bool Convolve(Picture& picture, Kernel kernel);
+bool Convolve(Picture& picture, Kernel kernel, int reach = 1);
 bool Erode(Picture& picture);   // 3 × 3 minimum per channel
 bool Median(Picture& picture);  // 3 × 3 median per channel
+bool Erode(Picture& picture, int reach);
+bool Median(Picture& picture, int reach);
 // Adds trunc((r / 32767 − 0.5) × level) to red, then green, then blue of each pixel (storage
 // order), each with its own r.
 bool Noise(Picture& picture, EffectRandom& random, int level = 25);

@@ -77,16 +77,19 @@ constexpr int TotalWeight(const KernelSpec& s) {
 // kernel's total weight over the weight used. A kernel of total weight 0 (edge, emboss) scales
 // the sum to 0, so its rim shows the offset, as a flat inside does; a rim whose used weights
 // cancel has nothing to scale by and keeps its plain sum.
-uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y, int ch, int c) {
+// The taps stand reach pixels apart. Kept inline so that the one-pixel filters' rims see their
+// kernel as constants, as their insides do.
+[[gnu::always_inline]] inline uint8_t ConvolveRim(const KernelSpec& s, const Picture& src, int x, int y,
+                                                  int ch, int c, int reach = 1) {
     const int w = int(src.Width()), h = int(src.Height());
     long sum = 0;
     int used = 0;
     for (int ky = 0; ky < 3; ++ky) {
-        const int yy = y - 1 + ky;
+        const int yy = y + (ky - 1) * reach;
         if (yy < 0 || yy >= h) continue;
         const uint8_t* row = src.Row(uint32_t(yy));
         for (int kx = 0; kx < 3; ++kx) {
-            const int xx = x - 1 + kx;
+            const int xx = x + (kx - 1) * reach;
             if (xx < 0 || xx >= w) continue;
             sum += long(s.k[ky * 3 + kx]) * row[xx * c + ch];
             used += s.k[ky * 3 + kx];
@@ -156,6 +159,17 @@ int Neighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values)
     return n;
 }
 
+// The same for nine taps reach pixels apart.
+int SpreadNeighbours(const Picture& src, int x, int y, int ch, int c, uint8_t* values, int reach) {
+    int n = 0;
+    for (int yy = y - reach; yy <= y + reach; yy += reach) {
+        if (yy < 0 || yy >= int(src.Height())) continue;
+        for (int xx = x - reach; xx <= x + reach; xx += reach)
+            if (xx >= 0 && xx < int(src.Width())) values[n++] = src.Row(uint32_t(yy))[xx * c + ch];
+    }
+    return n;
+}
+
 inline void Order(uint8_t& a, uint8_t& b) {
     const uint8_t lo = std::min(a, b);
     b = std::max(a, b);
@@ -200,6 +214,90 @@ void RankFilter(Picture& picture, int c, Rim rim, Nine nine) {
             }
         },
         [&](int y) { c == 3 ? RankInside<3>(src, picture, y, nine) : RankInside<1>(src, picture, y, nine); });
+}
+
+// Calls rim(x, y) for every pixel closer than reach to an edge and inside(x, y) for the others.
+template <typename Rim, typename Inside>
+void ForRimAndInside(int w, int h, int reach, Rim rim, Inside inside) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x >= reach && x < w - reach && y >= reach && y < h - reach)
+                inside(x, y);
+            else
+                rim(x, y);
+        }
+}
+
+// The wider filters for larger pictures; the one-pixel ones above are the hot paths.
+void ConvolveSpread(const KernelSpec& s, Picture& picture, int c, int reach) {
+    const Picture src(picture);
+    const int w = int(src.Width()), h = int(src.Height()), step = reach * c;
+    ForRimAndInside(
+        w, h, reach,
+        [&](int x, int y) {
+            for (int ch = 0; ch < c; ++ch)
+                picture.Row(uint32_t(y))[x * c + ch] = ConvolveRim(s, src, x, y, ch, c, reach);
+        },
+        [&](int x, int y) {
+            const uint8_t* rows[3] = {src.Row(uint32_t(y - reach)), src.Row(uint32_t(y)),
+                                      src.Row(uint32_t(y + reach))};
+            for (int ch = 0; ch < c; ++ch) {
+                const int i = x * c + ch;
+                int sum = 0;
+                for (int ky = 0; ky < 3; ++ky)
+                    sum += s.k[ky * 3] * rows[ky][i - step] + s.k[ky * 3 + 1] * rows[ky][i] +
+                           s.k[ky * 3 + 2] * rows[ky][i + step];
+                picture.Row(uint32_t(y))[i] = Clamp255(s.offset + sum / s.divisor);
+            }
+        });
+}
+
+void MedianSpread(Picture& picture, int c, int reach) {
+    const Picture src(picture);
+    const int w = int(src.Width()), h = int(src.Height());
+    uint8_t v[9];
+    ForRimAndInside(
+        w, h, reach,
+        [&](int x, int y) {
+            for (int ch = 0; ch < c; ++ch) {
+                const int n = SpreadNeighbours(src, x, y, ch, c, v, reach);
+                std::nth_element(v, v + n / 2, v + n);
+                picture.Row(uint32_t(y))[x * c + ch] = v[n / 2];
+            }
+        },
+        [&](int x, int y) {
+            for (int ch = 0; ch < c; ++ch) {
+                SpreadNeighbours(src, x, y, ch, c, v, reach);
+                picture.Row(uint32_t(y))[x * c + ch] =
+                    MedianOfNine(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+            }
+        });
+}
+
+// The minimum over the square of 2 × reach + 1 pixels (clipped at the edges), across then down.
+void ErodeWindow(Picture& picture, int c, int reach) {
+    const int w = int(picture.Width()), h = int(picture.Height());
+    Picture across(picture);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = picture.Row(uint32_t(y));
+        uint8_t* out = across.Row(uint32_t(y));
+        for (int x = 0; x < w; ++x)
+            for (int ch = 0; ch < c; ++ch) {
+                uint8_t m = 255;
+                for (int xx = std::max(0, x - reach); xx <= std::min(w - 1, x + reach); ++xx)
+                    m = std::min(m, row[xx * c + ch]);
+                out[x * c + ch] = m;
+            }
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = picture.Row(uint32_t(y));
+        for (int i = 0; i < w * c; ++i) {
+            uint8_t m = 255;
+            for (int yy = std::max(0, y - reach); yy <= std::min(h - 1, y + reach); ++yy)
+                m = std::min(m, across.Row(uint32_t(yy))[i]);
+            out[i] = m;
+        }
+    }
 }
 
 // out[i] += Σ w[p] × (lo[p][i] + hi[p][i]) over 4 (or 1) tap pairs in one pass over out, so that the
@@ -257,8 +355,9 @@ void SymmetricBlur(float* __restrict out, const std::vector<float>& weight, int 
 
 }  // namespace
 
-bool Convolve(Picture& picture, Kernel kernel) {
-    return OnColourBytes(picture, [kernel](Picture& p, int c) {
+bool Convolve(Picture& picture, Kernel kernel, int reach) {
+    return OnColourBytes(picture, [kernel, reach](Picture& p, int c) {
+        if (reach > 1) return ConvolveSpread(kKernels[int(kernel)], p, c, reach);
         switch (kernel) {
             case Kernel::kBlur:
                 return ConvolveWith<0>(p, c);
@@ -297,6 +396,16 @@ bool Median(Picture& picture) {
             [](uint8_t a, uint8_t b, uint8_t d, uint8_t e, uint8_t f, uint8_t g, uint8_t h, uint8_t i,
                uint8_t j) { return MedianOfNine(a, b, d, e, f, g, h, i, j); });
     });
+}
+
+bool Erode(Picture& picture, int reach) {
+    if (reach <= 1) return Erode(picture);
+    return OnColourBytes(picture, [reach](Picture& p, int c) { ErodeWindow(p, c, reach); });
+}
+
+bool Median(Picture& picture, int reach) {
+    if (reach <= 1) return Median(picture);
+    return OnColourBytes(picture, [reach](Picture& p, int c) { MedianSpread(p, c, reach); });
 }
 
 bool Mosaic(Picture& picture, uint32_t n) {

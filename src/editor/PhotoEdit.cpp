@@ -1,45 +1,36 @@
 #include "editor/PhotoEdit.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vt {
 
+EffectStep EditorStep(const Effect& effect, const EffectRandom& random) {
+    EffectStep step = DefaultStep(effect);
+    for (size_t i = 0; i < effect.ValueCount(); ++i)
+        if (effect.values[i].kind == ValueKind::kSeed) step.values[i] = random.State();
+    return step;
+}
+
 bool RunFilter(Picture& picture, FilterCommand command, EffectRandom& random) {
-    switch (command) {
-        case FilterCommand::kMirror:
-            return Mirror(picture);
-        case FilterCommand::kNegative:
-            return Negative(picture);
-        case FilterCommand::kEmboss:
-            return Convolve(picture, Kernel::kEmboss);
-        case FilterCommand::kBlur:
-            return Convolve(picture, Kernel::kBlur);
-        case FilterCommand::kSoften:
-            return Convolve(picture, Kernel::kSoften);
-        case FilterCommand::kSharpen:
-            return Convolve(picture, Kernel::kSharpen);
-        case FilterCommand::kEdge:
-            return Convolve(picture, Kernel::kEdge);
-        case FilterCommand::kErode:
-            return Erode(picture);
-        case FilterCommand::kMedian:
-            return Median(picture);
-        case FilterCommand::kNoise:
-            return Noise(picture, random, 25);
-        case FilterCommand::kJitter:
-            return Jitter(picture, random, 2);
-        case FilterCommand::kUnsharpMask:
-            return UnsharpMask(picture, 5.0, 0.5, 0);
+    const Effect* effect = FindEditorCommand(uint32_t(command));
+    if (effect == nullptr) {
+        picture.SetLastError("Unknown operation");
+        return false;
     }
-    picture.SetLastError("Unknown operation");
-    return false;
+    return ApplyStep(picture, EditorStep(*effect, random), random);
 }
 
 PhotoEdit::PhotoEdit(const DeviceBitmap& photo, uint32_t randomSeed) : random_(randomSeed) {
     if (!photo || !photo->IsValid()) return;
     photoBitmap_ = photo;
     workImage_ = EffectPicture(photo);
-    PushHistory();
+    PushHistory({});
+}
+
+const std::vector<EffectStep>& PhotoEdit::Steps() const {
+    static const std::vector<EffectStep> kNone;
+    return historyPos_ < 0 ? kNone : history_[size_t(historyPos_)].steps;
 }
 
 Picture PhotoEdit::EffectPicture(const DeviceBitmap& bitmap) const {
@@ -61,31 +52,41 @@ void PhotoEdit::Refresh() {
     photoBitmap_ = MakeDeviceBitmap(workImage_);
 }
 
-void PhotoEdit::PushHistory() {
+void PhotoEdit::PushHistory(const std::vector<EffectStep>& steps) {
     if (!workImage_.IsValid()) return;
+    Entry entry{workImage_,
+                historyPos_ < 0 ? std::vector<EffectStep>() : history_[size_t(historyPos_)].steps};
+    entry.steps.insert(entry.steps.end(), steps.begin(), steps.end());
     if (!history_.empty() && historyPos_ != int(history_.size()) - 1) {
         // After an undo the new state goes right after the one shown; the newer ones stay above it.
         ++historyPos_;
-        history_.insert(history_.begin() + historyPos_, workImage_);
+        history_.insert(history_.begin() + historyPos_, std::move(entry));
     } else {
-        history_.push_back(workImage_);
+        history_.push_back(std::move(entry));
         historyPos_ = int(history_.size()) - 1;
     }
 }
 
 void PhotoEdit::ShowEntry(size_t index) {
-    workImage_ = history_[index];
+    workImage_ = history_[index].picture;
     Refresh();
 }
 
 bool PhotoEdit::RunFilterOnWorkImage(FilterCommand command) {
+    filterSteps_.clear();
     if (!workImage_.IsValid()) return true;
-    return RunFilter(workImage_, command, random_);
+    const Effect* effect = FindEditorCommand(uint32_t(command));
+    if (effect == nullptr) return RunFilter(workImage_, command, random_);
+    const EffectStep step = EditorStep(*effect, random_);
+    if (!ApplyStep(workImage_, step, random_)) return false;
+    filterSteps_.push_back(step);
+    return true;
 }
 
 void PhotoEdit::FinishFilter() {
     Refresh();
-    PushHistory();
+    PushHistory(filterSteps_);
+    filterSteps_.clear();
 }
 
 void PhotoEdit::Undo() {
@@ -107,64 +108,51 @@ void PhotoEdit::Resume() {
     ShowEntry(0);
 }
 
-void PhotoEdit::FlipPhoto() {
+void PhotoEdit::ApplyOnWindow(const Effect& effect) {
     if (!workImage_.IsValid()) return;
     photoBitmap_ = MakeDeviceBitmap(workImage_);
     Picture dib = EffectPicture(photoBitmap_);
-    Flip(dib);
+    const EffectStep step = EditorStep(effect, random_);
+    ApplyStep(dib, step, random_);
+    // Turned, the picture is fitted into the box again, a small one enlarged.
+    if (effect.run == EditorRun::kTurn) FitScale(dib, kPreviewWidth, kPreviewHeight);
     workImage_ = std::move(dib);
     Refresh();
-    PushHistory();
+    PushHistory({step});
 }
 
-void PhotoEdit::Rotate(bool right) {
-    if (!workImage_.IsValid()) return;
-    Picture dib = EffectPicture(MakeDeviceBitmap(workImage_));
-    if (right)
-        Rotate90Right(dib);
-    else
-        Rotate90Left(dib);
-    // Turned, the picture is fitted into the box again, a small one enlarged.
-    FitScale(dib, kPreviewWidth, kPreviewHeight);
-    workImage_ = dib;
-    photoBitmap_ = MakeDeviceBitmap(std::move(dib));
-    PushHistory();
-}
-
-void PhotoEdit::RotateLeft() { Rotate(false); }
-void PhotoEdit::RotateRight() { Rotate(true); }
+void PhotoEdit::FlipPhoto() { ApplyOnWindow(*FindEffect("flip")); }
+void PhotoEdit::RotateLeft() { ApplyOnWindow(*FindEffect("rotate-left")); }
+void PhotoEdit::RotateRight() { ApplyOnWindow(*FindEffect("rotate-right")); }
 
 void PhotoEdit::ApplySliders(SliderMode mode, int first, int second, int third) {
     if (!workImage_.IsValid() || mode == SliderMode::kNone) return;
     // Each release works on what is shown now, so that releases add up.
     Picture dib = EffectPicture(photoBitmap_);
-    switch (mode) {
-        case SliderMode::kMosaic:
-            Mosaic(dib, uint32_t(std::max(first, 2)));
-            break;
-        case SliderMode::kBrightnessContrast:
-            Brightness(dib, first);
-            Contrast(dib, second);
-            break;
-        case SliderMode::kHueSaturation:
-            HueSaturation(dib, first, second);
-            break;
-        case SliderMode::kColorBalance:
-            ColorBalance(dib, first, second, third);
-            break;
-        case SliderMode::kNone:
-            break;
+    const int positions[] = {first, second, third};
+    size_t slider = 0;
+    std::vector<EffectStep> steps;
+    for (const Effect& effect : Effects()) {
+        if (effect.run != EditorRun::kSliders || effect.panel != mode) continue;
+        EffectStep step = EditorStep(effect, random_);
+        for (size_t i = 0; i < effect.ValueCount() && slider < std::size(positions); ++i) {
+            const EffectSlider& s = effect.values[i].slider;
+            if (s.Exists()) step.values[i] = std::clamp(positions[slider++], s.low, s.high);
+        }
+        ApplyStep(dib, step, random_);
+        steps.push_back(step);
     }
     workImage_ = std::move(dib);
     Refresh();
-    PushHistory();
+    PushHistory(steps);
 }
 
 void PhotoEdit::ReplacePhoto(const Picture& composed) {
     if (!workImage_.IsValid() || !composed.IsValid()) return;
     photoBitmap_ = MakeDeviceBitmap(composed);
     workImage_ = EffectPicture(photoBitmap_);
-    PushHistory();
+    // Laid on by its own window: no step of the catalogue makes it.
+    PushHistory({EffectStep{}});
 }
 
 }  // namespace vt

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/Effects.h"
+#include "editor/EffectCatalogue.h"
 #include "imaging/Picture.h"
 
 namespace vt {
 
-// The operations the editor runs off the window's thread, by their command numbers.
+// The operations the editor runs off the window's thread, by their command numbers (the catalogue
+// gives each effect's number; these names are for the code that means one of them).
 enum class FilterCommand : uint32_t {
     kMirror = 32774,
     kNegative = 32777,
@@ -27,17 +28,11 @@ enum class FilterCommand : uint32_t {
     kUnsharpMask = 32932,
 };
 
+// The editor's step for an effect: its own values, and the random draws where random stands.
+EffectStep EditorStep(const Effect& effect, const EffectRandom& random);
+
 // Runs one filter on the picture in place; false when it failed (the picture's LastError says why).
 bool RunFilter(Picture& picture, FilterCommand command, EffectRandom& random);
-
-// The adjustment the three sliders make.
-enum class SliderMode : int {
-    kNone = -1,
-    kMosaic = 2,
-    kColorBalance = 5,
-    kBrightnessContrast = 6,
-    kHueSaturation = 7
-};
 
 class PhotoEdit {
 public:
@@ -51,7 +46,11 @@ public:
     const Picture& workImage() const { return workImage_; }
     size_t HistorySize() const { return history_.size(); }
     int HistoryPos() const { return historyPos_; }
-    const Picture& HistoryEntry(size_t index) const { return history_[index]; }
+    const Picture& HistoryEntry(size_t index) const { return history_[index].picture; }
+    // The steps that lead from the photo as opened to an entry, in order, and to the one shown.
+    // Undo, redo and resume move along them as along the pictures.
+    const std::vector<EffectStep>& HistorySteps(size_t index) const { return history_[index].steps; }
+    const std::vector<EffectStep>& Steps() const;
 
     // A filter in two halves: Run touches only the working picture (the worker's part, any
     // thread); Finish shows and records the result (the window's thread, after Run has ended).
@@ -61,6 +60,8 @@ public:
     void Undo();
     void Redo();
     void Resume();
+    // An effect the editor runs on the window's thread (a flip, a turn).
+    void ApplyOnWindow(const Effect& effect);
     void FlipPhoto();
     void RotateLeft();
     void RotateRight();
@@ -74,15 +75,21 @@ private:
     // has it (no palette, no see-through parts).
     Picture EffectPicture(const DeviceBitmap& bitmap) const;
     void Refresh();
-    void PushHistory();
+    // Records the working picture, made from the one shown by these steps.
+    void PushHistory(const std::vector<EffectStep>& steps);
     void ShowEntry(size_t index);
-    void Rotate(bool right);
+
+    struct Entry {
+        Picture picture;
+        std::vector<EffectStep> steps;
+    };
 
     DeviceBitmap photoBitmap_;
     Picture workImage_;
-    std::vector<Picture> history_;
+    std::vector<Entry> history_;
     int historyPos_ = -1;
     EffectRandom random_;
+    std::vector<EffectStep> filterSteps_;  // what the worker's run did, for FinishFilter to record
 };
 
 }  // namespace vt

@@ -171,6 +171,8 @@ bool CopyNew(const std::string& from, const std::string& to) {
 }  // namespace
 
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder) {
+    // No folder is no library: never the root of the file system.
+    if (folder.empty()) return 0;
     std::string prefix = folder;
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     int copied = 0;

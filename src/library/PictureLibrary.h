@@ -69,7 +69,7 @@ bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, con
                    Thumbnail& thumbnail, bool frame = false);
 
 // Copies files into folder under their own names; an existing file is never overwritten and a
-// failed copy is skipped. Returns how many were copied.
+// failed copy is skipped; an empty folder name copies nothing. Returns how many were copied.
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace vt

@@ -285,10 +285,11 @@ void DlgZembra::OnOpenFrameFile() {
 void DlgZembra::OnImport(int id) {
     if (!services_.openFiles) return;
     const AppSettings& s = state_.settings();
-    const std::string& folder = id == kIdImportFrame        ? s.frameFolder
-                                : id == kIdImportPhoto      ? s.photoFolder
-                                : id == kIdImportExpression ? s.expressionFolder
-                                                            : s.backgroundFolder;
+    // Into the program's own library folders, whatever folders an opened project has listed.
+    const std::string& folder = id == kIdImportFrame        ? s.ownFrameFolder
+                                : id == kIdImportPhoto      ? s.ownPhotoFolder
+                                : id == kIdImportExpression ? s.ownExpressionFolder
+                                                            : s.ownBackgroundFolder;
     const QStringList files =
         services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
     std::vector<std::string> list;
@@ -302,7 +303,7 @@ void DlgZembra::OnOpenProject() {
         services_.openFile(this, tr("Open Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
     if (path.isEmpty()) return;
     app_.projectPath = path.toStdString();
-    LoadSettingsOrProjectNow();
+    AfterProjectOpening(LoadSettingsOrProjectNow());
 }
 
 void DlgZembra::OnSaveProject() {
@@ -342,21 +343,46 @@ void DlgZembra::OnNormalMode() {
     update();
 }
 
-void DlgZembra::LoadSettingsOrProjectNow() {
+ProjectOpening DlgZembra::LoadSettingsOrProjectNow() {
     const std::string home = QDir::homePath().toStdString() + "/";
-    LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder, app_.projectFiles,
-                          state_.settings(), composition(), home);
+    ProjectOpening opening =
+        LoadSettingsOrProject(app_.projectPath, state_.settings().tempFolder + kOpenWorkFolder,
+                              app_.projectFiles, state_.settings(), composition(), home);
     if (delayEdit_) delayEdit_->setText(QString::number(state_.settings().captureDelay));
     SyncSlots(-1);
     SyncLayoutControls();
     ShowMode(kModeOperation);
+    return opening;
+}
+
+void DlgZembra::AfterProjectOpening(const ProjectOpening& opening) {
+    // A refused settings file is said; other failures leave the window as it was, without a word.
+    if (opening.unpack.end == UnpackResult::kSettingsTooLarge)
+        ShowMessage(app_.projectPath + ": " + opening.unpack.message, "");
+    if (opening.folders.empty()) return;
+    const QString question = QString::fromStdString(FolderOfferQuestion(opening.folders));
+    if (ShowMessageBox(question, "Tip", kBoxYesNo | kBoxIconQuestion, this) != kIdYes) return;
+    ListFromFolders(state_.settings(), opening.folders);
+    state_.LoadLibrary();
+    FrameChanged();
+    ShowPhoto();
+}
+
+void DlgZembra::ShowStartupMessages() {
+    for (const std::string& message : app_.settingsMessages) ShowMessage(message, "");
+    app_.settingsMessages.clear();
 }
 
 void DlgZembra::showEvent(QShowEvent* event) {
     SkinWindow::showEvent(event);
     // Restoring a minimised window is no new start: only the shows the program asks for load.
     if (event->spontaneous()) return;
-    LoadSettingsOrProjectNow();
+    // What start-up and the opening have to tell or ask comes over the window once it shows.
+    const ProjectOpening opening = LoadSettingsOrProjectNow();
+    QTimer::singleShot(0, this, [this, opening] {
+        ShowStartupMessages();
+        AfterProjectOpening(opening);
+    });
     // Then the program goes into shooting mode, or asks for a camera, over the window once painted.
     if (services_.camera) shootingAfterPaint_ = true;
 }

@@ -13,6 +13,7 @@
 
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
+#include "project/ProjectFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/SkinWindow.h"
 
@@ -152,7 +153,11 @@ private:
     // slider's translucency.
     void FrameChanged();
     void CameraLost(const std::string& why);
-    void LoadSettingsOrProjectNow();
+    ProjectOpening LoadSettingsOrProjectNow();
+    // Says what an opening refused and asks before a project's library folders are listed.
+    void AfterProjectOpening(const ProjectOpening& opening);
+    // The settings files start-up left unread, each in a message box.
+    void ShowStartupMessages();
     void SetPhotoRect(const ScreenRect& rect);
     // The cursor for the pointer at p (window pixels): a resize cursor over the tracker's handles.
     void UpdateCursor(QPoint p);

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,104 +8,150 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <span>
+#include <system_error>
 
 #include "app/FileUtil.h"
+#include "app/IniFile.h"
 #include "base/PosixFile.h"
 #include "framing/Layouts.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/dib_io.h"
 
 namespace vt {
 
 namespace {
 
-// An entry's length as the project stores it before the entry: 32 bits, least significant first.
-bool WriteEntryLength(int out, uint32_t size) {
-    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-    return WriteAll(out, length, 4);
+void PutEntryLength(std::string& out, uint32_t size) {
+    const char length[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    out.append(length, 4);
 }
 
-// Appends one whole file to the project; false when it is missing, empty, unreadable or too big
-// for the 32-bit length.
-bool AppendEntry(int out, const std::string& file) {
-    struct stat st {};
-    UniqueFd in = OpenRegularFile(file, &st);
-    if (!in || st.st_size <= 0 || uint64_t(st.st_size) > 0xFFFFFFFFu) return false;
-    const uint32_t size = uint32_t(st.st_size);
-    return WriteEntryLength(out, size) && CopyBytes(in.get(), out, size);
+// Appends one entry: false when it is empty or too big for the 32-bit length.
+bool AppendBytes(std::string& out, const void* data, size_t size) {
+    if (size == 0 || size > 0xFFFFFFFFu) return false;
+    PutEntryLength(out, uint32_t(size));
+    out.append(static_cast<const char*>(data), size);
+    return true;
 }
 
-// A slot picture from a project entry (its bytes, and the file they were unpacked to); the fourth
-// byte of its pixels carries nothing.
-DeviceBitmap LoadSlotBitmap(std::span<const uint8_t> bytes, const std::string& path) {
+// Appends one whole file; false when it is missing, empty, unreadable or too big.
+bool AppendFile(std::string& out, const std::string& file) {
+    std::string content;
+    return ReadWholeFile(file, content) && AppendBytes(out, content.data(), content.size());
+}
+
+// The width and height a bitmap file claims, read from its headers alone.
+bool BitmapSize(std::span<const uint8_t> bytes, uint64_t& width, uint64_t& height) {
+    constexpr size_t kFileHeader = 14;
+    if (bytes.size() < kFileHeader || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    codecs::dib::StoredHeader h;
+    if (!codecs::dib::ReadStoredHeader(bytes.subspan(kFileHeader), h)) return false;
+    width = uint64_t(std::abs(int64_t(h.width)));
+    height = uint64_t(std::abs(int64_t(h.height)));
+    return true;
+}
+
+bool FitsSlot(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSlotPictureSide && height <= kMaxSlotPictureSide &&
+           width * height <= kMaxSlotPicturePixels;
+}
+
+// The bytes of the largest slot bitmap file: 32 bits a pixel, its headers, a palette and bit masks.
+constexpr uint64_t kMaxSlotEntryBytes = kMaxSlotPicturePixels * 4 + 64 * 1024;
+
+// A slot picture from a project entry; the fourth byte of its pixels carries nothing. Only bitmap
+// files of a size a slot can use are decoded: anything else gives no picture.
+DeviceBitmap LoadSlotBitmap(std::span<const uint8_t> bytes) {
+    uint64_t width = 0, height = 0;
+    if (!BitmapSize(bytes, width, height) || !FitsSlot(width, height)) return nullptr;
     Picture p;
-    // The bitmaps this program writes take the fast path; anything else the general reader.
-    const bool own = codecs::DecodeBmp32Slot(bytes, p);
-    if (!own) {
-        if (!p.Load(path, kTypeBmp)) return nullptr;
+    // The bitmaps this program writes take the fast path; other bitmaps the general reader.
+    if (!codecs::DecodeBmp32Slot(bytes, p)) {
+        std::string error;
+        try {
+            if (!codecs::DecodeBmp(bytes, p, {}, error) || !p.IsValid()) return nullptr;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
         p.AlphaDelete();
     }
     return MakeDeviceBitmap(std::move(p));
 }
 
-// Reads the values a project (or the settings file) sets.
-void ReadSharedSettings(const std::string& file, AppSettings& s) {
-    const char* sec = kSettingSection;
-    s.captureDelay = ReadIniInt(file, sec, "Capture_delay");
-    s.currentPath = ReadIniString(file, sec, "PathCurrent", kMaxPathValue);
-    s.savePath = ReadIniString(file, sec, "PathSave", kMaxPathValue);
+// A slot picture as a project keeps it: reduced, keeping its shape, when it is larger than an
+// opening accepts.
+DeviceBitmap FitForProject(const DeviceBitmap& picture) {
+    if (!picture || FitsSlot(picture->Width(), picture->Height())) return picture;
+    const double w = picture->Width(), h = picture->Height();
+    const double scale = std::min({double(kMaxSlotPictureSide) / w, double(kMaxSlotPictureSide) / h,
+                                   std::sqrt(double(kMaxSlotPicturePixels) / (w * h))});
+    Picture reduced(*picture);
+    if (!reduced.Resample(std::max(1u, uint32_t(w * scale)), std::max(1u, uint32_t(h * scale))))
+        return nullptr;
+    return MakeDeviceBitmap(std::move(reduced));
+}
+
+bool SameFolder(const std::string& a, const std::string& b) { return WithSlash(a) == WithSlash(b); }
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A value of the "Setting" section as ReadIniString and ReadIniInt give it.
+std::string PathValue(const IniText& ini, const char* key) {
+    std::string value = ini.Get(kSettingSection, key).value_or("");
+    if (value.size() > size_t(kMaxPathValue - 1)) value.resize(size_t(kMaxPathValue - 1));
+    return value;
+}
+
+int IntValue(const IniText& ini, const char* key, int fallback = 0) {
+    const auto value = ini.Get(kSettingSection, key);
+    return value ? ParseLeadingInt(*value) : fallback;
+}
+
+// Reads the values a project (or the settings file) sets, from the file read once. The program's
+// own settings file sets the library folders too; a project's are only offered, for the lists.
+void ReadSharedSettings(const IniText& ini, AppSettings& s, std::vector<FolderOffer>* offers) {
+    s.captureDelay = IntValue(ini, "Capture_delay");
+    s.currentPath = PathValue(ini, "PathCurrent");
+    s.savePath = PathValue(ini, "PathSave");
     // A library folder the file leaves out keeps the one in use: an empty folder would send
     // imports and shots to the root of the file system.
     for (const LibraryFolderKey& e : kLibraryFolderKeys) {
-        std::string value = ReadIniString(file, sec, e.key, kMaxPathValue);
-        if (!value.empty()) s.*e.field = std::move(value);
+        std::string value = PathValue(ini, e.key);
+        if (value.empty()) continue;
+        if (offers) {
+            if (!SameFolder(value, s.*e.field) && IsFolder(value)) offers->push_back({&e, std::move(value)});
+        } else {
+            s.*e.field = value;
+            s.*e.own = std::move(value);
+        }
     }
-    s.maskFolder = ReadIniString(file, sec, "PathMask", kMaxPathValue);
-    s.baseMapFolder = ReadIniString(file, sec, "PathBaseMap", kMaxPathValue);
+    s.maskFolder = PathValue(ini, "PathMask");
+    s.baseMapFolder = PathValue(ini, "PathBaseMap");
     // The print size is never written by the program; a file without it keeps the one in use.
-    s.printWidth = ReadIniInt(file, sec, "PrintWidth", s.printWidth);
-    s.printHeight = ReadIniInt(file, sec, "PrintHeight", s.printHeight);
+    s.printWidth = IntValue(ini, "PrintWidth", s.printWidth);
+    s.printHeight = IntValue(ini, "PrintHeight", s.printHeight);
 }
 
 }  // namespace
 
 std::vector<uint8_t> SlotBitmapFile(const Picture& picture) { return codecs::EncodeBmp32Slot(picture); }
 
-namespace {
-
-// Writes the project through a temporary file beside it: appendAll fills it, and only a file that
-// is whole and on the disk (fsync before the rename) replaces the project, so a crash after a save
-// never leaves a damaged one.
-template <class AppendAll>
-bool WriteProjectFile(const std::string& projectPath, AppendAll appendAll) {
-    std::string temp = projectPath + ".XXXXXX";
-    UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!out) return false;
-    bool ok = appendAll(out.get());
-    ok = ok && ::fchmod(out.get(), NewFileMode()) == 0;
-    ok = ok && ::fsync(out.get()) == 0;
-    ok = out.Close() && ok;
-    if (ok) ok = ::rename(temp.c_str(), projectPath.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
-
-bool AppendBytes(int out, const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return false;
-    return WriteEntryLength(out, uint32_t(bytes.size())) && WriteAll(out, bytes.data(), bytes.size());
-}
-
-}  // namespace
-
 bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath) {
     if (files.empty()) return true;
-    return WriteProjectFile(projectPath, [&](int out) {
-        for (const std::string& file : files)
-            if (!AppendEntry(out, file)) return false;
-        return true;
-    });
+    std::string project;
+    for (const std::string& file : files)
+        if (!AppendFile(project, file)) return false;
+    return WriteFileAtomically(projectPath, project);
 }
 
 namespace {
@@ -115,56 +162,112 @@ struct ProjectEntry {
     size_t size = 0;
 };
 
-// Unpacks the project's entries into files (see UnpackProject); with kept, the entries' bytes are
-// kept too, so that the caller need not read the files back.
-void Unpack(const std::string& projectPath, const std::string& workFolder,
-            std::vector<std::string>& projectFiles, std::vector<ProjectEntry>* kept) {
+UnpackResult Ended(UnpackResult::End end, std::string message) { return {end, std::move(message)}; }
+
+// True when the folder holds nothing (it is made when missing).
+bool EmptyFolder(const std::string& folder, bool& unusable) {
+    EnsureFolder(folder);
+    DIR* dir = ::opendir(folder.c_str());
+    unusable = dir == nullptr;
+    if (!dir) return false;
+    bool empty = true;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+    ::closedir(dir);
+    return empty;
+}
+
+// Unpacks the project's entries into files (see UnpackProject); with kept, the bytes of entries a
+// slot can use are kept too, so that the caller need not read the files back. With ownFolder the
+// folder is the program's private work folder, emptied of an earlier opening's files first.
+UnpackResult Unpack(const std::string& projectPath, const std::string& workFolder,
+                    std::vector<std::string>& projectFiles, std::vector<ProjectEntry>* kept, bool ownFolder) {
     struct stat st {};
     UniqueFd in = OpenRegularFile(projectPath, &st);
-    if (!in) return;
+    if (!in) return Ended(UnpackResult::kNotReadable, "cannot be read: " + std::string(std::strerror(errno)));
+    uint64_t left = st.st_size > 0 ? uint64_t(st.st_size) : 0;
+
+    // The first entry is the settings file: a project whose first length runs past its end, or
+    // names more than a settings file may hold, is refused before anything is written.
+    uint8_t first[4];
+    if (ReadFull(in.get(), first, 4) != 4)
+        return Ended(UnpackResult::kNotAProject, "not a project: too short");
+    const uint64_t settingsSize =
+        uint64_t(first[0]) | uint64_t(first[1]) << 8 | uint64_t(first[2]) << 16 | uint64_t(first[3]) << 24;
+    left = left >= 4 ? left - 4 : 0;
+    if (settingsSize > left)
+        return Ended(UnpackResult::kNotAProject,
+                     "not a project: its first entry runs past the end of the file");
+    if (settingsSize > kMaxIniFileBytes)
+        return Ended(UnpackResult::kSettingsTooLarge,
+                     "its settings file is larger than 1 MiB: it was not read, and nothing was unpacked");
+
     const std::string folder = WithSlash(workFolder);
-    EnsureFolder(folder);
+    if (ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    bool unusable = false;
+    if (!EmptyFolder(folder, unusable)) {
+        if (unusable) return Ended(UnpackResult::kFolderUnwritable, folder + " cannot be made or read");
+        return Ended(UnpackResult::kFolderInUse, folder + " is not empty: nothing was unpacked into it");
+    }
+
     projectFiles.clear();
     if (kept) kept->clear();
-    uint64_t left = st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    uint64_t size = settingsSize;
     for (size_t k = 1; k <= kMaxProjectEntries; ++k) {
-        uint8_t length[4];
-        if (ReadFull(in.get(), length, 4) != 4) break;
-        left = left >= 4 ? left - 4 : 0;
-        const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
-                              uint32_t(length[3]) << 24;
+        if (k > 1) {
+            uint8_t length[4];
+            const ssize_t got = ReadFull(in.get(), length, 4);
+            if (got == 0) break;
+            if (got != 4)
+                return Ended(UnpackResult::kCutShort, "cut short after entry " + std::to_string(k - 1));
+            left = left >= 4 ? left - 4 : 0;
+            size = uint64_t(length[0]) | uint64_t(length[1]) << 8 | uint64_t(length[2]) << 16 |
+                   uint64_t(length[3]) << 24;
+        }
+        // An entry that runs past the end is not written at all.
+        if (size > left)
+            return Ended(UnpackResult::kCutShort,
+                         "cut short: entry " + std::to_string(k) + " runs past the end of the file");
         const std::string target =
             k == 1 ? folder + kSettingsFileName : folder + std::to_string(k - 2) + ".bmp";
-        // A new file rather than the last open's truncated: the file system then does not push the
-        // old one's replacement to the disk at every close.
-        ::unlink(target.c_str());
+        // Only a new file: a name that appeared meanwhile is someone else's and is left alone.
         UniqueFd out = OpenFile(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (!out) break;
+        if (!out) {
+            if (errno == EEXIST)
+                return Ended(UnpackResult::kFolderInUse, target + " appeared meanwhile and was left alone");
+            return Ended(UnpackResult::kFolderUnwritable, target + ": " + std::strerror(errno));
+        }
         bool ok;
-        if (kept && size <= left) {
-            // Only what the file really holds is allocated.
-            ProjectEntry bytes{std::make_unique_for_overwrite<uint8_t[]>(size), size};
+        if (kept && (k == 1 || size <= kMaxSlotEntryBytes)) {
+            // Only what the file really holds is allocated, and only what a slot can use.
+            ProjectEntry bytes{std::make_unique_for_overwrite<uint8_t[]>(size_t(size)), size_t(size)};
             ok = ReadFull(in.get(), bytes.data.get(), size) == ssize_t(size) &&
                  WriteAll(out.get(), bytes.data.get(), size) && out.Close();
             if (ok) kept->push_back(std::move(bytes));
         } else {
-            // Copied in pieces: a length the file does not hold is never allocated.
-            ok = !kept && CopyBytes(in.get(), out.get(), size) && out.Close();
+            // Copied in pieces; an entry too large for a slot is kept as an empty one.
+            ok = CopyBytes(in.get(), out.get(), size) && out.Close();
+            if (ok && kept) kept->push_back({});
         }
         if (!ok) {
-            ::unlink(target.c_str());
-            break;
+            const int error = errno;
+            ::unlink(target.c_str());  // written by this unpacking, and only half
+            return Ended(UnpackResult::kFolderUnwritable, target + ": " + std::strerror(error));
         }
         left -= size;
         projectFiles.push_back(target);
     }
+    return Ended(UnpackResult::kWhole, "");
 }
 
 }  // namespace
 
-void UnpackProject(const std::string& projectPath, const std::string& workFolder,
-                   std::vector<std::string>& projectFiles) {
-    Unpack(projectPath, workFolder, projectFiles, nullptr);
+UnpackResult UnpackProject(const std::string& projectPath, const std::string& folder,
+                           std::vector<std::string>& projectFiles) {
+    return Unpack(projectPath, folder, projectFiles, nullptr, false);
 }
 
 std::vector<int> ParseUsedSlots(const std::string& text) {
@@ -193,7 +296,15 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
         message = kFreeAssemblySaveMessage;
         return false;
     }
-    WriteIniInt(settingsFile, kSettingSection, "AssembleId", composition.templateId());
+    if (IniFileTooLarge(settingsFile)) {
+        message = IniTooLargeMessage(settingsFile);
+        return false;
+    }
+    const std::string notSaved = "The project could not be saved to " + projectPath + ".";
+    if (!WriteIniInt(settingsFile, kSettingSection, "AssembleId", composition.templateId())) {
+        message = notSaved;
+        return false;
+    }
 
     // The slot pictures go from memory straight into the project, with no scratch copies on disk.
     std::vector<DeviceBitmap> pictures;
@@ -201,63 +312,83 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
     const auto& slots = composition.slotArray();
     for (size_t i = 0; i < slots.size(); ++i) {
         const ComData& slot = slots[i];
-        if (slot.used != 1) continue;
+        if (!slot.used) continue;
         // A slot made without a frame is saved with a blank one: every pixel see-through.
         const DeviceBitmap frame = slot.frameBitmap ? slot.frameBitmap : composition.emptySlotBitmap();
         const DeviceBitmap unframed = slot.unframedBitmap ? slot.unframedBitmap : slot.framedBitmap;
-        pictures.insert(pictures.end(), {slot.framedBitmap, frame, unframed});
+        for (const DeviceBitmap& picture : {slot.framedBitmap, frame, unframed})
+            pictures.push_back(FitForProject(picture));
         used += std::to_string(i) + ",";
     }
-    WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used);
-    const bool written = WriteProjectFile(projectPath, [&](int out) {
-        if (!AppendEntry(out, settingsFile)) return false;
-        for (const DeviceBitmap& picture : pictures)
-            if (!picture || !AppendBytes(out, SlotBitmapFile(*picture))) return false;
-        return true;
-    });
-    if (!written) {
-        message = "The project could not be saved to " + projectPath + ".";
+    std::string project;
+    bool ok = WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used) &&
+              AppendFile(project, settingsFile);
+    for (size_t i = 0; ok && i < pictures.size(); ++i) {
+        if (!pictures[i]) ok = false;
+        const std::vector<uint8_t> bytes = ok ? SlotBitmapFile(*pictures[i]) : std::vector<uint8_t>();
+        ok = ok && AppendBytes(project, bytes.data(), bytes.size());
+    }
+    if (!ok || !WriteFileAtomically(projectPath, project)) {
+        message = notSaved;
         return false;
     }
     return true;
 }
 
-void LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
-                           std::vector<std::string>& projectFiles, AppSettings& settings,
-                           Composition& composition, const std::string& homeFolder) {
+ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
+                                     std::vector<std::string>& projectFiles, AppSettings& settings,
+                                     Composition& composition, const std::string& homeFolder) {
+    ProjectOpening opening;
     if (projectPath.empty()) {
-        ReadSharedSettings(settings.settingsFile, settings);
+        opening.unpack.end = UnpackResult::kWhole;
+        ReadSharedSettings(IniFileText(settings.settingsFile), settings, nullptr);
         if (settings.currentPath.empty()) settings.currentPath = homeFolder;
         composition.ChooseTemplate(0);
-        return;
+        return opening;
     }
     std::vector<ProjectEntry> entries;
-    Unpack(projectPath, openWorkFolder, projectFiles, &entries);
-    if (projectFiles.empty()) {
+    opening.unpack = Unpack(projectPath, openWorkFolder, projectFiles, &entries, true);
+    if (entries.empty()) {
         if (composition.templateId() < 0) composition.ChooseTemplate(0);
-        return;
+        return opening;
     }
-    const std::string& ini = projectFiles[0];
-    ReadSharedSettings(ini, settings);
+    const IniText ini(std::string(reinterpret_cast<const char*>(entries[0].data.get()), entries[0].size));
+    ReadSharedSettings(ini, settings, &opening.folders);
     if (settings.currentPath.empty()) settings.currentPath = settings.appFolder;
-    int templateId = ReadIniInt(ini, kSettingSection, "AssembleId");
+    int templateId = IntValue(ini, "AssembleId");
     if (!(templateId >= 0 && templateId < kTemplateCount) && templateId != kFreeAssembly) templateId = 0;
     composition.ChooseTemplate(templateId);
-    const std::vector<int> used =
-        ParseUsedSlots(ReadIniString(ini, kSettingSection, "AssembleUsed", kMaxPathValue));
+    const std::vector<int> used = ParseUsedSlots(PathValue(ini, "AssembleUsed"));
 
-    // Slot triples follow the settings file in the order of the used slot numbers.
+    // Slot triples follow the settings file in the order of the used slot numbers. Each entry's
+    // bytes are let go once decoded.
     size_t i = 1;
     const int slotCount = int(composition.slotArray().size());
     for (int j = 0; j < kMaxSlots; ++j) {
         if (std::find(used.begin(), used.end(), j) == used.end()) continue;
-        if (j >= slotCount || i + 2 >= projectFiles.size()) break;
+        if (j >= slotCount || i + 2 >= entries.size()) break;
         auto load = [&](size_t k) {
-            return LoadSlotBitmap({entries[k].data.get(), entries[k].size}, projectFiles[k]);
+            DeviceBitmap picture = LoadSlotBitmap({entries[k].data.get(), entries[k].size});
+            entries[k] = {};
+            return picture;
         };
-        composition.RestoreSlot(j, load(i), load(i + 1), load(i + 2));
+        DeviceBitmap framed = load(i), frame = load(i + 1), unframed = load(i + 2);
+        composition.RestoreSlot(j, framed, frame, unframed);
         i += 3;
     }
+    return opening;
+}
+
+void ListFromFolders(AppSettings& settings, const std::vector<FolderOffer>& folders) {
+    for (const FolderOffer& offer : folders)
+        if (offer.key) settings.*offer.key->field = offer.folder;
+}
+
+std::string FolderOfferQuestion(const std::vector<FolderOffer>& folders) {
+    std::string text = "This project names other library folders:\n";
+    for (const FolderOffer& offer : folders)
+        if (offer.key) text += std::string(offer.key->kind) + ": " + offer.folder + "\n";
+    return text + "Show their pictures in the lists? Imports still go to your own library folders.";
 }
 
 }  // namespace vt

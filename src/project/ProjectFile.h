@@ -16,32 +16,79 @@ inline constexpr const char* kOpenWorkFolder = "VarnTessaly/";
 // A project holds the settings file and at most 16 slots of three pictures.
 inline constexpr size_t kMaxProjectEntries = 1 + 3 * 16;
 
+// Slot pictures are 320 × 240 framed pictures and their 364 × 276 unframed backgrounds. Four times
+// that many pixels, and four times the width on either side, leave room for pictures edited or
+// turned in the slot; a picture that claims more is never decoded, so that what opening a project
+// costs stays bounded by the pictures it can really hold.
+inline constexpr uint32_t kMaxSlotPictureSide = 4 * 364;
+inline constexpr uint64_t kMaxSlotPicturePixels = 4 * 364 * 276;
+
 // A slot bitmap file: 32 bits per pixel, bottom-up rows, the fourth byte of each pixel zero.
 std::vector<uint8_t> SlotBitmapFile(const Picture& picture);
 
 // Writes the files one after another into the project. The project appears (or replaces an old
-// one) only when every file was packed; an empty list writes nothing and succeeds.
+// one, keeping its permissions) only when every file was packed; an empty list writes nothing and
+// succeeds.
 bool PackFiles(const std::vector<std::string>& files, const std::string& projectPath);
 
-// Unpacks the project into workFolder: "Varn_Tessaly.ini", then 0.bmp, 1.bmp, ...
-// Fills projectFiles with the files written; leaves it unchanged when the project cannot be read.
-// An entry that runs past the end of the project ends the unpacking and is not kept.
-void UnpackProject(const std::string& projectPath, const std::string& workFolder,
-                   std::vector<std::string>& projectFiles);
+// How an unpacking ended; message says it for the user, on one line.
+struct UnpackResult {
+    enum End {
+        kWhole,             // every entry written
+        kCutShort,          // the entries before the cut written; the cut one left out
+        kNotReadable,       // nothing changed
+        kNotAProject,       // its first entry runs past its end; nothing written
+        kSettingsTooLarge,  // its settings file is larger than one may be; nothing written
+        kFolderInUse,       // the folder holds files already; nothing of them touched
+        kFolderUnwritable,
+    };
+    End end = kNotReadable;
+    std::string message;
+    bool whole() const { return end == kWhole; }
+};
 
-// Saves the slots of a template as a project, the slot pictures packed straight from memory. False
-// with a message for the user on failure.
+// Unpacks the project into folder: "Varn_Tessaly.ini", then 0.bmp, 1.bmp, ... The folder is made
+// when missing and must hold nothing: an unpacking never replaces or removes a file it did not
+// write. Fills projectFiles with the files written; leaves it unchanged when the project cannot be
+// read or nothing is written. A settings entry larger than a settings file may be is not unpacked.
+UnpackResult UnpackProject(const std::string& projectPath, const std::string& folder,
+                           std::vector<std::string>& projectFiles);
+
+// Saves the slots of a template as a project, the slot pictures packed straight from memory
+// (reduced first where a slot picture is larger than a project may hold). Keeps the permissions of
+// a project it replaces. False with a message for the user on failure.
 bool SaveProject(const Composition& composition, const std::string& settingsFile,
                  const std::string& projectPath, std::string& message);
 
 // The slot numbers of "AssembleUsed" ("0,1,3,").
 std::vector<int> ParseUsedSlots(const std::string& text);
 
+// A library folder an opened project names: its key and the folder.
+struct FolderOffer {
+    const LibraryFolderKey* key = nullptr;
+    std::string folder;
+    friend bool operator==(const FolderOffer&, const FolderOffer&) = default;
+};
+
+struct ProjectOpening {
+    UnpackResult unpack;
+    // The project's library folders that differ from the listed ones and exist. A project never
+    // decides where the program writes; the user may choose these for the lists (ListFromFolders).
+    std::vector<FolderOffer> folders;
+};
+
 // The settings and slots at every show of the main window: from the project when projectPath is
-// set (unpacked into openWorkFolder), else from the program's own settings file and template 0.
-// homeFolder replaces an empty "PathCurrent" without a project.
-void LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
-                           std::vector<std::string>& projectFiles, AppSettings& settings,
-                           Composition& composition, const std::string& homeFolder);
+// set, else from the program's own settings file and template 0. homeFolder replaces an empty
+// "PathCurrent" without a project. openWorkFolder is the program's own (inside its private
+// temporary folder): what an earlier opening left there is removed before the project is unpacked.
+ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::string& openWorkFolder,
+                                     std::vector<std::string>& projectFiles, AppSettings& settings,
+                                     Composition& composition, const std::string& homeFolder);
+
+// The lists are read from the offered folders; imports still go to the program's own.
+void ListFromFolders(AppSettings& settings, const std::vector<FolderOffer>& folders);
+
+// The question the window asks before a project's folders are listed.
+std::string FolderOfferQuestion(const std::vector<FolderOffer>& folders);
 
 }  // namespace vt

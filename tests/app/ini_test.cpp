@@ -62,6 +62,29 @@ TEST(IniText, WritesOneLineAndKeepsTheRest) {
     EXPECT_EQ(noNewline.text(), "[S]\na=1\nb=2\n");
 }
 
+// Lines end at LF, CR or CR LF alike, in reading and in writing, which keeps the file's own ends.
+TEST(IniText, AnyLineEndEndsALine) {
+    const struct { const char* eol; } ends[] = {{"\n"}, {"\r"}, {"\r\n"}};
+    for (const auto& e : ends) {
+        const std::string n = e.eol;
+        SCOPED_TRACE(n == "\r" ? "CR" : n == "\n" ? "LF" : "CR LF");
+        IniText ini("; note" + n + "[Setting]" + n + "Frame=/frames" + n + "Capture_delay=4" + n + n +
+                    "[Other]" + n + "x=1" + n);
+        EXPECT_EQ(ini.Get("Setting", "Frame"), "/frames");
+        EXPECT_EQ(ini.Get("Setting", "Capture_delay"), "4");
+        EXPECT_EQ(ini.Get("Other", "x"), "1");
+        ASSERT_TRUE(ini.Set("Setting", "Frame", "/f"));
+        ASSERT_TRUE(ini.Set("Setting", "Photo", "/p"));
+        ASSERT_TRUE(ini.Set("New", "k", "v"));
+        EXPECT_EQ(ini.text(), "; note" + n + "[Setting]" + n + "Frame=/f" + n + "Capture_delay=4" + n +
+                                  "Photo=/p" + n + n + "[Other]" + n + "x=1" + n + "[New]" + n + "k=v" + n);
+    }
+    // A last line without its end gets the file's own before a new one.
+    IniText cr("[S]\ra=1");
+    ASSERT_TRUE(cr.Set("S", "b", "2"));
+    EXPECT_EQ(cr.text(), "[S]\ra=1\rb=2\r");
+}
+
 TEST(IniText, RefusesTextThatWouldAddLines) {
     const struct {
         const char *section, *key, *value;
@@ -146,6 +169,30 @@ TEST(IniFile, UnreadableOrUnwritableFileIsSilent) {
     EXPECT_FALSE(WriteIniString(blocked, "Setting", "Frame", "x"));
     EXPECT_FALSE(WriteIniString(dir.file("missing/folder/a.ini"), "Setting", "Frame", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+// A file larger than a settings file may be is neither read nor ever rewritten; one just within
+// the limit is read as usual.
+TEST(IniFile, TooLargeFileIsNotReadAndKeptAsItIs) {
+    test::TempDir dir;
+    const std::string head = "[Setting]\nFrame=/frames\n";
+    for (const size_t size : {size_t(kMaxIniFileBytes), size_t(kMaxIniFileBytes) + 1}) {
+        const bool tooLarge = size > kMaxIniFileBytes;
+        SCOPED_TRACE(size);
+        const std::string file = dir.file("Varn_Tessaly.ini");
+        std::string text = head;
+        text.resize(size, '\n');
+        test::WriteFileText(file, text);
+        EXPECT_EQ(IniFileTooLarge(file), tooLarge);
+        EXPECT_EQ(ReadIniString(file, "Setting", "Frame"), tooLarge ? "" : "/frames");
+        EXPECT_EQ(WriteIniInt(file, "Setting", "Frame_AutoNext", 1), !tooLarge);
+        if (tooLarge) {
+            EXPECT_TRUE(test::ReadFileText(file) == text);
+        }
+    }
+    EXPECT_FALSE(IniFileTooLarge(dir.file("missing.ini")));
+    EXPECT_EQ(IniTooLargeMessage("/p/a.ini"),
+              "The settings file /p/a.ini is larger than 1 MiB: it was not read, and it is kept as it is.");
 }
 
 // A settings file that is there but cannot be read must not be replaced by a file holding only

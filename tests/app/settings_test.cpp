@@ -215,6 +215,40 @@ TEST(CZembraApp, StartUpTitleCommandLineAndTextRecord) {
     EXPECT_EQ(app.projectPath, std::filesystem::current_path().string() + "/relative/My Trip.varnPrj");
 }
 
+// Settings files padded past what one may be are not read at start-up: the program starts on its
+// defaults, has a message for each such file, and leaves the files exactly as they were.
+TEST(CZembraApp, StartUpLeavesTooLargeSettingsFilesAloneAndSaysSo) {
+    Installation inst;
+    CZembraApp::Environment env;
+    env.folders = inst.folders;
+    env.executable = inst.folders.program + "varn-tessaly";
+    env.dataHome = inst.dir.path() + "/xdg-data/";
+    env.configHome = inst.dir.path() + "/xdg-config/";
+    env.profileFile = inst.dir.file("config/varn-tessaly.ini");
+    std::string settings = "[Setting]\nFrame=/mine\nCapture_delay=5\n";
+    settings.resize(size_t(kMaxIniFileBytes) + 1, '\n');
+    std::string profile = "[TextTool]\nlfWeight=700\n";
+    profile.resize(size_t(2) << 20, '\n');
+    EnsureFolder(inst.folders.config);
+    test::WriteFileText(inst.settingsFile(), settings);
+    test::WriteFileText(env.profileFile, profile);
+
+    CZembraApp app;
+    app.InitInstance({}, env, inst.registry);
+    EXPECT_EQ(app.settingsMessages, (std::vector<std::string>{IniTooLargeMessage(inst.settingsFile()),
+                                                              IniTooLargeMessage(env.profileFile)}));
+    EXPECT_EQ(Settings().captureDelay, 0);
+    EXPECT_EQ(Settings().frameFolder, inst.folders.program + "Picture Library/Frame");
+    EXPECT_EQ(app.textInfo.font.weight, 0);
+    EXPECT_TRUE(test::ReadFileText(inst.settingsFile()) == settings);
+    EXPECT_TRUE(test::ReadFileText(env.profileFile) == profile);
+
+    test::WriteFileText(inst.settingsFile(), "[Setting]\r\nCapture_delay=5\r\n");
+    app.InitInstance({}, env, inst.registry);
+    EXPECT_EQ(app.settingsMessages, std::vector<std::string>{IniTooLargeMessage(env.profileFile)});
+    EXPECT_EQ(Settings().captureDelay, 5);
+}
+
 TEST(FileUtil, PathParts) {
     struct Case {
         const char* path;

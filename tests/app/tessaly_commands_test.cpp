@@ -64,7 +64,7 @@ TEST(TessalyCommands, FrameAssembleAndProjects) {
     ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "list", project}, &listing), 0);
     EXPECT_NE(listing.find("1 Varn_Tessaly.ini "), std::string::npos) << listing;
     EXPECT_NE(listing.find("7 5.bmp 307254\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("template: 2\nused slots: 0,1,\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("template: 3\nused slots: 0,1,\n"), std::string::npos) << listing;
     std::string unpacked;
     ASSERT_EQ(test::RunProgram({VT_TESSALY, "project", "unpack", project, dir.path() + "/out"}, &unpacked),
               0);

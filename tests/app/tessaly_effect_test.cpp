@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -101,6 +102,49 @@ TEST(TessalyEffect, PalettePicturesKeepTheirOwnPalette) {
             }
         EXPECT_EQ(changed, std::string(op) != "mosaic=4");
     }
+}
+
+// The usage lists every effect the command knows, in the words it has always used, and each word
+// with its numbers filled in is an operation the command runs.
+TEST(TessalyEffect, TheUsageListsEveryEffectAndEachRuns) {
+    std::string usage;
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "effect", "--help"}, &usage), 0);
+    EXPECT_EQ(
+        usage,
+        "Usage:\n"
+        "  effect IN OUT OP...              apply editor effects in order and write OUT; each OP is\n"
+        "                                   flip, mirror, rotate-left, rotate-right, fit=W,H, mosaic=N,\n"
+        "                                   brightness=P, contrast=P, hue-saturation=H,S (percent),\n"
+        "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
+        "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n");
+    std::string list;
+    for (size_t at = usage.find("each OP is\n") + 11; at < usage.size();) {
+        const size_t end = usage.find('\n', at);
+        list += usage.substr(usage.find_first_not_of(' ', at), end - usage.find_first_not_of(' ', at)) + " ";
+        at = end + 1;
+    }
+    test::TempDir dir;
+    const std::string in = dir.file("in.bmp");
+    ASSERT_TRUE(MakeSmall(in));
+    size_t ops = 0;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(", ", at);
+        if (end == std::string::npos) end = list.size() - 1;
+        std::string op = list.substr(at, end - at);
+        at = end + 2;
+        op = op.substr(0, op.find(' '));                                // " (percent)"
+        if (op.find('[') != std::string::npos) op.erase(op.find('['));  // an optional seed
+        // Every number 1, which each effect takes.
+        for (size_t i = op.find('=') + 1; i > 0 && i < op.size(); ++i)
+            if (op[i] != ',') op[i] = '1';
+        while (op.find("11") != std::string::npos) op.erase(op.find("11"), 1);
+        SCOPED_TRACE(op);
+        EXPECT_EQ(test::RunProgram({VT_TESSALY, "effect", in, dir.file("out.bmp"), op}), 0);
+        EXPECT_TRUE(Exists(dir.file("out.bmp")));
+        ::unlink(dir.file("out.bmp").c_str());
+        ++ops;
+    }
+    EXPECT_GT(ops, 20u);
 }
 
 TEST(TessalyEffect, BadOperationsWriteNothing) {

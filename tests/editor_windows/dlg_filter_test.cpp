@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +164,35 @@ TEST(PhotoEditor, WorksAtThePreviewSizeAndFitsATurnedPhotoIntoIt) {
         EXPECT_EQ(e.Shown().Width(), 180u);
         EXPECT_EQ(e.edit().HistorySize(), 4u);
     }
+}
+
+// Every effect of the catalogue that the editor offers has its button where the catalogue puts
+// it, and the button records that effect's step (a slider panel's, once a slider is let go).
+TEST(PhotoEditor, EveryCatalogueButtonRunsItsEffect) {
+    Editor e(MakeDeviceBitmap(test::PhotoLike(320, 240)));
+    size_t buttons = 0;
+    for (const Effect& effect : Effects()) {
+        if (effect.button.id == 0) continue;
+        SCOPED_TRACE(effect.name);
+        ++buttons;
+        const auto* button = qobject_cast<QAbstractButton*>(e.Control(effect.button.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->geometry(), QRect(effect.button.x, effect.button.y, effect.button.width, 23));
+        EXPECT_EQ(button->text(), QString(effect.button.caption));
+        const size_t before = e.edit().Steps().size();
+        e.Click(effect.button.id);
+        if (effect.run == EditorRun::kSliders) {
+            EXPECT_EQ(e.window->sliderMode(), effect.panel);
+            ASSERT_EQ(e.edit().Steps().size(), before);
+            e.ReleaseAt(DlgFilter::kIdSlider1, effect.values[0].slider.start + 1);
+            ASSERT_GT(e.edit().Steps().size(), before);
+            EXPECT_EQ(e.edit().Steps()[before].effect, &effect);
+        } else {
+            ASSERT_EQ(e.edit().Steps().size(), before + 1);
+            EXPECT_EQ(e.edit().Steps().back().effect, &effect);
+        }
+    }
+    EXPECT_EQ(buttons, 19u);  // twelve filters, a flip, two turns, four slider panels
 }
 
 TEST(PhotoEditor, SliderModesShowTheirRows) {

@@ -321,16 +321,25 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
     const Rgba photo = w.state().photoImage().PixelColor(160, 120);
     EXPECT_EQ(QColor(framing.pixel(160, 120)), QColor(photo.r, photo.g, photo.b));
 
-    // Switching layouts carries the pictures over in slot order.
-    const DeviceBitmap first = slotList[0].framedBitmap;
+    // Switching layouts carries the pictures over in slot order: each slot of the new layout holds
+    // the pictures its place held before, framed as they were.
+    std::vector<DeviceBitmap> unframed, framed;
+    for (size_t i = 0; i < 4; ++i) {
+        unframed.push_back(slotList[i].unframedBitmap);
+        framed.push_back(slotList[i].framedBitmap);
+    }
     Click(1184);  // template 4: sixteen small slotList
     ASSERT_EQ(w.composition().slotArray().size(), 16u);
-    EXPECT_EQ(w.composition().slotArray()[0].unframedBitmap, w.composition().slotArray()[0].unframedBitmap);
+    for (size_t i = 0; i < 4; ++i) {
+        const ComData& carried = w.composition().slotArray()[i];
+        EXPECT_EQ(carried.unframedBitmap, unframed[i]) << i;
+        ASSERT_TRUE(carried.framedBitmap) << i;
+        EXPECT_EQ(test::PictureRgba(*carried.framedBitmap), test::PictureRgba(*framed[i])) << i;
+    }
     EXPECT_EQ(w.composition().slotArray()[3].used, 1);
     EXPECT_EQ(w.composition().slotArray()[4].used, 0);
     EXPECT_TRUE(Checked(1184));
     EXPECT_FALSE(Checked(1182));
-    (void)first;
 
     // Free assembly: the canvas replaces the template picture and the slotList.
     Click(1258);

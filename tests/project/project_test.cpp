@@ -96,7 +96,7 @@ TEST_F(ProjectFixture, SlotsOneAndElevenRoundTrip) {
     EXPECT_EQ(files[0], openWork + "Varn_Tessaly.ini");
     EXPECT_EQ(files[6], openWork + "5.bmp");
     EXPECT_EQ(settings.captureDelay, 3);
-    EXPECT_EQ(settings.frameFolder, "/frames");
+    EXPECT_EQ(settings.frameFolder, "");  // a project's folders are offered, never simply taken
     EXPECT_EQ(settings.currentPath, settings.appFolder);
     EXPECT_EQ(opened.templateId(), 0);
     for (size_t i = 0; i < opened.slotArray().size(); ++i) {

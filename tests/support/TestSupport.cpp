@@ -136,11 +136,6 @@ int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_
     return worst;
 }
 
-std::string TestDataDir() {
-    const char* d = std::getenv("VT_TEST_DATA");
-    return d ? d : "tests/data";
-}
-
 std::string ArtifactsDir() {
     const char* d = std::getenv("VT_ARTIFACTS");
     std::string dir = d ? d : "artifacts";

@@ -51,8 +51,7 @@ std::vector<uint8_t> ShownRgba(const Picture& picture);
 // sizes differ); alpha is ignored when ignoreAlpha.
 int MaxChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool ignoreAlpha = false);
 
-// Folder of committed test files, and a folder for screenshots and other things to look at.
-std::string TestDataDir();
+// A folder for screenshots and other things to look at.
 std::string ArtifactsDir();
 
 }  // namespace vt::test

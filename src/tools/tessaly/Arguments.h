@@ -28,9 +28,15 @@ inline bool ParseNumber(const std::string& text, long low, long high, long& valu
     return true;
 }
 
+// tessaly effect IN OUT OP...: the editor's effects applied in order.
+int EffectCommand(const Args& args);
+// The effect command's lines of the usage text, every effect of the catalogue listed.
+std::string EffectUsage();
 // tessaly text IN OUT --text TEXT [options]: one text record drawn onto a picture.
 int TextCommand(const Args& args);
 // tessaly sticker IN OUT STICKER [--x X --y Y | --place N]: a sticker laid on a picture.
 int StickerCommand(const Args& args);
+// tessaly project save|list|unpack: projects made, listed and unpacked.
+int ProjectCommand(const Args& args);
 
 }  // namespace vt::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/IniFile.h"
 #include "app/Settings.h"
 #include "app/TextInfo.h"
 #include "editor/TextDraw.h"
@@ -54,7 +55,9 @@ bool LiesOffThePicture(long x, long y, int align, int w, int h, long pictureW, l
 int TextCommand(const Args& args) {
     const std::string what = "text";
     // Unset options come from the text-tool settings, as in the text window.
-    TextInfo info = TextInfoFromProfile(ApplicationProfilePath());
+    const std::string profile = ApplicationProfilePath();
+    if (IniFileTooLarge(profile)) return Failure("text", IniTooLargeMessage(profile));
+    TextInfo info = TextInfoFromProfile(profile);
     Args files;
     bool hasText = false, hasX = false, hasY = false, box = false, noBox = false;
     long x = 0, y = 0, number = 0;

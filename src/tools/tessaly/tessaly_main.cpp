@@ -1,6 +1,5 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +10,10 @@
 #include <vector>
 
 #include "app/FileUtil.h"
-#include "app/IniFile.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/ZembraApp.h"
 #include "canvas/Composition.h"
-#include "editor/Effects.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
@@ -24,7 +21,6 @@
 #include "output/PrintPlan.h"
 #include "output/PrinterQueue.h"
 #include "output/SavePicture.h"
-#include "project/ProjectFile.h"
 #include "tools/tessaly/Arguments.h"
 
 namespace {
@@ -33,7 +29,7 @@ using vt::cli::Args;
 using vt::cli::Failure;
 using vt::cli::ParseNumber;
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "Usage: tessaly COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
@@ -52,11 +48,7 @@ constexpr const char* kUsage =
     "  print FILE [--printer NAME] [--screen-dpi N]\n"
     "                                   print FILE at its screen size (N dots an inch, 96 unless\n"
     "                                   given) across pages, on the default printer unless named\n"
-    "  effect IN OUT OP...              apply editor effects in order and write OUT; each OP is\n"
-    "                                   flip, mirror, rotate-left, rotate-right, fit=W,H, mosaic=N,\n"
-    "                                   brightness=P, contrast=P, hue-saturation=H,S (percent),\n"
-    "                                   color-balance=R,G,B, negative, blur, soften, sharpen, edge,\n"
-    "                                   emboss, erode, median, noise[=SEED], jitter[=SEED], unsharp\n"
+    "%EFFECT%"  // the effect command's lines, from the effect catalogue
     "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
     "       [--color RRGGBB] [--align left|center|right] [--box RRGGBB | --no-box]\n"
     "       [--transparency 0..100] [--radius 0..50] [--hard]\n"
@@ -74,15 +66,23 @@ constexpr const char* kUsage =
     "  COMMAND --help                   the usage of that command (-h too)\n"
     "  --version                        the program's version\n";
 
+const char* Usage() {
+    static const std::string usage = [] {
+        std::string text = kUsageText;
+        return text.replace(text.find("%EFFECT%"), 8, vt::cli::EffectUsage());
+    }();
+    return usage.c_str();
+}
+
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tessaly: %s\n%s", message.c_str(), Usage());
     return 2;
 }
 
 // The lines of the usage text about one command: those that start with its name, with the lines
 // that go on from them (indented further).
 std::string CommandUsage(const std::string& command) {
-    const std::string text = kUsage, start = "  " + command + " ";
+    const std::string text = Usage(), start = "  " + command + " ";
     std::string lines;
     bool in = false;
     for (size_t pos = 0; pos < text.size();) {
@@ -214,118 +214,6 @@ int Resize(const Args& args) {
     return 0;
 }
 
-// Comma-separated whole numbers, each within [low, high]; exactly count of them.
-bool ParseNumbers(const std::string& text, size_t count, long low, long high, std::vector<long>& values) {
-    values.clear();
-    size_t pos = 0;
-    while (true) {
-        const size_t comma = text.find(',', pos);
-        long v = 0;
-        if (!ParseNumber(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos), low,
-                         high, v))
-            return false;
-        values.push_back(v);
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-    }
-    return values.size() == count;
-}
-
-// One effect operation: its name, how many numbers it takes after "=", their range, and what it does.
-// Operations with optional numbers (the seeds) take zero or one.
-struct EffectOp {
-    const char* name;
-    size_t numbers;
-    bool optional;
-    long low, high;
-    bool (*apply)(vt::Picture&, const std::vector<long>&);
-};
-
-const EffectOp kEffectOps[] = {
-    {"flip", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Flip(p); }},
-    {"mirror", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Mirror(p); }},
-    {"rotate-left", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Rotate90Left(p); }},
-    {"rotate-right", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Rotate90Right(p); }},
-    {"fit", 2, false, 1, 65535,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         return vt::FitScale(p, uint32_t(v[0]), uint32_t(v[1]));
-     }},
-    {"mosaic", 1, false, 1, 65535,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Mosaic(p, uint32_t(v[0])); }},
-    {"brightness", 1, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Brightness(p, int(v[0])); }},
-    {"contrast", 1, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::Contrast(p, int(v[0])); }},
-    {"hue-saturation", 2, false, 0, 1000,
-     [](vt::Picture& p, const std::vector<long>& v) { return vt::HueSaturation(p, int(v[0]), int(v[1])); }},
-    {"color-balance", 3, false, -128, 128,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         return vt::ColorBalance(p, int(v[0]), int(v[1]), int(v[2]));
-     }},
-    {"negative", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Negative(p); }},
-    {"blur", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kBlur); }},
-    {"soften", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kSoften); }},
-    {"sharpen", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kSharpen); }},
-    {"edge", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kEdge); }},
-    {"emboss", 0, false, 0, 0,
-     [](vt::Picture& p, const std::vector<long>&) { return vt::Convolve(p, vt::Kernel::kEmboss); }},
-    {"erode", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Erode(p); }},
-    {"median", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::Median(p); }},
-    {"noise", 1, true, 0, 4294967295L,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         vt::EffectRandom random(v.empty() ? 1 : uint32_t(v[0]));
-         return vt::Noise(p, random);
-     }},
-    {"jitter", 1, true, 0, 4294967295L,
-     [](vt::Picture& p, const std::vector<long>& v) {
-         vt::EffectRandom random(v.empty() ? 1 : uint32_t(v[0]));
-         return vt::Jitter(p, random);
-     }},
-    {"unsharp", 0, false, 0, 0, [](vt::Picture& p, const std::vector<long>&) { return vt::UnsharpMask(p); }},
-};
-
-struct PlannedEffect {
-    const EffectOp* op;
-    std::vector<long> numbers;
-};
-
-// Every operation is checked before the picture is read, so a bad one writes nothing.
-int Effect(const Args& args) {
-    if (args.size() < 3) return Failure("effect", "takes an input, an output and at least one operation");
-    std::vector<PlannedEffect> plan;
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& text = args[i];
-        const size_t equals = text.find('=');
-        const std::string name = text.substr(0, equals);
-        const EffectOp* op = nullptr;
-        for (const EffectOp& candidate : kEffectOps)
-            if (name == candidate.name) op = &candidate;
-        if (op == nullptr) return Failure(text, "unknown effect");
-        PlannedEffect step{op, {}};
-        if (equals == std::string::npos) {
-            if (op->numbers > 0 && !op->optional) return Failure(text, "needs numbers after =");
-        } else if (op->numbers == 0 ||
-                   !ParseNumbers(text.substr(equals + 1), op->numbers, op->low, op->high, step.numbers)) {
-            return Failure(text, "bad numbers for this effect");
-        }
-        plan.push_back(std::move(step));
-    }
-    vt::Picture picture;
-    if (!picture.Load(args[0], vt::PictureTypeFromExtension(args[0])))
-        return Failure(args[0], picture.LastError());
-    for (size_t i = 0; i < plan.size(); ++i)
-        if (!plan[i].op->apply(picture, plan[i].numbers)) return Failure(args[i + 2], "the effect failed");
-    std::string error;
-    if (!vt::SavePictureToPath(picture, args[1], error)) return Failure(args[1], error);
-    return 0;
-}
-
 // "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
 bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     long v[4];
@@ -421,60 +309,6 @@ int Assemble(Args args) {
     return 0;
 }
 
-int ProjectSave(Args args) {
-    std::string layout;
-    if (!TakeTemplate(args, layout) || args.empty() || layout == "free")
-        return UsageError("project save takes an output file, --template N (1..12) and framed pictures");
-    const std::string out = args.front();
-    args.erase(args.begin());
-    vt::Composition composition;
-    if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
-    // The packed settings file is a fresh one of this run, not the program's own.
-    const std::string work = vt::PrivateTempFolder();
-    if (work.empty()) return Failure(out, "no private temporary folder");
-    std::string message;
-    if (!vt::SaveProject(composition, work + vt::kSettingsFileName, out, message))
-        return Failure(out, message);
-    return 0;
-}
-
-int ProjectList(const Args& args) {
-    if (args.size() != 1) return UsageError("project list takes one project file");
-    const std::string work = vt::PrivateTempFolder();
-    std::vector<std::string> files;
-    vt::UnpackProject(args[0], work + vt::kOpenWorkFolder, files);
-    if (files.empty()) return Failure(args[0], "not a readable project");
-    for (size_t i = 0; i < files.size(); ++i) {
-        struct stat st {};
-        ::stat(files[i].c_str(), &st);
-        std::printf("%zu %s %lld\n", i + 1, vt::GetPathPart(files[i], vt::PathPart::NameAndExtension).c_str(),
-                    static_cast<long long>(st.st_size));
-    }
-    const auto id = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleId");
-    const auto used = vt::IniFileGet(files[0], vt::kSettingSection, "AssembleUsed");
-    std::printf("template: %s\nused slots: %s\n", id ? id->c_str() : "none", used ? used->c_str() : "");
-    return 0;
-}
-
-int ProjectUnpack(const Args& args) {
-    if (args.size() != 2) return UsageError("project unpack takes a project file and a folder");
-    std::vector<std::string> files;
-    vt::UnpackProject(args[0], args[1], files);
-    if (files.empty()) return Failure(args[0], "not a readable project, or the folder cannot be written");
-    for (const std::string& f : files) std::printf("%s\n", f.c_str());
-    return 0;
-}
-
-int Project(Args args) {
-    if (args.empty()) return UsageError("project takes save, list or unpack");
-    const std::string what = args.front();
-    args.erase(args.begin());
-    if (what == "save") return ProjectSave(args);
-    if (what == "list") return ProjectList(args);
-    if (what == "unpack") return ProjectUnpack(args);
-    return UsageError("unknown project command \"" + what + "\"");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,7 +319,7 @@ int main(int argc, char** argv) {
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage(), stdout);
         return 0;
     }
     if (command == "--version") {
@@ -499,12 +333,12 @@ int main(int argc, char** argv) {
     if (command == "info") return Info(args);
     if (command == "convert") return Convert(args);
     if (command == "resize") return Resize(args);
-    if (command == "effect") return Effect(args);
+    if (command == "effect") return vt::cli::EffectCommand(args);
     if (command == "text") return vt::cli::TextCommand(args);
     if (command == "sticker") return vt::cli::StickerCommand(args);
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
-    if (command == "project") return Project(args);
+    if (command == "project") return vt::cli::ProjectCommand(args);
     if (command == "print") return Print(args);
     return UsageError("unknown command \"" + command + "\"");
 }
