@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(p.PaletteSize() == (bpp <= 8 ? 1u << bpp : 0u));
     Check(p.KeyIndex() >= -1 &&
           (p.KeyIndex() < 0 || p.KeyIndex() < long(p.PaletteSize()) || p.KeyIndex() == 0));
-    Check(p.Type() > vt::kTypeUnknown && p.Type() <= vt::kTypeRaw && p.Type() != 16);
+    Check(p.Type() > vt::kTypeUnknown && p.Type() <= vt::kTypeJxl && p.Type() != 16);
     // Touch the last byte of the pixels and of the alpha plane, so that a short buffer shows.
     volatile uint8_t last = p.Row(h - 1)[p.RowBytes() - 1];
     if (p.HasAlpha()) last = p.AlphaRow(h - 1)[w - 1];

@@ -14,12 +14,26 @@ namespace vt {
 
 inline constexpr const char* kProductName = "Varn Tessaly";
 
-// The filter of the picture open and save dialogs: name|pattern pairs, ending with "|".
-inline constexpr const char* kPictureFilterString =
-    "Bitmap file(*.bmp)|*.bmp|Jpeg file(*.jpg)|*.jpg|JP2 file(*.jp2)|*.jp2|JPC file(*.)jpc|*.jpc|Png "
-    "file(*.png)|*.png|Icon file(*.ico)|*.ico|Raw file(*.raw)|*.raw|Tif file(*.tif)|*.tif|Mng "
-    "file(*.mng)|*.mng|Pcx file(*.pcx)|*.pcx|Tga file(*.tga)|*.tga|Wmf file(*.wmf)|*.wmf|Wbmp "
-    "file(*.wbmp)|*.wbmp|";
+// clang-format off
+// The filter of the picture save dialog: name|pattern pairs, ending with "|".
+#define VT_SAVE_PICTURE_FILTERS                                                                        \
+    "Bitmap file(*.bmp)|*.bmp|Jpeg file(*.jpg)|*.jpg|JP2 file(*.jp2)|*.jp2|JPC file(*.)jpc|*.jpc|Png " \
+    "file(*.png)|*.png|Icon file(*.ico)|*.ico|Raw file(*.raw)|*.raw|Tif file(*.tif)|*.tif|Mng "        \
+    "file(*.mng)|*.mng|Pcx file(*.pcx)|*.pcx|Tga file(*.tga)|*.tga|Wmf file(*.wmf)|*.wmf|Wbmp "        \
+    "file(*.wbmp)|*.wbmp|Webp file(*.webp)|*.webp|"
+inline constexpr const char* kPictureFilterString = VT_SAVE_PICTURE_FILTERS;
+
+// The filter of the picture open dialogs: every picture first, then the formats one by one, those
+// that are only read (today's phone formats) last.
+inline constexpr const char* kPictureOpenFilterString =
+    "All pictures|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.ico;*.cur;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;"
+    "*.wmf;*.emf;*.jp2;*.j2k;*.jpc;*.j2c;*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;"
+    "*.dng;*.arw;*.erf;*.3fr;*.dcr;*.raw;*.x3f;*.mef;*.raf;*.mrw;*.pef;*.sr2;*.orf;*.heic;*.heif;*.avif;"
+    "*.webp;*.jxl|"
+    VT_SAVE_PICTURE_FILTERS
+    "Heif file(*.heic)|*.heic;*.heif|Avif file(*.avif)|*.avif|Jpeg XL file(*.jxl)|*.jxl|";
+#undef VT_SAVE_PICTURE_FILTERS
+// clang-format on
 
 class CZembraApp {
 public:

@@ -165,7 +165,7 @@ void DlgMix::OnSelectFace() {
     if (!services_.openFile) return;
     const QString path =
         services_.openFile(this, tr("Select funny face"), QString::fromStdString(browseFolder_),
-                           QtFileFilter(kPictureFilterString));
+                           QtFileFilter(kPictureOpenFilterString));
     if (path.isEmpty()) return;
     browseFolder_ = GetPathPart(path.toStdString(), PathPart::DriveAndFolder);
     AddSticker(path.toStdString());

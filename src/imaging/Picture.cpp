@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -36,7 +37,8 @@ constexpr ExtensionEntry kExtensions[] = {
     {"ska", kTypeSka}, {"nef", kTypeRaw},  {"crw", kTypeRaw},      {"cr2", kTypeRaw},      {"dng", kTypeRaw},
     {"arw", kTypeRaw}, {"erf", kTypeRaw},  {"3fr", kTypeRaw},      {"dcr", kTypeRaw},      {"raw", kTypeRaw},
     {"x3f", kTypeRaw}, {"mef", kTypeRaw},  {"raf", kTypeRaw},      {"mrw", kTypeRaw},      {"pef", kTypeRaw},
-    {"sr2", kTypeRaw}, {"orf", kTypeRaw},
+    {"sr2", kTypeRaw}, {"orf", kTypeRaw},  {"hei", kTypeHeif},     {"avi", kTypeAvif},     {"web", kTypeWebp},
+    {"jxl", kTypeJxl},
 };
 
 using DecodeFn = bool (*)(codecs::Bytes, Picture&, const DecodeHints&, std::string&);
@@ -58,6 +60,10 @@ constexpr Codec kCodecs[] = {
     {kTypeGif, codecs::DecodeGif, codecs::EncodeGif},
     {kTypeTiff, codecs::DecodeTiff, codecs::EncodeTiff},
     {kTypeMng, codecs::DecodeMng, codecs::EncodeMng},
+    {kTypeWebp, codecs::DecodeWebp, codecs::EncodeWebp},
+    {kTypeHeif, codecs::DecodeHeif, codecs::EncodeHeif},
+    {kTypeAvif, codecs::DecodeAvif, codecs::EncodeAvif},
+    {kTypeJxl, codecs::DecodeJxl, codecs::EncodeJxl},
     {kTypeJp2, codecs::DecodeJp2, codecs::EncodeJp2},
     {kTypeJpc, codecs::DecodeJpc, codecs::EncodeJpc},
     {kTypePnm, codecs::DecodePnm, codecs::EncodePnm},
@@ -149,6 +155,34 @@ int PictureTypeFromExtension(const std::string& path) {
     return kTypeUnknown;
 }
 
+const char* PictureTypeName(int type) {
+    static const char* const kNames[] = {"unknown",
+                                         "BMP",
+                                         "GIF",
+                                         "JPEG",
+                                         "PNG",
+                                         "icon",
+                                         "TIFF",
+                                         "TGA",
+                                         "PCX",
+                                         "WBMP",
+                                         "metafile",
+                                         "JPEG 2000 file",
+                                         "JPEG 2000 code stream",
+                                         "PGX",
+                                         "portable any-map",
+                                         "Sun raster",
+                                         "unknown",
+                                         "MNG / JNG",
+                                         "SKA",
+                                         "camera raw",
+                                         "HEIF",
+                                         "AVIF",
+                                         "WebP",
+                                         "JPEG XL"};
+    return type >= 0 && size_t(type) < std::size(kNames) ? kNames[type] : "unknown";
+}
+
 bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int type) {
     Destroy();
     if (width == 0 || height == 0) {
@@ -192,6 +226,7 @@ void Picture::Destroy() {
     keyColor_ = Rgba{};
     type_ = kTypeUnknown;
     jpegQuality_ = 90.0f;
+    colourProfile_.clear();
 }
 
 void Picture::SetGrayPalette() {
@@ -325,6 +360,7 @@ void Picture::Copy(const Picture& source) {
     type_ = source.type_;
     jpegQuality_ = source.jpegQuality_;
     lastError_ = source.lastError_;
+    colourProfile_ = source.colourProfile_;
 }
 
 void Picture::Swap(Picture& other) noexcept {
@@ -340,6 +376,7 @@ void Picture::Swap(Picture& other) noexcept {
     std::swap(type_, other.type_);
     std::swap(jpegQuality_, other.jpegQuality_);
     lastError_.swap(other.lastError_);
+    colourProfile_.swap(other.colourProfile_);
 }
 
 bool Picture::Decode(std::span<const uint8_t> data, int type, const DecodeHints& hints) {
@@ -495,6 +532,7 @@ bool Picture::IncreaseBpp24() {
     }
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
+    out.colourProfile_ = colourProfile_;
     Swap(out);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -42,10 +43,16 @@ enum PictureType : int {
     kTypeMng = 17,
     kTypeSka = 18,
     kTypeRaw = 19,
+    kTypeHeif = 20,  // HEIF and HEIC (HEVC-coded)
+    kTypeAvif = 21,
+    kTypeWebp = 22,
+    kTypeJxl = 23,
 };
 
 // The format id selected by a file name: the first three characters of its extension, any case.
 int PictureTypeFromExtension(const std::string& path);
+// The format's name for people ("JPEG", "HEIF"); "unknown" for 0 and ids outside the table.
+const char* PictureTypeName(int type);
 
 // Pictures whose width × height × bits per pixel reach this are refused.
 constexpr uint64_t kMaxPictureBits = uint64_t(1) << 31;
@@ -131,6 +138,10 @@ public:
     void SetJpegQuality(float q) { jpegQuality_ = q < 0 ? 0 : (q > 100 ? 100 : q); }
     const std::string& LastError() const { return lastError_; }
     void SetLastError(std::string text);
+    // The description of the colour profile the last load converted from to sRGB; empty when the
+    // file had none, or one that is sRGB already. Pictures are always sRGB in memory.
+    const std::string& ColourProfile() const { return colourProfile_; }
+    void SetColourProfile(std::string name) { colourProfile_ = std::move(name); }
 
     // Pixels: positions outside the picture read as zero and are ignored on write.
     uint8_t PixelIndex(uint32_t x, uint32_t y) const;
@@ -171,6 +182,7 @@ private:
     int type_ = kTypeUnknown;
     float jpegQuality_ = 90.0f;
     std::string lastError_;
+    std::string colourProfile_;
 };
 
 // Pictures of a few hundred kilobytes are made and dropped all the time (every framed picture,

@@ -74,6 +74,7 @@ bool Picture::DecreaseBpp8() {
     out.keyIndex_ = keyIndex_ >= 0 ? map.Nearest(keyColor_.r, keyColor_.g, keyColor_.b) : -1;
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
+    out.colourProfile_ = colourProfile_;
     Swap(out);
     return true;
 }

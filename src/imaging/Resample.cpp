@@ -311,6 +311,7 @@ bool Picture::Resample(uint32_t width, uint32_t height) {
     out.keyColor_ = keyColor_;
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
+    out.colourProfile_ = colourProfile_;
     Swap(out);
     return true;
 }

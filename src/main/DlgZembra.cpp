@@ -37,7 +37,7 @@ using namespace zembra;
 
 namespace {
 
-constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg||";
+constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg;*.heic;*.heif;*.avif;*.webp;*.jxl||";
 constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
 
 }  // namespace
@@ -250,7 +250,7 @@ void DlgZembra::OnGenerate() {
     if (state_.frameIndex() != frameBefore) ShowFrame();
 }
 
-QString DlgZembra::PictureFilter() const { return QtFileFilter(kPictureFilterString); }
+QString DlgZembra::PictureFilter() const { return QtFileFilter(kPictureOpenFilterString); }
 
 QString DlgZembra::CurrentFolder() const { return QString::fromStdString(state_.settings().currentPath); }
 

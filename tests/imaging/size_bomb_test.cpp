@@ -2,12 +2,14 @@
 // holds) without first allocating what they claim.
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,77 @@ Bytes Dng(uint32_t side) {
     return b;
 }
 
+// A lossy (VP8) or lossless (VP8L) WebP whose header claims width × height, with 20 bytes of data.
+Bytes Webp(uint32_t width, uint32_t height, bool lossless) {
+    Bytes chunk;
+    if (lossless) {
+        chunk = {0x2F};
+        Put32LE(chunk, (width - 1) | (height - 1) << 14);
+    } else {
+        // A key frame shown, its first partition 16 bytes; the start code; the sides.
+        chunk = {0x10, 0x02, 0x00, 0x9D, 0x01, 0x2A};
+        Put16LE(chunk, width);
+        Put16LE(chunk, height);
+    }
+    chunk.resize(chunk.size() + 20, 0);
+    Bytes b = {'R', 'I', 'F', 'F'};
+    Put32LE(b, uint32_t(12 + chunk.size()));
+    for (char c : std::string(lossless ? "WEBPVP8L" : "WEBPVP8 ")) b.push_back(uint8_t(c));
+    Put32LE(b, uint32_t(chunk.size()));
+    b.insert(b.end(), chunk.begin(), chunk.end());
+    return b;
+}
+
+// A JPEG XL code stream of nothing but a size header claiming width × height (each side as 18
+// bits) and default picture metadata.
+Bytes Jxl(uint32_t width, uint32_t height) {
+    Bytes b = {0xFF, 0x0A};
+    uint64_t bits = 0;
+    int used = 0;
+    auto put = [&](uint64_t v, int n) {
+        bits |= v << used;
+        used += n;
+    };
+    put(0, 1), put(2, 2), put(height - 1, 18), put(0, 3), put(2, 2), put(width - 1, 18), put(1, 1);
+    for (int i = 0; i < used; i += 8) b.push_back(uint8_t(bits >> i));
+    b.resize(b.size() + 4, 0);
+    return b;
+}
+
+// A real 64 × 64 HEIC or AVIF file made by libheif's encoder, whose picture size boxes now claim
+// side × side.
+Bytes Heif(uint32_t side, bool avif) {
+    test::TempDir dir;
+    const std::string path = dir.file(avif ? "a.avif" : "a.heic");
+    heif_context* context = heif_context_alloc();
+    heif_image* image = nullptr;
+    heif_encoder* encoder = nullptr;
+    bool ok = heif_image_create(64, 64, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+                  heif_error_Ok &&
+              heif_image_add_plane(image, heif_channel_interleaved, 64, 64, 8).code == heif_error_Ok &&
+              heif_context_get_encoder_for_format(
+                  context, avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+                      .code == heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < 64; ++y) std::memset(plane + y * stride, y * 4, 64 * 3);
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok &&
+             heif_context_write_to_file(context, path.c_str()).code == heif_error_Ok;
+    }
+    if (encoder) heif_encoder_release(encoder);
+    if (image) heif_image_release(image);
+    heif_context_free(context);
+    if (!ok) return {};
+    Bytes b = test::ReadFileBytes(path);
+    for (size_t i = 0; i + 16 <= b.size(); ++i) {
+        if (std::memcmp(b.data() + i, "ispe", 4) != 0) continue;
+        for (size_t field : {8, 12})
+            for (int k = 0; k < 4; ++k) b[i + field + k] = uint8_t(side >> (24 - 8 * k));
+    }
+    return b;
+}
+
 // Peak memory of the process so far, in bytes.
 uint64_t PeakResident() {
     rusage usage{};
@@ -279,6 +352,19 @@ TEST(SizeBombs, ClaimsBeyondTheDataAreTurnedAwayBeforeAllocation) {
          "JPEG 2000: the file is too short for its picture", 0, 0},
         {"JPEG 2000 code stream claiming 8000 x 8000 from a plane of every 58th row", J2k(8000, 58), kTypeJpc,
          "JPEG 2000: the file is too short for its picture", 0, 0},
+        {"lossy WebP header claiming 8000 x 8000", Webp(8000, 8000, false), kTypeWebp,
+         "WebP: the file is too short for its picture", 0, 0},
+        {"lossless WebP header claiming 8000 x 8000", Webp(8000, 8000, true), kTypeWebp,
+         "WebP: the file is too short for its picture", 0, 0},
+        {"lossless WebP header claiming 16383 x 16383", Webp(16383, 16383, true), kTypeWebp,
+         "CXIMAGE_MAX_MEMORY exceeded", 0, 0},
+        {"JPEG XL header claiming 8000 x 8000", Jxl(8000, 8000), kTypeJxl,
+         "JPEG XL: the file is too short for its picture", 0, 0},
+        // The coded picture decides what is shown, not the boxes around it.
+        {"HEIC of 64 x 64 whose size boxes claim 8000 x 8000", Heif(8000, false), kTypeHeif, nullptr, 64, 64},
+        {"AVIF of 64 x 64 whose size boxes claim 8000 x 8000", Heif(8000, true), kTypeAvif, nullptr, 64, 64},
+        {"HEIC of 64 x 64 whose size boxes claim 30000 x 30000", Heif(30000, false), kTypeHeif,
+         "CXIMAGE_MAX_MEMORY exceeded", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "imaging/ColourProfile.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/jpeg_scans.h"
 #include "imaging/codecs/orientation.h"
@@ -112,6 +113,8 @@ struct Decoder {
     jpeg_source_mgr src;
     ScanWatch watch;
     int orientation = 1;  // from the EXIF block, applied once the rows are decoded
+    // From the APP2 markers; the picture is converted from it once the rows are decoded.
+    std::vector<uint8_t> icc;
 };
 
 uint64_t Blocks(const jpeg_component_info& c) { return uint64_t(c.width_in_blocks) * c.height_in_blocks; }
@@ -222,6 +225,15 @@ void FillGrey(Picture& out, uint32_t done) {
     std::memset(out.Bits(), 128, size_t(out.Height() - done) * out.RowBytes());
 }
 
+// The colour profile of the APP2 markers (a function of its own: nothing here may be skipped by a
+// jump back).
+std::vector<uint8_t> IccProfile(j_decompress_ptr cinfo) {
+    std::vector<Bytes> app2;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 2) app2.emplace_back(m->data, m->data_length);
+    return JoinJpegIccMarkers(app2);
+}
+
 // Everything that may jump back lives here, with only plain locals, so that no destructor is
 // skipped and no local is clobbered by the jump.
 bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out,
@@ -245,10 +257,12 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         UseMemorySource(cinfo, d.src, data);
     }
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(cinfo, TRUE);
     for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
         if (m->marker == JPEG_APP0 + 1 && d.orientation == 1)
             d.orientation = ExifOrientation(Bytes(m->data, m->data_length));
+    d.icc = IccProfile(cinfo);
     if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
@@ -313,6 +327,7 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
 }
 
 bool Upright(const Decoder& d, Picture& out, std::string& error) {
+    ConvertProfileToSrgb(out, d.icc);  // pixel by pixel: the same before or after turning
     if (ApplyOrientation(out, d.orientation, error)) return true;
     out.Destroy();
     return false;

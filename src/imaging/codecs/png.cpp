@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/ColourProfile.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
@@ -458,7 +459,14 @@ bool DecodePng(Bytes data, Picture& out, const DecodeHints&, std::string& error)
     png_set_chunk_malloc_max(h.png, std::max(kLibpngAllocationLimit, data.size()));
     Layout layout;
     std::vector<uint8_t> buffer;
-    return RunReader(h, state, out, layout, buffer, error);
+    if (!RunReader(h, state, out, layout, buffer, error)) return false;
+    png_charp name = nullptr;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    int compression = 0;
+    if (png_get_iCCP(h.png, h.info, &name, &compression, &profile, &length) && profile)
+        ConvertProfileToSrgb(out, Bytes(profile, length));
+    return true;
 }
 
 bool EncodePng(const Picture& in, std::vector<uint8_t>& out, std::string& error) {

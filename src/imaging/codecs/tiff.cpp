@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/SharedLibrary.h"
+#include "imaging/ColourProfile.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/orientation.h"
@@ -559,6 +560,10 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
         out.Destroy();
         return false;
     }
+    uint32_t iccLength = 0;
+    void* icc = nullptr;
+    if (Tiff().TIFFGetField(h.tif, TIFFTAG_ICCPROFILE, &iccLength, &icc) && icc)
+        ConvertProfileToSrgb(out, Bytes(static_cast<const uint8_t*>(icc), iccLength));
     return true;
 }
 

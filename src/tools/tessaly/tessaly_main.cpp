@@ -33,7 +33,8 @@ constexpr const char* kUsageText =
     "Usage: tessaly COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
-    "  info FILE                        size, depth, format id, palette and key of a picture\n"
+    "  info FILE                        size, depth, format, palette, key and colour profile of a\n"
+    "                                   picture (a profile is converted to sRGB when read)\n"
     "  convert IN OUT [--quality Q]     write IN in the format of OUT's extension\n"
     "  resize IN OUT WIDTH HEIGHT       smooth resample to exactly WIDTH x HEIGHT\n"
     "  frame PHOTO FRAME OUT [--opacity N] [--rect LEFT,TOP,WIDTH,HEIGHT]\n"
@@ -127,6 +128,9 @@ int Info(const Args& args) {
         std::printf("key: colour %u,%u,%u\n", k.r, k.g, k.b);
     }
     std::printf("alpha: %s\n", picture.HasAlpha() ? "yes" : "no");
+    std::printf("format: %s\n", vt::PictureTypeName(picture.Type()));
+    std::printf("colour profile: %s\n",
+                picture.ColourProfile().empty() ? "none (sRGB)" : picture.ColourProfile().c_str());
     return 0;
 }
 
