@@ -4,7 +4,7 @@
 //
 // The files are made once (encoding them takes far longer than reading) and kept in
 // $TMPDIR/vt-bench-phone/, so that each benchmark can also run alone as a whole process, paired
-// with its reference: --benchmark_filter=BM_HeicPreview$ against BM_HeicPreviewReference$.
+// with its reference: --benchmark_filter=BM_HeicPreview/ against BM_HeicPreviewReference/.
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
