@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RoundTrip.h"
+#include "imaging/codecs/jpeg2000_layout.h"
 
 namespace {
 
@@ -29,12 +30,16 @@ uint64_t ClaimedPixels(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (ClaimedPixels(data, size) > (uint64_t(1) << 20)) return 0;
     constexpr uint8_t kJp2[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
     using vt::fuzz::Colours;
     using vt::fuzz::RoundTrip;
     namespace c = vt::codecs;
-    if (size >= sizeof kJp2 && std::memcmp(data, kJp2, sizeof kJp2) == 0)
-        return RoundTrip<c::DecodeJp2, c::EncodeJp2>(data, size, Colours::kAll);
+    const bool jp2 = size >= sizeof kJp2 && std::memcmp(data, kJp2, sizeof kJp2) == 0;
+    // A large claim that its data cannot hold is refused before decoding, and is always tried: that
+    // refusal is what guards against the floods.
+    const c::Bytes stream = jp2 ? c::Jp2Codestream({data, size}) : c::Bytes{data, size};
+    if (ClaimedPixels(data, size) > (uint64_t(1) << 20) && c::LeastCodestreamBytes(stream) <= stream.size())
+        return 0;
+    if (jp2) return RoundTrip<c::DecodeJp2, c::EncodeJp2>(data, size, Colours::kAll);
     return RoundTrip<c::DecodeJpc, c::EncodeJpc>(data, size, Colours::kAll);
 }
