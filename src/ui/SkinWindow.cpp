@@ -1,7 +1,9 @@
 #include "ui/SkinWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -146,6 +148,74 @@ void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+void SkinWindow::AddControls(std::span<const layout::Row> rows,
+                             const std::function<QWidget*(const layout::Row&)>& own) {
+    using layout::Make;
+    for (const layout::Row& row : rows) {
+        const char* context = metaObject()->className();
+        const QString caption = row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
+        for (int i = 0; i < row.grid.count; ++i) {
+            const int id = row.id ? row.id + i : 0;
+            QWidget* widget = nullptr;
+            SkinLabel* label = nullptr;
+            switch (row.kind.make) {
+                case Make::kButton:
+                    widget = new SkinButton(id, row.kind.style, caption, this, row.kind.glyph);
+                    break;
+                case Make::kCheck:
+                    widget = new SkinCheckButton(id, row.kind.style, caption, this);
+                    break;
+                case Make::kLabel:
+                case Make::kBlueLabel:
+                case Make::kTitle:
+                case Make::kPageLabel:
+                case Make::kNote:
+                    widget = label = new SkinLabel(id, caption, this);
+                    break;
+                case Make::kEdit:
+                    widget = new QLineEdit(caption, this);
+                    break;
+                case Make::kSlider:
+                    widget = new SkinSlider(id, this);
+                    break;
+                case Make::kPicture:
+                    widget = new PictureControl(id, this);
+                    break;
+                case Make::kOwn:
+                    widget = own ? own(row) : nullptr;
+                    break;
+            }
+            if (!widget) continue;
+            if (row.kind.make == Make::kTitle) {
+                label->setColor(Qt::white);
+                label->setFont(skin::Font(skin::FontRole::Title));
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            } else if (row.kind.make == Make::kBlueLabel) {
+                label->setColor(skin::Colors().labelBlue);
+            } else if (row.kind.make == Make::kPageLabel) {
+                label->setColor(skin::Colors().labelBlue);
+                label->setFont(skin::Font(skin::FontRole::Page));
+                label->setAlignment(Qt::AlignCenter);
+            } else if (row.kind.make == Make::kNote) {
+                label->setColor(skin::Colors().textMuted);
+                label->setAlignment(Qt::AlignCenter);
+            }
+            widget->setGeometry(row.rect.x + row.grid.dx * (i % row.grid.columns),
+                                row.rect.y + row.grid.dy * (i / row.grid.columns), row.rect.w, row.rect.h);
+            if (row.tip && *row.tip) widget->setToolTip(QCoreApplication::translate(context, row.tip));
+            if (id) controls_.insert(id, widget);
+        }
+    }
+}
+
+void SkinWindow::ConnectPageRow(const std::array<int, 4>& ids, std::function<void(PageRange::Move)> step) {
+    constexpr PageRange::Move kMoves[] = {PageRange::Move::First, PageRange::Move::Previous,
+                                          PageRange::Move::Next, PageRange::Move::Last};
+    for (size_t i = 0; i < ids.size(); ++i)
+        connect(controlAs<QAbstractButton>(ids[i]), &QAbstractButton::clicked, this,
+                [step, move = kMoves[i]] { step(move); });
 }
 
 SkinButton* SkinWindow::AddButton(int id, const QString& text, int x, int y, int w, int h) {
