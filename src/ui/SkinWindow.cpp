@@ -155,7 +155,8 @@ void SkinWindow::AddControls(std::span<const layout::Row> rows,
     using layout::Make;
     for (const layout::Row& row : rows) {
         const char* context = metaObject()->className();
-        const QString caption = row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
+        const QString caption =
+            row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
         for (int i = 0; i < row.grid.count; ++i) {
             const int id = row.id ? row.id + i : 0;
             QWidget* widget = nullptr;
