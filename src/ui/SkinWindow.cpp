@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -158,7 +159,8 @@ void SkinWindow::AddControls(std::span<const layout::Row> rows,
         const QString caption =
             row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
         for (int i = 0; i < row.grid.count; ++i) {
-            const int id = row.id ? row.id + i : 0;
+            const int key = row.id ? row.id + i : 0;
+            const int id = std::max(key, 0);
             QWidget* widget = nullptr;
             SkinLabel* label = nullptr;
             switch (row.kind.make) {
@@ -206,7 +208,7 @@ void SkinWindow::AddControls(std::span<const layout::Row> rows,
             widget->setGeometry(row.rect.x + row.grid.dx * (i % row.grid.columns),
                                 row.rect.y + row.grid.dy * (i / row.grid.columns), row.rect.w, row.rect.h);
             if (row.tip && *row.tip) widget->setToolTip(QCoreApplication::translate(context, row.tip));
-            if (id) controls_.insert(id, widget);
+            if (key) controls_.insert(key, widget);
         }
     }
 }
@@ -217,40 +219,6 @@ void SkinWindow::ConnectPageRow(const std::array<int, 4>& ids, std::function<voi
     for (size_t i = 0; i < ids.size(); ++i)
         connect(controlAs<QAbstractButton>(ids[i]), &QAbstractButton::clicked, this,
                 [step, move = kMoves[i]] { step(move); });
-}
-
-SkinButton* SkinWindow::AddButton(int id, const QString& text, int x, int y, int w, int h) {
-    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
-}
-
-void SkinWindow::AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX) {
-    auto* label = Add(new SkinLabel(titleId, title, this), titleId, 20, 10, titleWidth, 18);
-    label->setColor(Qt::white);
-    label->setFont(skin::Font(skin::FontRole::Title));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(closeId, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, closeId, closeX, 6, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
-}
-
-SkinLabel* SkinWindow::AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId,
-                                  const QRect& label, std::function<void(PageRange::Move)> step) {
-    constexpr skin::Glyph kGlyphs[] = {skin::Glyph::First, skin::Glyph::Previous, skin::Glyph::Next,
-                                       skin::Glyph::Last};
-    constexpr PageRange::Move kMoves[] = {PageRange::Move::First, PageRange::Move::Previous,
-                                          PageRange::Move::Next, PageRange::Move::Last};
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        auto* b = new SkinButton(buttons[i].id, skin::ButtonStyle::Page, QString(), this, kGlyphs[i]);
-        Add(b, buttons[i].id, buttons[i].x, y, 40, 20);
-        b->setToolTip(tr(buttons[i].tip));
-        connect(b, &QAbstractButton::clicked, this, [step, move = kMoves[i]] { step(move); });
-    }
-    auto* text = Add(new SkinLabel(labelId, QString(), this), labelId, label.x(), label.y(), label.width(),
-                     label.height());
-    text->setColor(skin::Colors().labelBlue);
-    text->setFont(skin::Font(skin::FontRole::Page));
-    text->setAlignment(Qt::AlignCenter);
-    return text;
 }
 
 void SkinWindow::keyPressEvent(QKeyEvent* event) {

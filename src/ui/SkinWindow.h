@@ -24,13 +24,6 @@ namespace vt {
 class SkinButton;
 class SkinLabel;
 
-// One of the four page buttons of a page row: its id, left edge and tooltip.
-struct PageRowButton {
-    int id;
-    int x;
-    const char* tip;
-};
-
 // A window's controls are laid out in one table of rows, each naming a control's id, what it is,
 // its place and its texts; SkinWindow::AddControls makes them. The window's own code then only
 // connects them and gives them their behaviour.
@@ -74,7 +67,9 @@ struct Grid {
 };
 
 struct Row {
-    int id;  // 0: a control no code asks for again, filed nowhere
+    // The control's id; 0 for one no code asks for again, filed nowhere; below 0, a key of the
+    // window's own for a part without an id (the control itself has the id 0).
+    int id;
     Kind kind;
     Rect rect;
     const char* caption = "";  // both texts are translated in the window's own context
@@ -123,17 +118,6 @@ public:
     void SetTextsAhead() const;
 
 protected:
-    // Places widget at (x, y), w × h, and files it under id.
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h) {
-        widget->setGeometry(x, y, w, h);
-        controls_.insert(id, widget);
-        return widget;
-    }
-    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
-    void AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX);
-    SkinLabel* AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId, const QRect& label,
-                          std::function<void(PageRange::Move)> step);
     // Makes the controls of the layout table's rows in their order, which is also the order the tab
     // key walks them in, places them and files them under their ids. own makes a kOwn row's
     // widget; it may instead make and place controls of its own there and return null.

@@ -48,6 +48,7 @@ const Row kTable[] = {
     {kIdFirst + 2, Button(ButtonStyle::Page, Glyph::Next), {110, 300, 40, 20}},
     {kIdFirst + 3, Button(ButtonStyle::Page, Glyph::Last), {160, 300, 40, 20}},
     {kIdPage, kPageLabel, {210, 300, 70, 18}},
+    {-1, kLabel, {100, 80, 60, 17}, "Keyed"},
 };
 
 class TableWindow : public SkinWindow {
@@ -110,6 +111,11 @@ TEST(LayoutTable, EachRowMakesItsControlAtItsPlaceFiledUnderItsId) {
         }
     }
     EXPECT_EQ(w.control(kIdOwn), w.own);
+    // A part without an id of its own is filed under the window's key; the control keeps id 0.
+    auto* keyed = qobject_cast<SkinLabel*>(w.control(-1));
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->text(), "Keyed");
+    EXPECT_EQ(keyed->id(), 0);
     EXPECT_EQ(w.control(kIdFirstThumb + 5), nullptr);
     EXPECT_EQ(w.control(0), nullptr);
     EXPECT_EQ(w.control(kIdGo)->toolTip(), "Go on");
