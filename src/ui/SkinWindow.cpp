@@ -154,8 +154,9 @@ void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
 void SkinWindow::AddControls(std::span<const layout::Row> rows,
                              const std::function<QWidget*(const layout::Row&)>& own) {
     using layout::Make;
+    // The context the window's own tr() translates in.
+    const char* context = metaObject()->className();
     for (const layout::Row& row : rows) {
-        const char* context = metaObject()->className();
         const QString caption =
             row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
         for (int i = 0; i < row.grid.count; ++i) {

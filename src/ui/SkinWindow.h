@@ -37,7 +37,7 @@ enum class Make : uint8_t {
     kTitle,      // the caption strip's title: white and bold; a press on it moves the window
     kPageLabel,  // the "page / pages" text between page buttons: blue, centred
     kNote,       // a centred line in the muted text colour
-    kEdit,       // QLineEdit
+    kEdit,       // QLineEdit, starting with the caption as its text
     kSlider,     // SkinSlider
     kPicture,    // PictureControl
     kOwn,        // a widget of the window's own making, placed and filed from the row
