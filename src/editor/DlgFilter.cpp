@@ -40,6 +40,52 @@ private:
     QImage image_;
 };
 
+namespace {
+
+constexpr int kLabelIds[] = {DlgFilter::kIdLabel1, DlgFilter::kIdLabel2, DlgFilter::kIdLabel3},
+              kSliderIds[] = {DlgFilter::kIdSlider1, DlgFilter::kIdSlider2, DlgFilter::kIdSlider3},
+              kValueIds[] = {DlgFilter::kIdValue1, DlgFilter::kIdValue2, DlgFilter::kIdValue3};
+// The slider rows' left edges; SetSliderMode puts the rows a panel uses at their heights.
+constexpr int kLabelX = 14, kSliderX = 67, kValueX = 241;
+
+// The effects with a button, in the order a user reads them (row by row), as the tab key walks them.
+std::vector<const Effect*> EffectButtons() {
+    std::vector<const Effect*> effects;
+    for (const Effect& effect : Effects())
+        if (effect.run != EditorRun::kNone && effect.button.id != 0) effects.push_back(&effect);
+    std::stable_sort(effects.begin(), effects.end(), [](const Effect* a, const Effect* b) {
+        return std::pair(a->button.y, a->button.x) < std::pair(b->button.y, b->button.x);
+    });
+    return effects;
+}
+
+}  // namespace
+
+using namespace layout;
+
+const Row DlgFilter::kLayout[] = {
+    {kIdTitle, kTitle, {20, 10, 200, 18}, "Photo editor"},
+    {kIdClose, kCloseBox, {465, 7, 25, 25}},
+    {kIdPreview, kOwn, {50, 50, int(PhotoEdit::kPreviewWidth), int(PhotoEdit::kPreviewHeight)}},
+    {kIdRedo, kPush, {396, 118, 80, 23}, "Redo"},
+    {kIdUndo, kPush, {396, 153, 80, 23}, "Undo"},
+    {kIdResume, kPush, {396, 188, 80, 23}, "Resume"},
+    {0, kOwn, {}},  // the effects' buttons, each at the place the catalogue gives it
+    {kIdFunnyFace, kPush, {274, 468, 100, 23}, "Add funny face"},
+    {kIdSavePrint, kPush, {378, 468, 100, 23}, "Save/Print photo"},
+    {kIdOk, kPush, {274, 506, 100, 23}, "OK"},
+    {kIdCancel, kPush, {378, 506, 100, 23}, "Cancel"},
+    {kIdLabel1, kBlueLabel, {kLabelX, 0, 60, 17}},
+    {kIdSlider1, kSlider, {kSliderX, 0, 170, 15}},
+    {kIdValue1, kBlueLabel, {kValueX, 0, 29, 17}},
+    {kIdLabel2, kBlueLabel, {kLabelX, 0, 60, 17}},
+    {kIdSlider2, kSlider, {kSliderX, 0, 170, 15}},
+    {kIdValue2, kBlueLabel, {kValueX, 0, 29, 17}},
+    {kIdLabel3, kBlueLabel, {kLabelX, 0, 60, 17}},
+    {kIdSlider3, kSlider, {kSliderX, 0, 170, 15}},
+    {kIdValue3, kBlueLabel, {kValueX, 0, 29, 17}},
+};
+
 DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget* parent)
     : SkinWindow(MainWindowPieces(), kDragStrip, parent),
       edit_(photo, std::random_device{}()),
@@ -49,47 +95,44 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    AddCaption(kIdTitle, tr("Photo editor"), 200, kIdClose, 465);
-    control(kIdClose)->move(465, 7);
-    preview_ = Add(new EditorPreview(this), kIdPreview, 50, 50, int(PhotoEdit::kPreviewWidth),
-                   int(PhotoEdit::kPreviewHeight));
-
-    AddCommand(kIdRedo, "Redo", 396, 118, 80, [this] { Direct([this] { edit_.Redo(); }); });
-    AddCommand(kIdUndo, "Undo", 396, 153, 80, [this] { Direct([this] { edit_.Undo(); }); });
-    AddCommand(kIdResume, "Resume", 396, 188, 80, [this] { Direct([this] { edit_.Resume(); }); });
-
-    // The effects' buttons, in the order a user reads them (row by row), as the tab key walks them.
-    std::vector<const Effect*> effects;
-    for (const Effect& effect : Effects())
-        if (effect.run != EditorRun::kNone && effect.button.id != 0) effects.push_back(&effect);
-    std::stable_sort(effects.begin(), effects.end(), [](const Effect* a, const Effect* b) {
-        return std::pair(a->button.y, a->button.x) < std::pair(b->button.y, b->button.x);
+    // The effects' buttons come from the catalogue, where each effect is described once.
+    const std::vector<const Effect*> effects = EffectButtons();
+    AddControls(kLayout, [this, &effects](const layout::Row& row) -> QWidget* {
+        if (row.id == kIdPreview) return new EditorPreview(this);
+        std::vector<layout::Row> buttons;
+        for (const Effect* effect : effects) {
+            const EditorButton& b = effect->button;
+            buttons.push_back({b.id, layout::kPush, {b.x, b.y, b.width, 23}, b.caption});
+        }
+        AddControls(buttons);
+        return nullptr;
     });
-    for (const Effect* effect : effects) {
-        const EditorButton& b = effect->button;
-        AddCommand(b.id, b.caption, b.x, b.y, b.width, [this, effect] { RunEffect(*effect); });
-    }
-    AddCommand(kIdFunnyFace, "Add funny face", 274, 468, 100, [this] { AddFunnyFace(); });
-    AddCommand(kIdSavePrint, "Save/Print photo", 378, 468, 100, [this] {
+    const auto onClick = [this](int id, auto action) {
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
+    };
+    onClick(kIdClose, [this] { reject(); });
+    preview_ = controlAs<EditorPreview>(kIdPreview);
+
+    onClick(kIdRedo, [this] { Direct([this] { edit_.Redo(); }); });
+    onClick(kIdUndo, [this] { Direct([this] { edit_.Undo(); }); });
+    onClick(kIdResume, [this] { Direct([this] { edit_.Resume(); }); });
+    for (const Effect* effect : effects) onClick(effect->button.id, [this, effect] { RunEffect(*effect); });
+    onClick(kIdFunnyFace, [this] { AddFunnyFace(); });
+    onClick(kIdSavePrint, [this] {
         SettleSliders();
         if (!busy_ && services_.printPhoto && edit_.photoBitmap())
             services_.printPhoto(this, edit_.photoBitmap());
     });
-    AddCommand(kIdOk, "OK", 274, 506, 100, [this] { accept(); });
-    SetDefaultButton(static_cast<QAbstractButton*>(control(kIdOk)));
-    AddCommand(kIdCancel, "Cancel", 378, 506, 100, [this] { reject(); });
+    onClick(kIdOk, [this] { accept(); });
+    SetDefaultButton(controlAs<QAbstractButton>(kIdOk));
+    onClick(kIdCancel, [this] { reject(); });
 
-    constexpr int kLabelIds[] = {kIdLabel1, kIdLabel2, kIdLabel3},
-                  kSliderIds[] = {kIdSlider1, kIdSlider2, kIdSlider3},
-                  kValueIds[] = {kIdValue1, kIdValue2, kIdValue3};
     for (int i = 0; i < 3; ++i) {
-        labels_[i] = Add(new SkinLabel(kLabelIds[i], QString(), this), kLabelIds[i], 14, 0, 60, 17);
-        labels_[i]->setColor(skin::Colors().labelBlue);
-        sliders_[i] = Add(new SkinSlider(kSliderIds[i], this), kSliderIds[i], 67, 0, 170, 15);
+        labels_[i] = controlAs<SkinLabel>(kLabelIds[i]);
+        sliders_[i] = controlAs<SkinSlider>(kSliderIds[i]);
         // Only the release counts: the adjustment runs once, on the picture as it is then.
         connect(sliders_[i], &SkinSlider::moved, this, [this] { OnSliderReleased(); });
-        values_[i] = Add(new SkinLabel(kValueIds[i], QString(), this), kValueIds[i], 241, 0, 29, 17);
-        values_[i]->setColor(skin::Colors().labelBlue);
+        values_[i] = controlAs<SkinLabel>(kValueIds[i]);
     }
     SetSliderMode(SliderMode::kNone);
 
@@ -99,10 +142,6 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
 
 DlgFilter::~DlgFilter() {
     if (worker_.joinable()) worker_.join();
-}
-
-void DlgFilter::AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action) {
-    connect(AddButton(id, tr(caption), x, y, w, 23), &QAbstractButton::clicked, this, std::move(action));
 }
 
 void DlgFilter::ShowPhoto() { preview_->setPicture(edit_.photoBitmap()); }
@@ -189,15 +228,15 @@ void DlgFilter::SetSliderMode(SliderMode mode) {
         const int y = kRowY[rows.size() - 1][i];
         if (row.label) {
             labels_[i]->setText(tr(row.label));
-            labels_[i]->move(14, y);
+            labels_[i]->move(kLabelX, y);
             labels_[i]->show();
         }
         sliders_[i]->setRange(row.low, row.high);
         sliders_[i]->setPosition(row.start);
-        sliders_[i]->move(67, y + 1);
+        sliders_[i]->move(kSliderX, y + 1);
         sliders_[i]->show();
         values_[i]->setText(QString::number(row.start));
-        values_[i]->move(241, y);
+        values_[i]->move(kValueX, y);
         values_[i]->show();
     }
 }

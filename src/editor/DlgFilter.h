@@ -89,7 +89,7 @@ public slots:
     void reject() override;
 
 private:
-    void AddCommand(int id, const char* caption, int x, int y, int w, std::function<void()> action);
+    static const layout::Row kLayout[];
     void RunEffect(const Effect& effect);
     // The sliders of a panel in their order of use, as the catalogue gives them.
     static std::vector<EffectSlider> PanelSliders(SliderMode mode);

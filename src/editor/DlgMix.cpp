@@ -47,6 +47,29 @@ MixServices MixServices::Desktop() {
     return s;
 }
 
+using namespace layout;
+using skin::ButtonStyle;
+using skin::Glyph;
+
+const Row DlgMix::kLayout[] = {
+    {kIdTitle, kTitle, {20, 10, 130, 18}, "Funny face"},
+    {kIdClose, kCloseBox, {412, 5, 25, 25}},
+    {kIdScrollX, kOwn, {0, 0, 0, 0}},
+    {kIdScrollY, kOwn, {0, 0, 0, 0}},
+    {kIdLayers, kOwn, {348, 46, 97, 240}},
+    {kIdText, kPush, {11, 296, 60, 23}, "Text"},
+    {kIdRemove, kPush, {84, 296, 60, 23}, "Remove"},
+    {kIdClear, kPush, {157, 296, 60, 23}, "Clear"},
+    {kIdSelectFace, kPush, {230, 296, 120, 23}, "Select funny face"},
+    {kIdOk, kPush, {384, 296, 60, 23}, "Ok"},
+    {kIdFirstSticker, Check(ButtonStyle::Box), {20, 340, 61, 45}, "", "", {FunnyFace::kPageSize, 6, 71, 52}},
+    {kIdFirstPage, Button(ButtonStyle::Page, Glyph::First), {36, 457, 40, 20}, "", "First page"},
+    {kIdPriorPage, Button(ButtonStyle::Page, Glyph::Previous), {94, 457, 40, 20}, "", "Prior image"},
+    {kIdNextPage, Button(ButtonStyle::Page, Glyph::Next), {233, 457, 40, 20}, "", "Next image"},
+    {kIdLastPage, Button(ButtonStyle::Page, Glyph::Last), {290, 457, 40, 20}, "", "Last page"},
+    {kIdPageLabel, kPageLabel, {153, 460, 70, 18}},
+};
+
 DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
                const std::string& browseFolder, TextInfo& textInfo, MixServices services, QWidget* parent)
     : SkinWindow(MainWindowPieces(), kDragStrip, parent),
@@ -60,18 +83,25 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
 
-    AddCaption(kIdTitle, tr("Funny face"), 130, kIdClose, 412);
-    control(kIdClose)->move(412, 5);
+    AddControls(kLayout, [this](const layout::Row& row) -> QWidget* {
+        if (row.id == kIdLayers) return new QListWidget(this);
+        return new QScrollBar(row.id == kIdScrollX ? Qt::Horizontal : Qt::Vertical, this);
+    });
+    const auto onClick = [this](int id, auto action) {
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
+    };
+    onClick(kIdClose, [this] { reject(); });
 
-    // The preview is painted by the window itself (paintContent); only its scroll bars are widgets.
-    scrollX_ = Add(new QScrollBar(Qt::Horizontal, this), kIdScrollX, 0, 0, 0, 0);
-    scrollY_ = Add(new QScrollBar(Qt::Vertical, this), kIdScrollY, 0, 0, 0, 0);
+    // The preview is painted by the window itself (paintContent); only its scroll bars are widgets,
+    // placed when a picture needs them.
+    scrollX_ = controlAs<QScrollBar>(kIdScrollX);
+    scrollY_ = controlAs<QScrollBar>(kIdScrollY);
     for (QScrollBar* bar : {scrollX_, scrollY_}) {
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, [this] { update(kPreview); });
     }
 
-    list_ = Add(new QListWidget(this), kIdLayers, 348, 46, 97, 240);
+    list_ = controlAs<QListWidget>(kIdLayers);
     list_->setIconSize(QSize(kThumbWidth, kThumbHeight));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,29 +111,21 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
         ShowResult();
     });
 
-    connect(AddButton(kIdText, tr("Text"), 11, 296, 60, 23), &QAbstractButton::clicked, this,
-            &DlgMix::OnText);
-    connect(AddButton(kIdRemove, tr("Remove"), 84, 296, 60, 23), &QAbstractButton::clicked, this,
-            &DlgMix::OnRemove);
-    connect(AddButton(kIdClear, tr("Clear"), 157, 296, 60, 23), &QAbstractButton::clicked, this,
-            &DlgMix::OnClear);
-    connect(AddButton(kIdSelectFace, tr("Select funny face"), 230, 296, 120, 23), &QAbstractButton::clicked,
-            this, &DlgMix::OnSelectFace);
-    connect(AddButton(kIdOk, tr("Ok"), 384, 296, 60, 23), &QAbstractButton::clicked, this, &QDialog::accept);
+    onClick(kIdText, [this] { OnText(); });
+    onClick(kIdRemove, [this] { OnRemove(); });
+    onClick(kIdClear, [this] { OnClear(); });
+    onClick(kIdSelectFace, [this] { OnSelectFace(); });
+    onClick(kIdOk, [this] { accept(); });
 
     for (int i = 0; i < FunnyFace::kPageSize; ++i) {
-        auto* button = new SkinCheckButton(kIdFirstSticker + i, skin::ButtonStyle::Box, QString(), this);
-        Add(button, kIdFirstSticker + i, 20 + 71 * (i % 6), 340 + 52 * (i / 6), 61, 45);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { ChooseSticker(i); });
+        auto* button = controlAs<SkinButton>(kIdFirstSticker + i);
+        onClick(kIdFirstSticker + i, [this, i] { ChooseSticker(i); });
         button->hide();
         stickers_.push_back(button);
     }
-    pageLabel_ = AddPageRow({{{kIdFirstPage, 36, "First page"},
-                              {kIdPriorPage, 94, "Prior image"},
-                              {kIdNextPage, 233, "Next image"},
-                              {kIdLastPage, 290, "Last page"}}},
-                            457, kIdPageLabel, QRect(153, 460, 70, 18),
-                            [this](FunnyFace::PageMove move) { ShowStickerPage(move); });
+    ConnectPageRow({kIdFirstPage, kIdPriorPage, kIdNextPage, kIdLastPage},
+                   [this](FunnyFace::PageMove move) { ShowStickerPage(move); });
+    pageLabel_ = controlAs<SkinLabel>(kIdPageLabel);
 
     CentreOnScreen(parent);
 

@@ -77,6 +77,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static const layout::Row kLayout[];
     void ShowStickerPage(FunnyFace::PageMove move);
     void ChooseSticker(int place);
     void AddSticker(const std::string& path);

@@ -94,6 +94,31 @@ void TakeFont(const QFont& chosen, LogFont& font) {
     font.faceName = std::string(CutUtf8(chosen.family().toStdString(), TextInfo::kMaxFaceName));
 }
 
+using namespace layout;
+using skin::ButtonStyle;
+
+const Row DlgText::kLayout[] = {
+    {kIdTitle, kTitle, {20, 10, 220, 18}, "Place text to photo"},
+    {kIdClose, kCloseBox, {355, 6, 25, 25}},
+    {kIdText, kOwn, {20, 46, 245, 100}},
+    {kIdFont, kPush, {280, 46, 100, 23}, "Font"},
+    {kIdTextColor, kPush, {280, 76, 100, 23}, "Color...", "Text color"},
+    {kIdSmooth, Check(ButtonStyle::Check), {280, 111, 110, 16}, "Smooth edges"},
+    {kIdLeft, Check(ButtonStyle::Check), {20, 157, 75, 16}, "Left"},
+    {kIdCentre, Check(ButtonStyle::Check), {100, 157, 75, 16}, "Center"},
+    {kIdRight, Check(ButtonStyle::Check), {180, 157, 75, 16}, "Right"},
+    {kIdOpaque, Check(ButtonStyle::Check), {20, 187, 200, 16}, "Background box"},
+    {kIdBoxColor, kPush, {280, 183, 100, 23}, "Color...", "Box color"},
+    {0, kLabel, {20, 214, 90, 17}, "Transparency"},
+    {0, kLabel, {20, 238, 90, 17}, "Corner radius"},
+    {kIdTransparency, kSlider, {112, 215, 150, 15}},
+    {kIdRadius, kSlider, {112, 239, 150, 15}},
+    {kIdTransparencyValue, kLabel, {268, 214, 45, 17}},
+    {kIdRadiusValue, kLabel, {268, 238, 45, 17}},
+    {kIdOk, kPush, {200, 267, 85, 23}, "OK"},
+    {kIdCancel, kPush, {295, 267, 85, 23}, "Cancel"},
+};
+
 DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, parent) {
     // The colour dialog's custom colours start black and then stay as the user leaves them.
     static const bool customColorsSet = [] {
@@ -107,9 +132,10 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    AddCaption(kIdTitle, tr("Place text to photo"), 220, kIdClose, 355);
+    AddControls(kLayout, [this](const layout::Row&) { return new QPlainTextEdit(this); });
+    connect(controlAs<QAbstractButton>(kIdClose), &QAbstractButton::clicked, this, &QDialog::reject);
 
-    edit_ = Add(new QPlainTextEdit(this), kIdText, 20, 46, 245, 100);
+    edit_ = controlAs<QPlainTextEdit>(kIdText);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(edit_->document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
         changedAt_ = at;
@@ -117,41 +143,27 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
     });
     connect(edit_, &QPlainTextEdit::textChanged, this, &DlgText::KeepTextWithinLimit);
 
-    connect(AddButton(kIdFont, tr("Font"), 280, 46, 100, 23), &QAbstractButton::clicked, this,
-            &DlgText::ChooseFont);
-    auto* textColor = AddButton(kIdTextColor, tr("Color..."), 280, 76, 100, 23);
-    textColor->setToolTip(tr("Text color"));
-    connect(textColor, &QAbstractButton::clicked, this, [this] { ChooseColor(info.fcolor); });
-    connect(AddCheck(kIdSmooth, tr("Smooth edges"), 280, 111, 110), &QAbstractButton::clicked, this,
-            [this](bool on) { info.smooth = on ? 1 : 0; });
+    const auto onClick = [this](int id, auto action) {
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
+    };
+    onClick(kIdFont, [this] { ChooseFont(); });
+    onClick(kIdTextColor, [this] { ChooseColor(info.fcolor); });
+    onClick(kIdSmooth, [this](bool on) { info.smooth = on ? 1 : 0; });
+    onClick(kIdLeft, [this] { SetAlign(0); });
+    onClick(kIdCentre, [this] { SetAlign(1); });
+    onClick(kIdRight, [this] { SetAlign(2); });
+    onClick(kIdOpaque, [this](bool on) {
+        info.opaque = on ? 1 : 0;
+        EnableBackground();
+    });
+    onClick(kIdBoxColor, [this] { ChooseColor(info.bcolor); });
 
-    const struct {
-        int id, align;
-        const char* caption;
-        int x;
-    } aligns[] = {{kIdLeft, 0, "Left", 20}, {kIdCentre, 1, "Center", 100}, {kIdRight, 2, "Right", 180}};
-    for (const auto& a : aligns)
-        connect(AddCheck(a.id, tr(a.caption), a.x, 157, 75), &QAbstractButton::clicked, this,
-                [this, align = a.align] { SetAlign(align); });
-
-    connect(AddCheck(kIdOpaque, tr("Background box"), 20, 187, 200), &QAbstractButton::clicked, this,
-            [this](bool on) {
-                info.opaque = on ? 1 : 0;
-                EnableBackground();
-            });
-    auto* boxColor = AddButton(kIdBoxColor, tr("Color..."), 280, 183, 100, 23);
-    boxColor->setToolTip(tr("Box color"));
-    connect(boxColor, &QAbstractButton::clicked, this, [this] { ChooseColor(info.bcolor); });
-
-    Add(new SkinLabel(0, tr("Transparency"), this), -1, 20, 214, 90, 17);
-    Add(new SkinLabel(0, tr("Corner radius"), this), -2, 20, 238, 90, 17);
-    transparency_ = Add(new SkinSlider(kIdTransparency, this), kIdTransparency, 112, 215, 150, 15);
+    transparency_ = controlAs<SkinSlider>(kIdTransparency);
     transparency_->setRange(0, 100);
-    radius_ = Add(new SkinSlider(kIdRadius, this), kIdRadius, 112, 239, 150, 15);
+    radius_ = controlAs<SkinSlider>(kIdRadius);
     radius_->setRange(0, 50);
-    transparencyValue_ =
-        Add(new SkinLabel(kIdTransparencyValue, QString(), this), kIdTransparencyValue, 268, 214, 45, 17);
-    radiusValue_ = Add(new SkinLabel(kIdRadiusValue, QString(), this), kIdRadiusValue, 268, 238, 45, 17);
+    transparencyValue_ = controlAs<SkinLabel>(kIdTransparencyValue);
+    radiusValue_ = controlAs<SkinLabel>(kIdRadiusValue);
     for (SkinLabel* value : {transparencyValue_, radiusValue_}) value->setColor(QColor(0, 0, 0x66));
     const auto onTransparency = [this] {
         info.transparency = float(transparency_->position()) * 0.01f;
@@ -166,16 +178,10 @@ DlgText::DlgText(QWidget* parent) : SkinWindow(MainWindowPieces(), kDragStrip, p
     connect(radius_, &SkinSlider::moving, this, onRadius);
     connect(radius_, &SkinSlider::moved, this, onRadius);
 
-    auto* ok = AddButton(kIdOk, tr("OK"), 200, 267, 85, 23);
-    connect(ok, &QAbstractButton::clicked, this, &DlgText::Accept);
-    connect(AddButton(kIdCancel, tr("Cancel"), 295, 267, 85, 23), &QAbstractButton::clicked, this,
-            &QDialog::reject);
+    onClick(kIdOk, [this] { Accept(); });
+    onClick(kIdCancel, [this] { reject(); });
 
     CentreOnScreen(parent);
-}
-
-SkinButton* DlgText::AddCheck(int id, const QString& text, int x, int y, int w) {
-    return Add(new SkinCheckButton(id, skin::ButtonStyle::Check, text, this), id, x, y, w, 16);
 }
 
 void DlgText::showEvent(QShowEvent* event) {

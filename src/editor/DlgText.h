@@ -57,7 +57,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    SkinButton* AddCheck(int id, const QString& text, int x, int y, int w);
+    static const layout::Row kLayout[];
     void ShowRecord();  // the controls from info, as the window opens; info itself is kept as given
     void ShowEditColours();
     void ShowSliderValues();

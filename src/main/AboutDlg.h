@@ -10,6 +10,7 @@ class AboutDlg : public SkinWindow {
 public:
     static constexpr int kWidth = 434;
     static constexpr int kHeight = 342;
+    enum Id { kIdOk = 1, kIdClose = 2 };
     // title: the product name, " Version " and the version.
     AboutDlg(const QString& title, QWidget* parent);
 

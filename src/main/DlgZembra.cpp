@@ -152,7 +152,7 @@ void DlgZembra::ShowMode(ZembraMode mode) {
     static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage, kIdPageLabel};
     const auto setShown = [this](auto& ids, bool shown) {
         for (int id : ids)
-            if (QWidget* w = controls_.value(id, nullptr)) w->setVisible(shown);
+            if (QWidget* w = SkinWindow::control(id)) w->setVisible(shown);
     };
     setShown(kOperationIds, false);
     setShown(kSettingIds, false);

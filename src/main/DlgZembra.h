@@ -123,9 +123,9 @@ private:
 
     void BuildControls();
     QLineEdit* DelayEdit();
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h);
-    SkinButton* AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w, int h);
+    static const layout::Row kLayout[];
+    // The widgets of the table's rows the window makes itself.
+    QWidget* MakeOwnControl(const layout::Row& row);
     void FirstRunHelp();
     void StartUpdateCheck();
     void OfferUpdate(const std::string& newest);
@@ -177,7 +177,6 @@ private:
     LibraryKind pageKind_ = LibraryKind::Photo;
     bool shownOnce_ = false;
 
-    QHash<int, QWidget*> controls_;
     QWidget* framingArea_ = nullptr;
     PictureControl* backgroundHolder_ = nullptr;
     PictureControl* photoPicture_ = nullptr;

@@ -35,21 +35,6 @@ namespace {
 using skin::ButtonStyle;
 using skin::Glyph;
 
-struct ToolInfo {
-    int id;
-    const char* text;
-    Glyph glyph;
-    int x, y;
-};
-constexpr ToolInfo kOperationButtons[8] = {{kIdShoot, "Shoot", Glyph::Shoot, 337, 392},
-                                           {kIdOpenPhoto, "Open Photo", Glyph::OpenPhoto, 70, 392},
-                                           {kIdOpenFrame, "Open Frame", Glyph::OpenFrame, 200, 392},
-                                           {kIdPrint, "Print Photo", Glyph::Print, 70, 480},
-                                           {kIdDeleteSlot, "Delete", Glyph::Delete, 200, 480},
-                                           {kIdClearSlots, "Clear All", Glyph::Clear, 337, 480},
-                                           {kIdSaveProject, "Save Project", Glyph::SaveProject, 474, 480},
-                                           {kIdOpenProject, "Open Project", Glyph::OpenProject, 474, 392}};
-
 // Draws the photo tracker over every other control; it takes no mouse input itself.
 class TrackerOverlay : public QWidget {
 public:
@@ -101,6 +86,27 @@ protected:
     }
 };
 
+using namespace layout;
+
+constexpr Row TabRow(ZembraMode mode) {
+    const TabInfo& tab = kTabs[mode];
+    return {tab.id, Check(ButtonStyle::Tab), {tab.x, kTabY, kTabWidth, kTabHeight}, tab.text};
+}
+
+constexpr Row TemplateRow(int k) {
+    constexpr const char* kCaptions[kTemplateCount] = {
+        "Assemble Photo 1", "Assemble Photo 2",  "Assemble Photo 3",  "Assemble Photo 4",
+        "Assemble Photo 5", "Assemble Photo 6",  "Assemble Photo 7",  "Assemble Photo 8",
+        "Assemble Photo 9", "Assemble Photo 10", "Assemble Photo 11", "Assemble Photo 12"};
+    constexpr int kRowY[] = {398, 440, 484};
+    return {kTemplateCheckBoxIds[size_t(k)],
+            Check(ButtonStyle::Box),
+            {49 + 120 * (k % 4), kRowY[k / 4], 100, 23},
+            kCaptions[k]};
+}
+
+constexpr Kind kBox = Check(ButtonStyle::Box), kCheckBox = Check(ButtonStyle::Check);
+
 }  // namespace
 
 ZembraServices ZembraServices::Desktop() {
@@ -119,134 +125,177 @@ ZembraServices ZembraServices::Desktop() {
     return s;
 }
 
-template <class T>
-T* DlgZembra::Add(T* widget, int id, int x, int y, int w, int h) {
-    widget->setGeometry(x, y, w, h);
-    controls_.insert(id, widget);
-    return widget;
-}
+const Row DlgZembra::kLayout[] = {
+    {kIdTitle, kTitle, {20, 10, 280, 18}},
+    {kIdCountdown, kLabel, {294, 11, 240, 20}},
+    {kIdClose, kCloseBox, {765, 7, 25, 25}, "", "Close"},
+    {kIdMinimise, Button(ButtonStyle::Caption, Glyph::Minimise), {735, 7, 25, 25}, "", "Minimise"},
+    // The framing area: background holder, photo, frame preview and the live picture on top of
+    // each other, placed inside it.
+    {kKeyFramingArea,
+     kOwn,
+     {kFramingArea.left, kFramingArea.top, kFramingArea.right - kFramingArea.left,
+      kFramingArea.bottom - kFramingArea.top}},
+    {kIdBackgroundHolder, kOwn, {0, 0, 320, 240}},
+    {kIdPhotoPicture, kOwn, {0, 0, 320, 240}},
+    {kIdFramePreview, kOwn, {0, 0, 320, 240}},
+    {kIdLivePicture, kOwn, {0, 0, 320, 240}},
+    {kIdTemplatePicture, kPicture, {kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight}},
+    {kKeyFreeCanvas, kOwn, {kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight}},
+    // Navigation around "Generate Photo".
+    {kIdGenerate, Button(ButtonStyle::Round, Glyph::Generate), {653, 454, 45, 45}, "", "Generate Photo"},
+    {kIdPriorFrame, Button(ButtonStyle::Round, Glyph::Left), {595, 454, 44, 44}, "", "Prior Frame"},
+    {kIdNextFrame, Button(ButtonStyle::Round, Glyph::Right), {712, 454, 44, 44}, "", "Next Frame"},
+    {kIdPriorPhoto, Button(ButtonStyle::Round, Glyph::Up), {653, 394, 44, 44}, "", "Prior photo"},
+    {kIdNextPhoto, Button(ButtonStyle::Round, Glyph::Down), {653, 511, 44, 44}, "", "Next photo"},
+    {kKeyFrameCaption, kLabel, {595, 500, 161, 14}, "Frame"},
+    // The modes.
+    {kIdShootingMode, kCheckBox, {54, 327, 13, 13}},
+    {kIdNormalMode, kCheckBox, {205, 327, 13, 13}},
+    {kKeyShootingCaption, kLabel, {72, 324, 120, 18}, "Shooting mode"},
+    {kKeyNormalCaption, kLabel, {223, 324, 120, 18}, "Normal mode"},
+    {kIdSlider, kSlider, {580, 361, 170, 15}, "", "Frame translucency"},
+    {kKeyOpacityCaption, kLabel, {580, 343, 170, 16}, "Frame opacity"},
+    TabRow(kModeOperation),
+    TabRow(kModeApplyPhoto),
+    TabRow(kModeApplyFrame),
+    TabRow(kModeAssemble),
+    TabRow(kModeSetting),
+    TabRow(kModeAbout),
+    // "Operation".
+    {kIdShoot, Button(ButtonStyle::Tool, Glyph::Shoot), {337, 392, 100, 74}, "Shoot"},
+    {kIdOpenPhoto, Button(ButtonStyle::Tool, Glyph::OpenPhoto), {70, 392, 100, 74}, "Open Photo"},
+    {kIdOpenFrame, Button(ButtonStyle::Tool, Glyph::OpenFrame), {200, 392, 100, 74}, "Open Frame"},
+    {kIdPrint, Button(ButtonStyle::Tool, Glyph::Print), {70, 480, 100, 74}, "Print Photo"},
+    {kIdDeleteSlot, Button(ButtonStyle::Tool, Glyph::Delete), {200, 480, 100, 74}, "Delete"},
+    {kIdClearSlots, Button(ButtonStyle::Tool, Glyph::Clear), {337, 480, 100, 74}, "Clear All"},
+    {kIdSaveProject, Button(ButtonStyle::Tool, Glyph::SaveProject), {474, 480, 100, 74}, "Save Project"},
+    {kIdOpenProject, Button(ButtonStyle::Tool, Glyph::OpenProject), {474, 392, 100, 74}, "Open Project"},
+    // "Apply Photo" and "Apply Frame": the thumbnails of a page and the page row.
+    {kIdFirstThumbnail,
+     kBox,
+     {32, 388, int(kThumbWidth), int(kThumbHeight)},
+     "",
+     "",
+     {kPageSize, 5, 106, 80}},
+    {kIdFirstPage, Button(ButtonStyle::Page, Glyph::First), {144, 546, 40, 20}, "", "First page"},
+    {kIdPreviousPage, Button(ButtonStyle::Page, Glyph::Previous), {200, 546, 40, 20}, "", "Previous page"},
+    {kIdNextPage, Button(ButtonStyle::Page, Glyph::Next), {341, 546, 40, 20}, "", "Next page"},
+    {kIdLastPage, Button(ButtonStyle::Page, Glyph::Last), {397, 546, 40, 20}, "", "Last page"},
+    {kIdPageLabel, kPageLabel, {256, 547, 70, 18}},
+    // "Assemble photo": the twelve templates and free assembly.
+    TemplateRow(0),
+    TemplateRow(1),
+    TemplateRow(2),
+    TemplateRow(3),
+    TemplateRow(4),
+    TemplateRow(5),
+    TemplateRow(6),
+    TemplateRow(7),
+    TemplateRow(8),
+    TemplateRow(9),
+    TemplateRow(10),
+    TemplateRow(11),
+    {kFreeAssembleCheckBoxId, kBox, {410, 531, 100, 23}, "Free Assemble"},
+    // "Setting"; its delay field is made when first needed (DelayEdit).
+    {kIdAutoNext, kCheckBox, {66, 408, 13, 13}},
+    {kIdOptionLabel, kOwn, {84, 405, 278, 18}, "Apply frame automatically       Auto shot delay(seconds)"},
+    {kIdDelay, kOwn, {364, 406, 30, 17}},
+    {kIdImportFrame, kPush, {66, 461, 100, 23}, "Import Frame"},
+    {kIdImportPhoto, kPush, {203, 461, 100, 23}, "Import Photo"},
+    {kIdImportExpression, kPush, {66, 514, 100, 23}, "Import Expression"},
+    {kIdImportBackground, kPush, {203, 514, 100, 23}, "Import Background"},
+    // "About".
+    {kIdAbout, Button(ButtonStyle::Tool, Glyph::About), {45, 428, 100, 74}, "About"},
+    {kIdHomeLink, Button(ButtonStyle::Link), {180, 440, 260, 20}, "Visit the Varn Tessaly website"},
+    {kIdHelpLink, Button(ButtonStyle::Link), {180, 470, 260, 20}, "Read the online help"},
+    {kIdCameraList, kOwn, {290, 521, 198, 17}},
+};
 
-SkinButton* DlgZembra::AddButton(int id, int style, const QString& text, int glyph, int x, int y, int w,
-                                 int h) {
-    auto* b = new SkinButton(id, ButtonStyle(style), text, this, Glyph(glyph));
-    return Add(b, id, x, y, w, h);
+QWidget* DlgZembra::MakeOwnControl(const Row& row) {
+    const auto seeThrough = [](QWidget* w) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return w;
+    };
+    switch (row.id) {
+        case kKeyFramingArea:
+            // The window itself handles presses there (the photo tracker).
+            return framingArea_ = seeThrough(new QWidget(this));
+        case kIdBackgroundHolder:
+            backgroundHolder_ = new PictureControl(kIdBackgroundHolder, framingArea_);
+            backgroundHolder_->setImage(res::ResourceImage(res::kBackgroundHolder));
+            return seeThrough(backgroundHolder_);
+        case kIdPhotoPicture:
+            return seeThrough(photoPicture_ = new PictureControl(kIdPhotoPicture, framingArea_));
+        case kIdFramePreview:
+            return seeThrough(framePreview_ = new TransparentPicture(kIdFramePreview, framingArea_));
+        case kIdLivePicture:
+            livePicture_ = new PictureControl(kIdLivePicture, framingArea_);
+            livePicture_->hide();
+            return seeThrough(livePicture_);
+        case kKeyFreeCanvas:
+            freeCanvas_ = new DlgCombination(composition(), *slotCommands_, this);
+            freeCanvas_->hide();
+            return freeCanvas_;
+        case kIdOptionLabel: {
+            auto* option = new OptionLabel(kIdOptionLabel, QString::fromLatin1(row.caption), this);
+            option->setColor(skin::Colors().labelBlue);
+            return option;
+        }
+        case kIdCameraList:
+            cameraList_ = new QComboBox(this);
+            cameraList_->hide();
+            return cameraList_;
+        default:
+            return nullptr;  // the delay field, made when first needed
+    }
 }
 
 void DlgZembra::BuildControls() {
-    const QString product = QString::fromLatin1(kProductName);
-    auto* title =
-        Add(new SkinLabel(kIdTitle, QString::fromStdString(app_.title), this), kIdTitle, 20, 10, 280, 18);
-    title->setColor(Qt::white);
-    title->setFont(skin::Font(skin::FontRole::Title));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AddControls(kLayout, [this](const Row& row) { return MakeOwnControl(row); });
+    const auto onClick = [this](int id, auto action) {
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
+    };
 
-    auto* countdown = Add(new SkinLabel(kIdCountdown, QString(), this), kIdCountdown, 294, 11, 240, 20);
+    auto* title = controlAs<SkinLabel>(kIdTitle);
+    title->setText(QString::fromStdString(app_.title));
+    auto* countdown = controlAs<SkinLabel>(kIdCountdown);
     countdown->setColor(skin::Colors().countdown);
     countdown->setFont(skin::Font(skin::FontRole::Countdown));
     countdown->hide();
 
-    auto* close =
-        AddButton(kIdClose, int(ButtonStyle::Caption), QString(), int(Glyph::Close), 765, 7, 25, 25);
-    close->setToolTip(tr("Close"));
-    connect(close, &QAbstractButton::clicked, this, [this] {
+    onClick(kIdClose, [this] {
         QWidget::close();
         QCoreApplication::exit(0);
     });
-    auto* minimise =
-        AddButton(kIdMinimise, int(ButtonStyle::Caption), QString(), int(Glyph::Minimise), 735, 7, 25, 25);
-    minimise->setToolTip(tr("Minimise"));
-    connect(minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    onClick(kIdMinimise, [this] { showMinimized(); });
 
-    // The framing area: background holder, photo, frame preview and the live picture on top of
-    // each other. The window itself handles presses there (the photo tracker).
-    framingArea_ = new QWidget(this);
-    framingArea_->setGeometry(ToQRect(kFramingArea));
-    framingArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    backgroundHolder_ = new PictureControl(kIdBackgroundHolder, framingArea_);
-    backgroundHolder_->setGeometry(0, 0, 320, 240);
-    backgroundHolder_->setImage(res::ResourceImage(res::kBackgroundHolder));
-    controls_.insert(kIdBackgroundHolder, backgroundHolder_);
-    photoPicture_ = new PictureControl(kIdPhotoPicture, framingArea_);
-    photoPicture_->setGeometry(0, 0, 320, 240);
-    controls_.insert(kIdPhotoPicture, photoPicture_);
-    framePreview_ = new TransparentPicture(kIdFramePreview, framingArea_);
-    framePreview_->setGeometry(0, 0, 320, 240);
-    controls_.insert(kIdFramePreview, framePreview_);
-    livePicture_ = new PictureControl(kIdLivePicture, framingArea_);
-    livePicture_->setGeometry(0, 0, 320, 240);
-    livePicture_->hide();
-    controls_.insert(kIdLivePicture, livePicture_);
-    for (QWidget* w : {static_cast<QWidget*>(backgroundHolder_), static_cast<QWidget*>(photoPicture_),
-                       static_cast<QWidget*>(framePreview_), static_cast<QWidget*>(livePicture_)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    templatePicture_ = controlAs<PictureControl>(kIdTemplatePicture);
 
-    templatePicture_ = Add(new PictureControl(kIdTemplatePicture, this), kIdTemplatePicture, kAreaLeft,
-                           kAreaTop, kAreaWidth, kAreaHeight);
-    freeCanvas_ = new DlgCombination(composition(), *slotCommands_, this);
-    freeCanvas_->setGeometry(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
-    freeCanvas_->hide();
-
-    // Navigation around "Generate Photo".
-    auto* generate =
-        AddButton(kIdGenerate, int(ButtonStyle::Round), QString(), int(Glyph::Generate), 653, 454, 45, 45);
-    generate->setToolTip(tr("Generate Photo"));
-    connect(generate, &QAbstractButton::clicked, this, &DlgZembra::OnGenerate);
-    const struct {
-        int id;
-        Glyph glyph;
-        int x, y;
-        const char* tip;
-    } nav[] = {{kIdPriorFrame, Glyph::Left, 595, 454, "Prior Frame"},
-               {kIdNextFrame, Glyph::Right, 712, 454, "Next Frame"},
-               {kIdPriorPhoto, Glyph::Up, 653, 394, "Prior photo"},
-               {kIdNextPhoto, Glyph::Down, 653, 511, "Next photo"}};
-    for (const auto& n : nav) {
-        auto* b = AddButton(n.id, int(ButtonStyle::Round), QString(), int(n.glyph), n.x, n.y, 44, 44);
-        b->setToolTip(tr(n.tip));
-        connect(b, &QAbstractButton::clicked, this, [this, id = n.id] {
-            bool changed = false;
-            switch (id) {
-                case kIdPriorFrame:
-                    changed = state_.PriorFrame();
-                    break;
-                case kIdNextFrame:
-                    changed = state_.NextFrame();
-                    break;
-                case kIdPriorPhoto:
-                    changed = state_.PriorPhoto();
-                    break;
-                case kIdNextPhoto:
-                    changed = state_.NextPhoto();
-                    break;
-            }
-            if (!changed) return;
-            if (id == kIdPriorFrame || id == kIdNextFrame)
-                FrameChanged();
-            else
-                ShowPhoto();
-        });
-    }
-    auto* frameCaption = Add(new SkinLabel(0, tr("Frame"), this), -10, 595, 500, 161, 14);
+    onClick(kIdGenerate, [this] { OnGenerate(); });
+    const auto step = [this](bool changed, bool frame) {
+        if (!changed) return;
+        if (frame)
+            FrameChanged();
+        else
+            ShowPhoto();
+    };
+    onClick(kIdPriorFrame, [this, step] { step(state_.PriorFrame(), true); });
+    onClick(kIdNextFrame, [this, step] { step(state_.NextFrame(), true); });
+    onClick(kIdPriorPhoto, [this, step] { step(state_.PriorPhoto(), false); });
+    onClick(kIdNextPhoto, [this, step] { step(state_.NextPhoto(), false); });
+    auto* frameCaption = controlAs<SkinLabel>(kKeyFrameCaption);
     frameCaption->setAlignment(Qt::AlignCenter);
     frameCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // Mode check buttons.
-    auto* shooting = Add(new SkinCheckButton(kIdShootingMode, ButtonStyle::Check, QString(), this),
-                         kIdShootingMode, 54, 327, 13, 13);
-    auto* normal = Add(new SkinCheckButton(kIdNormalMode, ButtonStyle::Check, QString(), this), kIdNormalMode,
-                       205, 327, 13, 13);
-    normal->setChecked(true);
-    Add(new SkinLabel(0, tr("Shooting mode"), this), -11, 72, 324, 120, 18);
-    Add(new SkinLabel(0, tr("Normal mode"), this), -12, 223, 324, 120, 18);
-    connect(normal, &QAbstractButton::clicked, this, &DlgZembra::OnNormalMode);
-    connect(shooting, &QAbstractButton::clicked, this, &DlgZembra::EnterShootingMode);
+    controlAs<QAbstractButton>(kIdNormalMode)->setChecked(true);
+    onClick(kIdNormalMode, [this] { OnNormalMode(); });
+    onClick(kIdShootingMode, [this] { EnterShootingMode(); });
 
-    slider_ = Add(new SkinSlider(kIdSlider, this), kIdSlider, 580, 361, 170, 15);
+    slider_ = controlAs<SkinSlider>(kIdSlider);
     slider_->setRange(0, 255);
     slider_->setPosition(state_.opacity());
-    slider_->setToolTip(tr("Frame translucency"));
-    auto* sliderCaption = Add(new SkinLabel(0, tr("Frame opacity"), this), -13, 580, 343, 170, 16);
-    sliderCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    control(kKeyOpacityCaption)->setAttribute(Qt::WA_TransparentForMouseEvents);
     // While the thumb moves the value is stored at most every kOpacityStoreDelay: each store is a
     // whole-file replace with an fsync. The release stores the last value at once.
     opacityStore_ = new QTimer(this);
@@ -265,121 +314,53 @@ void DlgZembra::BuildControls() {
     });
     framePreview_->setOpacity(state_.opacity());
 
-    // Tabs.
     for (int m = 0; m < kModeCount; ++m) {
-        auto* tab = Add(new SkinCheckButton(kTabs[m].id, ButtonStyle::Tab, tr(kTabs[m].text), this),
-                        kTabs[m].id, kTabs[m].x, kTabY, kTabWidth, kTabHeight);
-        connect(tab, &QAbstractButton::clicked, this, [this, m] { ShowMode(ZembraMode(m)); });
-        tabs_.push_back(tab);
+        tabs_.push_back(controlAs<SkinButton>(kTabs[m].id));
+        onClick(kTabs[m].id, [this, m] { ShowMode(ZembraMode(m)); });
     }
 
-    // "Operation" tab.
-    for (const ToolInfo& t : kOperationButtons)
-        AddButton(t.id, int(ButtonStyle::Tool), tr(t.text), int(t.glyph), t.x, t.y, 100, 74);
-    connect(static_cast<SkinButton*>(control(kIdOpenPhoto)), &QAbstractButton::clicked, this,
-            &DlgZembra::OnOpenPhotoFile);
-    connect(static_cast<SkinButton*>(control(kIdOpenFrame)), &QAbstractButton::clicked, this,
-            &DlgZembra::OnOpenFrameFile);
-    connect(static_cast<SkinButton*>(control(kIdPrint)), &QAbstractButton::clicked, this,
-            &DlgZembra::OnPrint);
-    connect(static_cast<SkinButton*>(control(kIdShoot)), &QAbstractButton::clicked, this,
-            &DlgZembra::TakeShot);
-    connect(static_cast<SkinButton*>(control(kIdDeleteSlot)), &QAbstractButton::clicked, this,
-            [this] { slotCommands_->RunSlotCommand(kCmdDelete); });
-    connect(static_cast<SkinButton*>(control(kIdClearSlots)), &QAbstractButton::clicked, this,
-            // Clearing every slot needs no picked slot.
-            [this] { composition().EmptyAllSlots(); });
-    connect(static_cast<SkinButton*>(control(kIdOpenProject)), &QAbstractButton::clicked, this,
-            &DlgZembra::OnOpenProject);
-    connect(static_cast<SkinButton*>(control(kIdSaveProject)), &QAbstractButton::clicked, this,
-            &DlgZembra::OnSaveProject);
+    onClick(kIdOpenPhoto, [this] { OnOpenPhotoFile(); });
+    onClick(kIdOpenFrame, [this] { OnOpenFrameFile(); });
+    onClick(kIdPrint, [this] { OnPrint(); });
+    onClick(kIdShoot, [this] { TakeShot(); });
+    onClick(kIdDeleteSlot, [this] { slotCommands_->RunSlotCommand(kCmdDelete); });
+    // Clearing every slot needs no picked slot.
+    onClick(kIdClearSlots, [this] { composition().EmptyAllSlots(); });
+    onClick(kIdOpenProject, [this] { OnOpenProject(); });
+    onClick(kIdSaveProject, [this] { OnSaveProject(); });
 
-    // "Apply Photo" and "Apply Frame": ten thumbnails, the page buttons and the page label.
     std::vector<SkinButton*> thumbnails;
     for (int i = 0; i < kPageSize; ++i) {
-        auto* thumb = new SkinCheckButton(kIdFirstThumbnail + i, ButtonStyle::Box, QString(), this);
-        Add(thumb, kIdFirstThumbnail + i, 32 + 106 * (i % 5), 388 + 80 * (i / 5), int(kThumbWidth),
-            int(kThumbHeight));
-        connect(thumb, &QAbstractButton::clicked, this, [this, i] { ChooseThumbnail(i); });
-        thumbnails.push_back(thumb);
+        thumbnails.push_back(controlAs<SkinButton>(kIdFirstThumbnail + i));
+        onClick(kIdFirstThumbnail + i, [this, i] { ChooseThumbnail(i); });
     }
-    const struct {
-        int id;
-        Glyph glyph;
-        int x;
-        PageMove move;
-        const char* tip;
-    } pages[] = {{kIdFirstPage, Glyph::First, 144, PageMove::First, "First page"},
-                 {kIdPreviousPage, Glyph::Previous, 200, PageMove::Previous, "Previous page"},
-                 {kIdNextPage, Glyph::Next, 341, PageMove::Next, "Next page"},
-                 {kIdLastPage, Glyph::Last, 397, PageMove::Last, "Last page"}};
-    for (const auto& p : pages) {
-        auto* b = AddButton(p.id, int(ButtonStyle::Page), QString(), int(p.glyph), p.x, 546, 40, 20);
-        b->setToolTip(tr(p.tip));
-        connect(b, &QAbstractButton::clicked, this,
-                [this, move = p.move] { ShowLibraryPage(pageKind_, move); });
-    }
-    auto* pageLabel = Add(new SkinLabel(kIdPageLabel, QString(), this), kIdPageLabel, 256, 547, 70, 18);
-    pageLabel->setColor(skin::Colors().labelBlue);
-    pageLabel->setFont(skin::Font(skin::FontRole::Page));
-    pageLabel->setAlignment(Qt::AlignCenter);
-    thumbnailPages_ = new ThumbnailPages(state_, std::move(thumbnails), pageLabel, this);
+    const std::pair<int, PageMove> pages[] = {{kIdFirstPage, PageMove::First},
+                                              {kIdPreviousPage, PageMove::Previous},
+                                              {kIdNextPage, PageMove::Next},
+                                              {kIdLastPage, PageMove::Last}};
+    for (const auto& [id, move] : pages) onClick(id, [this, move] { ShowLibraryPage(pageKind_, move); });
+    thumbnailPages_ =
+        new ThumbnailPages(state_, std::move(thumbnails), controlAs<SkinLabel>(kIdPageLabel), this);
 
-    // "Assemble photo": the twelve templates and free assembly.
     for (int k = 0; k < kTemplateCount; ++k) {
-        const int id = kTemplateCheckBoxIds[size_t(k)];
-        auto* box = new SkinCheckButton(id, ButtonStyle::Box, QString("Assemble Photo %1").arg(k + 1), this);
-        Add(box, id, 49 + 120 * (k % 4), k / 4 == 0 ? 398 : k / 4 == 1 ? 440 : 484, 100, 23);
-        connect(box, &QAbstractButton::clicked, this, [this, k] { OnTemplateBox(k); });
-        templateBoxes_.push_back(box);
+        templateBoxes_.push_back(controlAs<SkinButton>(kTemplateCheckBoxIds[size_t(k)]));
+        onClick(kTemplateCheckBoxIds[size_t(k)], [this, k] { OnTemplateBox(k); });
     }
-    auto* freeBox =
-        new SkinCheckButton(kFreeAssembleCheckBoxId, ButtonStyle::Box, QStringLiteral("Free Assemble"), this);
-    Add(freeBox, kFreeAssembleCheckBoxId, 410, 531, 100, 23);
-    connect(freeBox, &QAbstractButton::clicked, this, [this] { OnTemplateBox(kFreeAssembly); });
-    templateBoxes_.push_back(freeBox);
+    templateBoxes_.push_back(controlAs<SkinButton>(kFreeAssembleCheckBoxId));
+    onClick(kFreeAssembleCheckBoxId, [this] { OnTemplateBox(kFreeAssembly); });
 
-    // "Setting".
-    auto* autoNext = Add(new SkinCheckButton(kIdAutoNext, ButtonStyle::Check, QString(), this), kIdAutoNext,
-                         66, 408, 13, 13);
+    auto* autoNext = controlAs<QAbstractButton>(kIdAutoNext);
     autoNext->setChecked(state_.settings().frameAutoNext == 1);
-    connect(autoNext, &QAbstractButton::clicked, this,
-            [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
-    auto* option =
-        Add(new OptionLabel(kIdOptionLabel,
-                            QStringLiteral("Apply frame automatically       Auto shot delay(seconds)"), this),
-            kIdOptionLabel, 84, 405, 278, 18);
-    option->setColor(skin::Colors().labelBlue);
-    const struct {
-        int id;
-        const char* text;
-        int x, y;
-    } imports[] = {{kIdImportFrame, "Import Frame", 66, 461},
-                   {kIdImportPhoto, "Import Photo", 203, 461},
-                   {kIdImportExpression, "Import Expression", 66, 514},
-                   {kIdImportBackground, "Import Background", 203, 514}};
-    for (const auto& im : imports) {
-        auto* b =
-            AddButton(im.id, int(ButtonStyle::Push), tr(im.text), int(Glyph::None), im.x, im.y, 100, 23);
-        connect(b, &QAbstractButton::clicked, this, [this, id = im.id] { OnImport(id); });
-    }
+    onClick(kIdAutoNext, [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
+    for (int id : {kIdImportFrame, kIdImportPhoto, kIdImportExpression, kIdImportBackground})
+        onClick(id, [this, id] { OnImport(id); });
 
-    // "About".
-    auto* about =
-        AddButton(kIdAbout, int(ButtonStyle::Tool), tr("About"), int(Glyph::About), 45, 428, 100, 74);
-    connect(about, &QAbstractButton::clicked, this, [this] {
+    onClick(kIdAbout, [this] {
         AboutDlg box(QString::fromStdString(app_.title), this);
         box.exec();
     });
-    auto* home = AddButton(kIdHomeLink, int(ButtonStyle::Link), tr("Visit the Varn Tessaly website"),
-                           int(Glyph::None), 180, 440, 260, 20);
-    connect(home, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().home); });
-    auto* help = AddButton(kIdHelpLink, int(ButtonStyle::Link), tr("Read the online help"), int(Glyph::None),
-                           180, 470, 260, 20);
-    connect(help, &QAbstractButton::clicked, this, [this] { OpenAddress(state_.settings().help); });
-
-    cameraList_ = Add(new QComboBox(this), kIdCameraList, 290, 521, 198, 17);
-    cameraList_->hide();
+    onClick(kIdHomeLink, [this] { OpenAddress(state_.settings().home); });
+    onClick(kIdHelpLink, [this] { OpenAddress(state_.settings().help); });
 
     slotViews_ = new SlotViews(composition(), *slotCommands_, this);
     slotViews_->onSwapStateChanged = [this] { UpdateCursor(); };
@@ -396,7 +377,9 @@ QLineEdit* DlgZembra::DelayEdit() {
     // Made when first needed: the first text field of a program starts the input method, which
     // costs as much as the rest of the window, and the field sits on a tab seldom opened.
     if (delayEdit_) return delayEdit_;
-    delayEdit_ = Add(new QLineEdit(this), kIdDelay, 364, 406, 30, 17);
+    for (const Row& row : kLayout)
+        if (row.id == kIdDelay) AddControls({&row, 1}, [this](const Row&) { return new QLineEdit(this); });
+    delayEdit_ = controlAs<QLineEdit>(kIdDelay);
     delayEdit_->setValidator(new QIntValidator(0, 3600, delayEdit_));
     delayEdit_->setAlignment(Qt::AlignCenter);
     delayEdit_->setText(QString::number(state_.settings().captureDelay));
@@ -414,7 +397,7 @@ QWidget* DlgZembra::control(int id) {
     if (id == kIdDelay) return DelayEdit();
     if (id >= kSlotControlIdBase && id < kSlotControlIdBase + int(slotViews_->count()))
         return slotViews_->picture(id - kSlotControlIdBase);
-    return controls_.value(id, nullptr);
+    return SkinWindow::control(id);
 }
 
 }  // namespace vt

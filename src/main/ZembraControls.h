@@ -48,6 +48,21 @@ enum : int {
     kIdTemplatePicture = 1083,
     kIdCountdown = 1186,
     kIdTitle = 1296,
+    kIdOperationTab = 1259,
+    kIdApplyPhotoTab = 1261,
+    kIdApplyFrameTab = 1260,
+    kIdAssembleTab = 1263,
+    kIdSettingTab = 1262,
+    kIdAboutTab = 1264,
+};
+// Parts of the window with no control id of their own, filed under keys of the window's own.
+enum : int {
+    kKeyFramingArea = -1,
+    kKeyFreeCanvas = -2,
+    kKeyFrameCaption = -10,
+    kKeyShootingCaption = -11,
+    kKeyNormalCaption = -12,
+    kKeyOpacityCaption = -13,
 };
 // The tabs from left to right: their ids, captions and places; the mode of a tab is its position.
 struct TabInfo {
@@ -55,9 +70,10 @@ struct TabInfo {
     const char* text;
     int x;
 };
-inline constexpr TabInfo kTabs[6] = {{1259, "Operation", 28},    {1261, "Apply Photo", 114},
-                                     {1260, "Apply Frame", 200}, {1263, "Assemble photo", 286},
-                                     {1262, "Setting", 372},     {1264, "About", 458}};
+inline constexpr TabInfo kTabs[6] = {
+    {kIdOperationTab, "Operation", 28},     {kIdApplyPhotoTab, "Apply Photo", 114},
+    {kIdApplyFrameTab, "Apply Frame", 200}, {kIdAssembleTab, "Assemble photo", 286},
+    {kIdSettingTab, "Setting", 372},        {kIdAboutTab, "About", 458}};
 inline constexpr int kTabY = 356, kTabWidth = 86, kTabHeight = 24;
 
 }  // namespace vt::zembra

@@ -24,6 +24,36 @@ OutputServices OutputServices::Desktop() {
     return s;
 }
 
+using namespace layout;
+using skin::ButtonStyle;
+using skin::Glyph;
+
+const Row DlgPrint::kLayout[] = {
+    {kIdTitle, kTitle, {20, 10, 130, 18}, "Print photo"},
+    {kIdClose, kCloseBox, {655, 6, 25, 25}},
+    {kIdPreview, kOwn, {36, 50, 514, 388}},
+    {kIdWidthLabel, kBlueLabel, {591, 64, 43, 17}, "Width:"},
+    {kIdWidth, kEdit, {644, 64, 32, 17}},
+    {kIdHeightLabel, kBlueLabel, {591, 97, 43, 17}, "Height:"},
+    {kIdHeight, kEdit, {644, 97, 32, 17}},
+    {kIdApplySize, kPush, {600, 150, 60, 23}, "Apply size"},
+    {kIdClearBack, kPush, {600, 193, 60, 23}, "Clear Back"},
+    {kIdSave, kPush, {597, 332, 70, 23}, "Save"},
+    {kIdPrint, kPush, {597, 364, 70, 23}, "Print"},
+    {kIdCancel, kPush, {597, 416, 70, 23}, "Cancel"},
+    {kIdFirstBackground,
+     Check(ButtonStyle::Box),
+     {20, 472, 100, 75},
+     "",
+     "",
+     {PrintPhoto::kPageSize, PrintPhoto::kPageSize, 112, 0}},
+    {kIdFirstPage, Button(ButtonStyle::Page, Glyph::First), {144, 568, 40, 20}, "", "First page"},
+    {kIdPreviousPage, Button(ButtonStyle::Page, Glyph::Previous), {202, 568, 40, 20}, "", "Previous page"},
+    {kIdNextPage, Button(ButtonStyle::Page, Glyph::Next), {341, 568, 40, 20}, "", "Next page"},
+    {kIdLastPage, Button(ButtonStyle::Page, Glyph::Last), {398, 568, 40, 20}, "", "Last page"},
+    {kIdPageLabel, kPageLabel, {257, 570, 70, 18}},
+};
+
 DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFolder,
                    const std::string& currentFolder, OutputServices services, QWidget* parent)
     : SkinWindow(MainWindowPieces(), kDragStrip, parent),
@@ -35,60 +65,54 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
 
-    AddCaption(kIdTitle, tr("Print photo"), 130, kIdClose, 655);
+    AddControls(kLayout, [this](const layout::Row&) {
+        // The picture at 1:1 from its top-left corner on mid-grey, with scroll bars when it is larger.
+        previewArea_ = new QScrollArea(this);
+        previewArea_->setFrameShape(QFrame::Panel);
+        previewArea_->setFrameShadow(QFrame::Sunken);
+        previewArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        previewArea_->setBackgroundRole(QPalette::Dark);
+        QPalette grey = previewArea_->palette();
+        grey.setColor(QPalette::Dark, QColor(128, 128, 128));
+        previewArea_->setPalette(grey);
+        previewPicture_ = new QLabel;
+        previewPicture_->setObjectName("previewPicture");
+        previewArea_->setWidget(previewPicture_);
+        return previewArea_;
+    });
+    connect(controlAs<QAbstractButton>(kIdClose), &QAbstractButton::clicked, this, &QDialog::reject);
 
-    // The picture at 1:1 from its top-left corner on mid-grey, with scroll bars when it is larger.
-    previewArea_ = Add(new QScrollArea(this), kIdPreview, 36, 50, 514, 388);
-    previewArea_->setFrameShape(QFrame::Panel);
-    previewArea_->setFrameShadow(QFrame::Sunken);
-    previewArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    previewArea_->setBackgroundRole(QPalette::Dark);
-    QPalette grey = previewArea_->palette();
-    grey.setColor(QPalette::Dark, QColor(128, 128, 128));
-    previewArea_->setPalette(grey);
-    previewPicture_ = new QLabel;
-    previewPicture_->setObjectName("previewPicture");
-    previewArea_->setWidget(previewPicture_);
-
-    const auto addEdit = [this](int labelId, const char* caption, int editId, int y, const char* start) {
-        auto* label = Add(new SkinLabel(labelId, tr(caption), this), labelId, 591, y, 43, 17);
-        label->setColor(skin::Colors().labelBlue);
-        auto* edit = Add(new QLineEdit(QString::fromLatin1(start), this), editId, 644, y, 32, 17);
+    widthEdit_ = controlAs<QLineEdit>(kIdWidth);
+    heightEdit_ = controlAs<QLineEdit>(kIdHeight);
+    widthEdit_->setText(QStringLiteral("361"));
+    heightEdit_->setText(QStringLiteral("278"));
+    for (QLineEdit* edit : {widthEdit_, heightEdit_}) {
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaxLength(5);
-        return edit;
-    };
-    widthEdit_ = addEdit(kIdWidthLabel, "Width:", kIdWidth, 64, "361");
-    heightEdit_ = addEdit(kIdHeightLabel, "Height:", kIdHeight, 97, "278");
+    }
 
-    connect(AddButton(kIdApplySize, tr("Apply size"), 600, 150, 60, 23), &QAbstractButton::clicked, this,
-            [this] { BuildOutputPicture(); });
-    connect(AddButton(kIdClearBack, tr("Clear Back"), 600, 193, 60, 23), &QAbstractButton::clicked, this,
-            [this] {
-                photo_.ClearBackground();
-                BuildOutputPicture();
-            });
-    connect(AddButton(kIdSave, tr("Save"), 597, 332, 70, 23), &QAbstractButton::clicked, this,
-            &DlgPrint::OnSave);
-    SkinButton* print = AddButton(kIdPrint, tr("Print"), 597, 364, 70, 23);
-    connect(print, &QAbstractButton::clicked, this, &DlgPrint::OnPrint);
-    SetDefaultButton(print);
-    connect(AddButton(kIdCancel, tr("Cancel"), 597, 416, 70, 23), &QAbstractButton::clicked, this,
-            &QDialog::reject);
+    const auto onClick = [this](int id, auto action) {
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
+    };
+    onClick(kIdApplySize, [this] { BuildOutputPicture(); });
+    onClick(kIdClearBack, [this] {
+        photo_.ClearBackground();
+        BuildOutputPicture();
+    });
+    onClick(kIdSave, [this] { OnSave(); });
+    onClick(kIdPrint, [this] { OnPrint(); });
+    SetDefaultButton(controlAs<QAbstractButton>(kIdPrint));
+    onClick(kIdCancel, [this] { reject(); });
 
     for (int i = 0; i < PrintPhoto::kPageSize; ++i) {
-        auto* button = new SkinCheckButton(kIdFirstBackground + i, skin::ButtonStyle::Box, QString(), this);
-        Add(button, kIdFirstBackground + i, 20 + 112 * i, 472, 100, 75);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { ChooseBackground(i); });
+        auto* button = controlAs<SkinButton>(kIdFirstBackground + i);
+        onClick(kIdFirstBackground + i, [this, i] { ChooseBackground(i); });
         button->hide();
         backgrounds_.push_back(button);
     }
-    pageLabel_ = AddPageRow({{{kIdFirstPage, 144, "First page"},
-                              {kIdPreviousPage, 202, "Previous page"},
-                              {kIdNextPage, 341, "Next page"},
-                              {kIdLastPage, 398, "Last page"}}},
-                            568, kIdPageLabel, QRect(257, 570, 70, 18),
-                            [this](PageRange::Move move) { ShowBackgroundPage(move); });
+    ConnectPageRow({kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage},
+                   [this](PageRange::Move move) { ShowBackgroundPage(move); });
+    pageLabel_ = controlAs<SkinLabel>(kIdPageLabel);
 
     CentreOnScreen(parent);
 

@@ -64,6 +64,7 @@ public:
     const QLabel* preview() const { return previewPicture_; }
 
 private:
+    static const layout::Row kLayout[];
     void BuildOutputPicture();
     void ShowBackgroundPage(PrintPhoto::PageMove move);
     void ChooseBackground(int place);

@@ -27,6 +27,16 @@ const QColor kInkPressed(255, 255, 255);
 
 constexpr int kIdCaption = 1172, kIdMessage = 1173, kIdIcon = 1174, kIdCloseBox = 1175;
 
+using namespace layout;
+
+// The box is sized to its text: what depends on that size (the text's own, the icon's height, the
+// close box's left edge and the buttons' row) is placed once the text is measured.
+constexpr Row kLayout[] = {
+    {kIdMessage, kLabel, {42, 50, 0, 0}},   {kIdIcon, kOwn, {10, 0, 32, 32}},
+    {kIdCaption, kLabel, {10, 2, 120, 16}}, {kIdCloseBox, kCloseBox, {0, 3, 13, 13}},
+    {kIdOk, kPush, {0, 0, 70, 20}},         {kIdCancel, kPush, {0, 0, 70, 20}},
+};
+
 }  // namespace
 
 void SetMainWindow(QWidget* window) { MainWindowSlot() = window; }
@@ -115,7 +125,9 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     const QString title = caption.isEmpty() ? word : caption;
     setWindowTitle(title);
 
-    message_ = new SkinLabel(kIdMessage, text, this);
+    AddControls(kLayout, [this](const Row&) { return new QLabel(this); });
+    message_ = controlAs<SkinLabel>(kIdMessage);
+    message_->setText(text);
     message_->setFont(skin::Font(skin::FontRole::Message));
     message_->setColor(kInk);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -153,33 +165,34 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     move(at);
 
     const qreal dpr = reference ? reference->devicePixelRatioF() : qApp->devicePixelRatio();
-    icon_ = new QLabel(this);
+    icon_ = controlAs<QLabel>(kIdIcon);
     icon_->setObjectName(QString::number(kIdIcon));
-    icon_->setGeometry(10, (m.f + 70) / 2, 32, 32);
+    icon_->move(10, (m.f + 70) / 2);
     icon_->setPixmap(res::ResourcePixmap(iconId, dpr));
 
-    message_->setGeometry(42, 50, m.e + 10, m.f + 2);
+    message_->resize(m.e + 10, m.f + 2);
 
-    caption_ = new SkinLabel(kIdCaption, title, this);
+    caption_ = controlAs<SkinLabel>(kIdCaption);
+    caption_->setText(title);
     QFont captionFont = skin::Font(skin::FontRole::Label);
     captionFont.setWeight(QFont::Bold);
     caption_->setFont(captionFont);
     caption_->setColor(kInk);
-    caption_->setGeometry(10, 2, 120, 16);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    close_ = new SkinButton(kIdCloseBox, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
+    close_ = controlAs<SkinButton>(kIdCloseBox);
     close_->setPictures(res::ResourcePixmap(res::kBoxCloseNormal, dpr),
                         res::ResourcePixmap(res::kBoxClosePressed, dpr),
                         res::ResourcePixmap(res::kBoxCloseNormal, dpr));
-    close_->setGeometry(w - 21, 3, 13, 13);
+    close_->move(w - 21, 3);
     connect(close_, &QAbstractButton::clicked, this, [this] { Finish(false); });
 
     const unsigned buttons = type & 0xF;
     const bool yesNo = buttons == kBoxYesNo;
     const bool two = yesNo || buttons == kBoxOkCancel;
     auto makeButton = [&](int id, const QString& label) {
-        auto* b = new SkinButton(id, skin::ButtonStyle::Push, label, this);
+        auto* b = controlAs<SkinButton>(id);
+        b->setText(label);
         b->setPictures(res::ResourcePixmap(res::kBoxButtonNormal, dpr),
                        res::ResourcePixmap(res::kBoxButtonPressed, dpr),
                        res::ResourcePixmap(res::kBoxButtonHover, dpr));
@@ -191,10 +204,10 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     cancel_ = makeButton(kIdCancel, yesNo ? QStringLiteral("No") : QStringLiteral("Cancel"));
     const int y = m.f + 62;
     if (two) {
-        ok_->setGeometry(w / 2 - 72, y, 70, 20);
-        cancel_->setGeometry(w / 2 + 2, y, 70, 20);
+        ok_->move(w / 2 - 72, y);
+        cancel_->move(w / 2 + 2, y);
     } else {
-        ok_->setGeometry(w / 2 - 35, y, 70, 20);
+        ok_->move(w / 2 - 35, y);
         cancel_->hide();
     }
     connect(ok_, &QAbstractButton::clicked, this, [this] { Finish(true); });

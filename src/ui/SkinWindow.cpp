@@ -1,11 +1,14 @@
 #include "ui/SkinWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -148,38 +151,75 @@ void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     QDialog::mouseReleaseEvent(event);
 }
 
-SkinButton* SkinWindow::AddButton(int id, const QString& text, int x, int y, int w, int h) {
-    return Add(new SkinButton(id, skin::ButtonStyle::Push, text, this), id, x, y, w, h);
+void SkinWindow::AddControls(std::span<const layout::Row> rows,
+                             const std::function<QWidget*(const layout::Row&)>& own) {
+    using layout::Make;
+    // The context the window's own tr() translates in.
+    const char* context = metaObject()->className();
+    for (const layout::Row& row : rows) {
+        const QString caption =
+            row.caption && *row.caption ? QCoreApplication::translate(context, row.caption) : QString();
+        for (int i = 0; i < row.grid.count; ++i) {
+            const int key = row.id ? row.id + i : 0;
+            const int id = std::max(key, 0);
+            QWidget* widget = nullptr;
+            SkinLabel* label = nullptr;
+            switch (row.kind.make) {
+                case Make::kButton:
+                    widget = new SkinButton(id, row.kind.style, caption, this, row.kind.glyph);
+                    break;
+                case Make::kCheck:
+                    widget = new SkinCheckButton(id, row.kind.style, caption, this);
+                    break;
+                case Make::kLabel:
+                case Make::kBlueLabel:
+                case Make::kTitle:
+                case Make::kPageLabel:
+                case Make::kNote:
+                    widget = label = new SkinLabel(id, caption, this);
+                    break;
+                case Make::kEdit:
+                    widget = new QLineEdit(caption, this);
+                    break;
+                case Make::kSlider:
+                    widget = new SkinSlider(id, this);
+                    break;
+                case Make::kPicture:
+                    widget = new PictureControl(id, this);
+                    break;
+                case Make::kOwn:
+                    widget = own ? own(row) : nullptr;
+                    break;
+            }
+            if (!widget) continue;
+            if (row.kind.make == Make::kTitle) {
+                label->setColor(Qt::white);
+                label->setFont(skin::Font(skin::FontRole::Title));
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            } else if (row.kind.make == Make::kBlueLabel) {
+                label->setColor(skin::Colors().labelBlue);
+            } else if (row.kind.make == Make::kPageLabel) {
+                label->setColor(skin::Colors().labelBlue);
+                label->setFont(skin::Font(skin::FontRole::Page));
+                label->setAlignment(Qt::AlignCenter);
+            } else if (row.kind.make == Make::kNote) {
+                label->setColor(skin::Colors().textMuted);
+                label->setAlignment(Qt::AlignCenter);
+            }
+            widget->setGeometry(row.rect.x + row.grid.dx * (i % row.grid.columns),
+                                row.rect.y + row.grid.dy * (i / row.grid.columns), row.rect.w, row.rect.h);
+            if (row.tip && *row.tip) widget->setToolTip(QCoreApplication::translate(context, row.tip));
+            if (key) controls_.insert(key, widget);
+        }
+    }
 }
 
-void SkinWindow::AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX) {
-    auto* label = Add(new SkinLabel(titleId, title, this), titleId, 20, 10, titleWidth, 18);
-    label->setColor(Qt::white);
-    label->setFont(skin::Font(skin::FontRole::Title));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new SkinButton(closeId, skin::ButtonStyle::Caption, QString(), this, skin::Glyph::Close);
-    Add(close, closeId, closeX, 6, 25, 25);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
-}
-
-SkinLabel* SkinWindow::AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId,
-                                  const QRect& label, std::function<void(PageRange::Move)> step) {
-    constexpr skin::Glyph kGlyphs[] = {skin::Glyph::First, skin::Glyph::Previous, skin::Glyph::Next,
-                                       skin::Glyph::Last};
+void SkinWindow::ConnectPageRow(const std::array<int, 4>& ids, std::function<void(PageRange::Move)> step) {
     constexpr PageRange::Move kMoves[] = {PageRange::Move::First, PageRange::Move::Previous,
                                           PageRange::Move::Next, PageRange::Move::Last};
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        auto* b = new SkinButton(buttons[i].id, skin::ButtonStyle::Page, QString(), this, kGlyphs[i]);
-        Add(b, buttons[i].id, buttons[i].x, y, 40, 20);
-        b->setToolTip(tr(buttons[i].tip));
-        connect(b, &QAbstractButton::clicked, this, [step, move = kMoves[i]] { step(move); });
-    }
-    auto* text = Add(new SkinLabel(labelId, QString(), this), labelId, label.x(), label.y(), label.width(),
-                     label.height());
-    text->setColor(skin::Colors().labelBlue);
-    text->setFont(skin::Font(skin::FontRole::Page));
-    text->setAlignment(Qt::AlignCenter);
-    return text;
+    for (size_t i = 0; i < ids.size(); ++i)
+        connect(controlAs<QAbstractButton>(ids[i]), &QAbstractButton::clicked, this,
+                [step, move = kMoves[i]] { step(move); });
 }
 
 void SkinWindow::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <span>
 #include <vector>
 
 #include "base/Pages.h"
@@ -23,12 +24,60 @@ namespace vt {
 class SkinButton;
 class SkinLabel;
 
-// One of the four page buttons of a page row: its id, left edge and tooltip.
-struct PageRowButton {
-    int id;
-    int x;
-    const char* tip;
+// A window's controls are laid out in one table of rows, each naming a control's id, what it is,
+// its place and its texts; SkinWindow::AddControls makes them. The window's own code then only
+// connects them and gives them their behaviour.
+namespace layout {
+
+enum class Make : uint8_t {
+    kButton,     // SkinButton of the row's style, with its glyph
+    kCheck,      // SkinCheckButton of the row's style
+    kLabel,      // SkinLabel in the skin's text colour
+    kBlueLabel,  // SkinLabel in the label blue
+    kTitle,      // the caption strip's title: white and bold; a press on it moves the window
+    kPageLabel,  // the "page / pages" text between page buttons: blue, centred
+    kNote,       // a centred line in the muted text colour
+    kEdit,       // QLineEdit, starting with the caption as its text
+    kSlider,     // SkinSlider
+    kPicture,    // PictureControl
+    kOwn,        // a widget of the window's own making, placed and filed from the row
 };
+
+struct Kind {
+    Make make;
+    skin::ButtonStyle style = skin::ButtonStyle::Push;
+    skin::Glyph glyph = skin::Glyph::None;
+};
+constexpr Kind Button(skin::ButtonStyle style, skin::Glyph glyph = skin::Glyph::None) {
+    return {Make::kButton, style, glyph};
+}
+constexpr Kind Check(skin::ButtonStyle style) { return {Make::kCheck, style}; }
+inline constexpr Kind kPush{Make::kButton}, kLabel{Make::kLabel}, kBlueLabel{Make::kBlueLabel},
+    kTitle{Make::kTitle}, kPageLabel{Make::kPageLabel}, kNote{Make::kNote}, kEdit{Make::kEdit},
+    kSlider{Make::kSlider}, kPicture{Make::kPicture}, kOwn{Make::kOwn};
+inline constexpr Kind kCloseBox = Button(skin::ButtonStyle::Caption, skin::Glyph::Close);
+
+struct Rect {
+    int x, y, w, h;
+};
+// A block of controls with consecutive ids from the row's id: count of them, columns to a line,
+// and the step from one to the next across and down.
+struct Grid {
+    int count = 1, columns = 1, dx = 0, dy = 0;
+};
+
+struct Row {
+    // The control's id; 0 for one no code asks for again, filed nowhere; below 0, a key of the
+    // window's own for a part without an id (the control itself has the id 0).
+    int id;
+    Kind kind;
+    Rect rect;
+    const char* caption = "";  // both texts are translated in the window's own context
+    const char* tip = "";
+    Grid grid = {};
+};
+
+}  // namespace layout
 
 // Resource ids of the nine pieces.
 struct NinePiece {
@@ -48,6 +97,11 @@ public:
     int dragStrip() const { return dragStrip_; }
     // A control by the id the window filed it under, or null.
     QWidget* control(int id) const { return controls_.value(id, nullptr); }
+    // The same as the class its layout row made (or the window gave) it.
+    template <class T>
+    T* controlAs(int id) const {
+        return static_cast<T*>(control(id));
+    }
     // Draws the skin and the window's static parts into the picture every paint copies from, now
     // rather than at the first paint. A window can do this while it waits for something else.
     void PrepareSkin();
@@ -64,20 +118,13 @@ public:
     void SetTextsAhead() const;
 
 protected:
-    // Places widget at (x, y), w × h, and files it under id.
-    template <class T>
-    T* Add(T* widget, int id, int x, int y, int w, int h) {
-        widget->setGeometry(x, y, w, h);
-        controls_.insert(id, widget);
-        return widget;
-    }
-    SkinButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
-    // The caption strip: the white bold title at 20,10 and the close box at closeX,6, which cancels.
-    void AddCaption(int titleId, const QString& title, int titleWidth, int closeId, int closeX);
-    // The page row: the first, previous, next and last page buttons (40 × 20 at y, in that order),
-    // each calling step with its move, and the page label in label between them.
-    SkinLabel* AddPageRow(const std::array<PageRowButton, 4>& buttons, int y, int labelId, const QRect& label,
-                          std::function<void(PageRange::Move)> step);
+    // Makes the controls of the layout table's rows in their order, which is also the order the tab
+    // key walks them in, places them and files them under their ids. own makes a kOwn row's
+    // widget; it may instead make and place controls of its own there and return null.
+    void AddControls(std::span<const layout::Row> rows,
+                     const std::function<QWidget*(const layout::Row&)>& own = {});
+    // The first, previous, next and last page buttons, in that order, each calling step with its move.
+    void ConnectPageRow(const std::array<int, 4>& ids, std::function<void(PageRange::Move)> step);
     // The button Enter presses (the window's default button); Escape stays the dialog's cancel.
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     // Centred on the screen of parent, or on the primary screen without one.

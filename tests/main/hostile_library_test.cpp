@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
+#include "main/ZembraControls.h"
 
 namespace vt {
 namespace {
 
 using test::MainWindowFixture;
+using namespace zembra;
 
 // An MNG of 90 bytes whose only content is a loop of 2^31 rounds around nothing.
 const std::vector<uint8_t> kEndlessLoop = [] {
@@ -42,10 +44,11 @@ TEST_F(MainWindowFixture, ClosesWithAnEndlessMngLoopAmongThePhotoThumbnails) {
     test::WriteFileBytes(settings.photoFolder + "/photo9.mng", kEndlessLoop);
     Deadline deadline;
     DlgZembra& w = Open();
-    Click(1261);  // the photos' thumbnails
+    Click(kIdApplyPhotoTab);  // the photos' thumbnails
     w.WaitForThumbnails();
     int withPictures = 0;
-    for (int i = 0; i < 10; ++i) withPictures += static_cast<SkinButton*>(Control(1284 + i))->hasPictures();
+    for (int i = 0; i < 10; ++i)
+        withPictures += static_cast<SkinButton*>(Control(kIdFirstThumbnail + i))->hasPictures();
     EXPECT_EQ(withPictures, 3);
     window.reset();
 }

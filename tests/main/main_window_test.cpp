@@ -25,16 +25,25 @@ namespace vt {
 namespace {
 
 using test::MainWindowFixture;
+using namespace zembra;
 
 // Tab ids in tab order and the controls only their tab shows.
-constexpr int kTabIds[6] = {1259, 1261, 1260, 1263, 1262, 1264};
+constexpr int kTabIds[6] = {kIdOperationTab, kIdApplyPhotoTab, kIdApplyFrameTab,
+                            kIdAssembleTab,  kIdSettingTab,    kIdAboutTab};
 const std::vector<int> kTabControls[6] = {
-    {1140, 1193, 1191, 1135, 1266, 1267, 1198, 1197},
-    {1284, 1285, 1212, 1317, 1204, 1328, 1297},
-    {1284, 1285, 1212, 1317, 1204, 1328, 1297},
-    {1180, 1181, 1182, 1183, 1184, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258},
-    {1330, 1331, 1332, 1333, 1334, 1320, 1241},
-    {1245, 1091, 1248},
+    {kIdShoot, kIdOpenPhoto, kIdOpenFrame, kIdPrint, kIdDeleteSlot, kIdClearSlots, kIdSaveProject,
+     kIdOpenProject},
+    {kIdFirstThumbnail, kIdFirstThumbnail + 1, kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage,
+     kIdPageLabel},
+    {kIdFirstThumbnail, kIdFirstThumbnail + 1, kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage,
+     kIdPageLabel},
+    {kTemplateCheckBoxIds[0], kTemplateCheckBoxIds[1], kTemplateCheckBoxIds[2], kTemplateCheckBoxIds[3],
+     kTemplateCheckBoxIds[4], kTemplateCheckBoxIds[5], kTemplateCheckBoxIds[6], kTemplateCheckBoxIds[7],
+     kTemplateCheckBoxIds[8], kTemplateCheckBoxIds[9], kTemplateCheckBoxIds[10], kTemplateCheckBoxIds[11],
+     kFreeAssembleCheckBoxId},
+    {kIdAutoNext, kIdOptionLabel, kIdImportFrame, kIdImportPhoto, kIdImportExpression, kIdImportBackground,
+     kIdDelay},
+    {kIdAbout, kIdHomeLink, kIdHelpLink},
 };
 
 // What a thumbnail button shows at its centre, and below its own rim (in a frame's border).
@@ -61,16 +70,16 @@ TEST_F(MainWindowFixture, StartsOnTheOperationTabWithTheFirstPictures) {
     EXPECT_EQ(w.size(), QSize(800, 600));
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.windowTitle(), "Varn Tessaly");
-    EXPECT_EQ(static_cast<SkinLabel*>(Control(1296))->text(), "Varn Tessaly Version 4.3.2");
+    EXPECT_EQ(static_cast<SkinLabel*>(Control(kIdTitle))->text(), "Varn Tessaly Version 4.3.2");
     EXPECT_EQ(w.mode(), kModeOperation);
-    EXPECT_TRUE(Checked(1259));
+    EXPECT_TRUE(Checked(kIdOperationTab));
     EXPECT_EQ(w.composition().templateId(), 0);
     ASSERT_GE(w.state().frameIndex(), 0);
     EXPECT_NE(w.state().frameList()[size_t(w.state().frameIndex())].find("frame"), std::string::npos);
     EXPECT_EQ(w.state().photoIndex(), 0);
     EXPECT_EQ(w.state().photoImage().Width(), 320u);
     EXPECT_EQ(w.state().photoImage().Height(), 240u);
-    EXPECT_TRUE(Control(1172)->isVisible());
+    EXPECT_TRUE(Control(kIdFramePreview)->isVisible());
     EXPECT_EQ(w.composition().slotArray().size(), 13u);
     EXPECT_EQ(Control(kSlotControlIdBase + 12)->geometry(), QRect(696, 271, 82, 61));
 }
@@ -83,7 +92,7 @@ TEST_F(MainWindowFixture, EachTabShowsItsOwnControls) {
         for (int t = 0; t < 6; ++t) {
             EXPECT_EQ(Checked(kTabIds[t]), t == m) << "tab " << t << " in mode " << m;
             for (int id : kTabControls[t]) {
-                // Thumbnails 1284 and 1285 belong to both library tabs.
+                // The first two thumbnails belong to both library tabs.
                 const bool shared = (t == 1 || t == 2) && (m == 1 || m == 2);
                 EXPECT_EQ(Control(id)->isVisible(), t == m || shared) << "control " << id << " in mode " << m;
             }
@@ -95,27 +104,27 @@ TEST_F(MainWindowFixture, SteppingStopsAtBothEnds) {
     MakeLibrary(3, 2);
     DlgZembra& w = Open();
     const int first = w.state().frameIndex();
-    Click(1176);  // prior frame at the first: nothing
+    Click(kIdPriorFrame);  // prior frame at the first: nothing
     EXPECT_EQ(w.state().frameIndex(), first);
-    Click(1177);
-    Click(1177);
+    Click(kIdNextFrame);
+    Click(kIdNextFrame);
     EXPECT_EQ(w.state().frameIndex(), 2);
     const DeviceBitmap last = w.state().framePreview();
-    Click(1177);  // next frame at the last: nothing
+    Click(kIdNextFrame);  // next frame at the last: nothing
     EXPECT_EQ(w.state().frameIndex(), 2);
     EXPECT_EQ(w.state().framePreview(), last);
 
-    Click(1179);
+    Click(kIdNextPhoto);
     EXPECT_EQ(w.state().photoIndex(), 1);
-    Click(1179);
+    Click(kIdNextPhoto);
     EXPECT_EQ(w.state().photoIndex(), 1);
-    Click(1178);
-    Click(1178);
+    Click(kIdPriorPhoto);
+    Click(kIdPriorPhoto);
     EXPECT_EQ(w.state().photoIndex(), 0);
     // The preview shows the photo of the list's current place.
     const std::string& path = w.state().photoList()[0];
     const Rgba expect = test::Shade(3 + (path.find("photo1") != std::string::npos), test::kWindowShades);
-    const QImage shown = Control(1094)->grab().toImage();
+    const QImage shown = Control(kIdPhotoPicture)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(160, 120)), QColor(expect.r, expect.g, expect.b));
 }
 
@@ -133,39 +142,39 @@ TEST_F(MainWindowFixture, ThumbnailPagesOfTenAndEleven) {
             test::WriteSolid(folder.file("p" + std::to_string(i) + ".jpg"),
                              test::Shade(i, test::kWindowShades), 200, 150);
         DlgZembra& w = Open();
-        Click(1261);
+        Click(kIdApplyPhotoTab);
         w.WaitForThumbnails();
-        auto* label = static_cast<SkinLabel*>(Control(1297));
+        auto* label = static_cast<SkinLabel*>(Control(kIdPageLabel));
         EXPECT_EQ(label->text(), c.firstLabel);
         int shown = 0;
         for (int i = 0; i < 10; ++i) {
-            auto* thumb = static_cast<SkinButton*>(Control(1284 + i));
+            auto* thumb = static_cast<SkinButton*>(Control(kIdFirstThumbnail + i));
             shown += thumb->isVisible();
             EXPECT_TRUE(thumb->hasPictures()) << i;
         }
         EXPECT_EQ(shown, 10);
-        Click(1328);  // last page
+        Click(kIdLastPage);  // last page
         w.WaitForThumbnails();
         EXPECT_EQ(label->text(), c.lastLabel);
         shown = 0;
-        for (int i = 0; i < 10; ++i) shown += Control(1284 + i)->isVisible();
+        for (int i = 0; i < 10; ++i) shown += Control(kIdFirstThumbnail + i)->isVisible();
         EXPECT_EQ(shown, c.onLastPage);
-        Click(1204);  // next page past the end: nothing
+        Click(kIdNextPage);  // next page past the end: nothing
         EXPECT_EQ(label->text(), c.lastLabel);
 
         // Choosing a thumbnail loads it as the photo and checks only it; the list place stays.
-        Click(1284);
-        EXPECT_TRUE(Checked(1284));
+        Click(kIdFirstThumbnail);
+        EXPECT_TRUE(Checked(kIdFirstThumbnail));
         EXPECT_EQ(w.state().photoIndex(), 0);
         const std::string chosen = w.state().pages().pagePaths[0];
         const size_t at = chosen.rfind("/p") + 2;
         const Rgba expect = test::Shade(std::stoi(chosen.substr(at)), test::kWindowShades);
         EXPECT_NEAR(w.state().photoImage().PixelColor(160, 120).g, expect.g, 3) << chosen;
         // Another tab and back: the same page with the same place checked.
-        Click(1259);
-        Click(1261);
+        Click(kIdOperationTab);
+        Click(kIdApplyPhotoTab);
         EXPECT_EQ(label->text(), c.lastLabel);
-        EXPECT_TRUE(Checked(1284));
+        EXPECT_TRUE(Checked(kIdFirstThumbnail));
         window.reset();
     }
 }
@@ -205,8 +214,8 @@ TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
                              MakeRgb(255, 0, 255))
                     .Save(slowFrame, kTypePng));
 
-    auto centre = [&](int place) { return ButtonCentre(Control(1284 + place)); };
-    auto edge = [&](int place) { return ButtonTop(Control(1284 + place)); };
+    auto centre = [&](int place) { return ButtonCentre(Control(kIdFirstThumbnail + place)); };
+    auto edge = [&](int place) { return ButtonTop(Control(kIdFirstThumbnail + place)); };
     // Every thumbnail still being made, of any page, has landed.
     auto settle = [&] {
         w.WaitForThumbnails();
@@ -222,22 +231,22 @@ TEST_F(MainWindowFixture, ThumbnailsPagedWithoutWaitingShowTheirOwnFiles) {
                 << place << " " << path << " shows " << centre(place).name().toStdString();
         }
     };
-    auto* label = static_cast<SkinLabel*>(Control(1297));
+    auto* label = static_cast<SkinLabel*>(Control(kIdPageLabel));
 
-    Click(1261);  // photos: the first page, its huge first file still coming...
-    Click(1204);  // ...when the second page is asked for
+    Click(kIdApplyPhotoTab);  // photos: the first page, its huge first file still coming...
+    Click(kIdNextPage);       // ...when the second page is asked for
     settle();
     ASSERT_EQ(label->text(), "2 / 2");
     photosShown(5);
 
-    Click(1260);  // frames: the first page, its huge first frame still coming...
-    Click(1261);  // ...when the photos come back
+    Click(kIdApplyFrameTab);  // frames: the first page, its huge first frame still coming...
+    Click(kIdApplyPhotoTab);  // ...when the photos come back
     settle();
     ASSERT_EQ(label->text(), "2 / 2");
     photosShown(5);
 
     // The frame page shows frames, each its own.
-    Click(1260);
+    Click(kIdApplyFrameTab);
     settle();
     ASSERT_EQ(label->text(), "1 / 2");
     for (int place = 0; place < 10; ++place) {
@@ -255,8 +264,8 @@ TEST_F(MainWindowFixture, FirstAndPreviousPageButtonsTurnBack) {
         test::WriteSolid(settings.photoFolder + "/p" + std::to_string(100 + i) + ".bmp",
                          test::Shade(i, test::kWindowShades), 200, 150);
     DlgZembra& w = Open();
-    auto* label = static_cast<SkinLabel*>(Control(1297));
-    Click(1261);
+    auto* label = static_cast<SkinLabel*>(Control(kIdPageLabel));
+    Click(kIdApplyPhotoTab);
     w.WaitForThumbnails();
     struct Step {
         int button;
@@ -264,13 +273,13 @@ TEST_F(MainWindowFixture, FirstAndPreviousPageButtonsTurnBack) {
         size_t first;  // place of the page's first file in the list
         int shown;
     } steps[] = {
-        {1328, "3 / 3", 20, 5},   // last
-        {1317, "2 / 3", 10, 10},  // previous
-        {1212, "1 / 3", 0, 10},   // first
-        {1317, "1 / 3", 0, 10},   // previous at the first page: nothing
-        {1212, "1 / 3", 0, 10},   // first at the first page: nothing
-        {1328, "3 / 3", 20, 5},   // last, and...
-        {1212, "1 / 3", 0, 10},   // ...first from there in one step
+        {kIdLastPage, "3 / 3", 20, 5},       // last
+        {kIdPreviousPage, "2 / 3", 10, 10},  // previous
+        {kIdFirstPage, "1 / 3", 0, 10},      // first
+        {kIdPreviousPage, "1 / 3", 0, 10},   // previous at the first page: nothing
+        {kIdFirstPage, "1 / 3", 0, 10},      // first at the first page: nothing
+        {kIdLastPage, "3 / 3", 20, 5},       // last, and...
+        {kIdFirstPage, "1 / 3", 0, 10},      // ...first from there in one step
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -280,7 +289,7 @@ TEST_F(MainWindowFixture, FirstAndPreviousPageButtonsTurnBack) {
         EXPECT_EQ(label->text(), s.label);
         const LibraryList& list = w.state().photoList();
         for (int place = 0; place < 10; ++place) {
-            QWidget* button = Control(1284 + place);
+            QWidget* button = Control(kIdFirstThumbnail + place);
             ASSERT_EQ(button->isVisible(), place < s.shown) << place;
             if (place >= s.shown) continue;
             const std::string& path = w.state().pages().pagePaths[size_t(place)];
@@ -298,12 +307,12 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
     settings.frameAutoNext = 1;
     settings.frameTranslucency = 255;
     DlgZembra& w = Open();
-    Click(1263);
-    Click(1182);  // template 2: four large slotList
+    Click(kIdAssembleTab);
+    Click(kTemplateCheckBoxIds[2]);  // template 2: four large slotList
     ASSERT_EQ(w.composition().slotArray().size(), 4u);
     for (int i = 0; i < 5; ++i) {
-        Click(1174);
-        if (i % 2 == 1) Click(1179);
+        Click(kIdGenerate);
+        if (i % 2 == 1) Click(kIdNextPhoto);
     }
     const auto& slotList = w.composition().slotArray();
     for (size_t i = 0; i < 4; ++i) {
@@ -328,7 +337,7 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
         unframed.push_back(slotList[i].unframedBitmap);
         framed.push_back(slotList[i].framedBitmap);
     }
-    Click(1184);  // template 4: sixteen small slotList
+    Click(kTemplateCheckBoxIds[4]);  // template 4: sixteen small slotList
     ASSERT_EQ(w.composition().slotArray().size(), 16u);
     for (size_t i = 0; i < 4; ++i) {
         const ComData& carried = w.composition().slotArray()[i];
@@ -338,15 +347,15 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
     }
     EXPECT_EQ(w.composition().slotArray()[3].used, 1);
     EXPECT_EQ(w.composition().slotArray()[4].used, 0);
-    EXPECT_TRUE(Checked(1184));
-    EXPECT_FALSE(Checked(1182));
+    EXPECT_TRUE(Checked(kTemplateCheckBoxIds[4]));
+    EXPECT_FALSE(Checked(kTemplateCheckBoxIds[2]));
 
     // Free assembly: the canvas replaces the template picture and the slotList.
-    Click(1258);
+    Click(kFreeAssembleCheckBoxId);
     EXPECT_TRUE(w.freeCanvas()->isVisible());
-    EXPECT_FALSE(Control(1083)->isVisible());
+    EXPECT_FALSE(Control(kIdTemplatePicture)->isVisible());
     EXPECT_TRUE(w.composition().slotArray().empty());
-    Click(1174);
+    Click(kIdGenerate);
     EXPECT_EQ(w.composition().freeItemCount(), 1);
     EXPECT_EQ(w.composition().slotArray()[0].rect, (ScreenRect{7, 7, 89, 68}));
 }
@@ -356,8 +365,8 @@ TEST_F(MainWindowFixture, GeneratedPicturesFillTheSlotsInOrder) {
 TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
-    Click(1174);
-    Click(1135);
+    Click(kIdGenerate);
+    Click(kIdPrint);
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0]->Width(), 361u);
     EXPECT_EQ(printed[0]->Height(), 278u);
@@ -370,9 +379,9 @@ TEST_F(MainWindowFixture, PrintPhotoAndSavePhotoOpenThePrintPhotoWindow) {
     EXPECT_EQ(printed[1], slot.framedBitmap);
     EXPECT_EQ(printed[2], slot.unframedBitmap);
 
-    Click(1263);
-    Click(1258);  // free assembly
-    Click(1174);
+    Click(kIdAssembleTab);
+    Click(kFreeAssembleCheckBoxId);  // free assembly
+    Click(kIdGenerate);
     w.composition().canvas().items()[0].selected = true;
     w.slotCommands().RunCanvasCommand(kCmdCanvasSaveWithFrame);
     ASSERT_EQ(printed.size(), 4u);
@@ -462,7 +471,7 @@ TEST_F(MainWindowFixture, PhotoTrackerGrabsWithinEightPixels) {
         if (w.tracker().rect() != before) {
             EXPECT_EQ(w.tracker().rect().Width(), 330);
             EXPECT_EQ(w.state().photoImage().Width(), 330u);  // the photo follows the new size
-            EXPECT_EQ(Control(1094)->width(), 330);
+            EXPECT_EQ(Control(kIdPhotoPicture)->width(), 330);
             QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(c.x + dx, midY));
             QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(c.x, midY));
         }
@@ -523,7 +532,7 @@ TEST_F(MainWindowFixture, TrackerHandlesResizeThePhotoFromItsFile) {
         EXPECT_EQ(image.Height(), uint32_t(c.expect.Height()));
         const Rgba centre = image.PixelColor(image.Width() / 2, image.Height() / 2);
         EXPECT_EQ(MakeRgb(centre.r, centre.g, centre.b), now);
-        QWidget* shown = Control(1094);
+        QWidget* shown = Control(kIdPhotoPicture);
         EXPECT_EQ(shown->geometry().translated(kFramingArea.left, kFramingArea.top),
                   QRect(c.expect.left, c.expect.top, c.expect.Width(), c.expect.Height()));
         const QImage pixels = shown->grab().toImage();
@@ -564,7 +573,7 @@ TEST_F(MainWindowFixture, TrackerHandlesShowResizeCursorsOnHover) {
 TEST_F(MainWindowFixture, SliderStoresItsValueCoalescedAndAlwaysTheLast) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
-    auto* slider = static_cast<SkinSlider*>(Control(1329));
+    auto* slider = static_cast<SkinSlider*>(Control(kIdSlider));
     const int y = slider->height() / 2;
     auto stored = [&] {
         return ReadIniInt(settings.settingsFile, "Setting", "Frame_translucency_value", -1);
@@ -598,16 +607,16 @@ TEST_F(MainWindowFixture, SliderStoresItsValueCoalescedAndAlwaysTheLast) {
 TEST_F(MainWindowFixture, SettingsAreWrittenAtEveryChange) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
-    auto* slider = static_cast<SkinSlider*>(Control(1329));
+    auto* slider = static_cast<SkinSlider*>(Control(kIdSlider));
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, slider->height() / 2));
     EXPECT_EQ(w.state().opacity(), 255);
     EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Frame_translucency_value"), 255);
 
-    Click(1262);
-    Click(1330);
+    Click(kIdSettingTab);
+    Click(kIdAutoNext);
     EXPECT_EQ(settings.frameAutoNext, 1);
     EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Frame_AutoNext"), 1);
-    auto* delay = static_cast<QLineEdit*>(Control(1241));
+    auto* delay = static_cast<QLineEdit*>(Control(kIdDelay));
     delay->selectAll();
     QTest::keyClicks(delay, "12");
     EXPECT_EQ(ReadIniInt(settings.settingsFile, "Setting", "Capture_delay"), 12);
@@ -622,11 +631,11 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
     test::WriteFrame(elsewhere.file("gold.bmp"), MakeRgb(200, 160, 40));
     DlgZembra& w = Open();
     fileAnswers = {QString::fromStdString(elsewhere.file("beach.bmp"))};
-    Click(1193);
+    Click(kIdOpenPhoto);
     EXPECT_EQ(w.state().photoImage().PixelColor(10, 10).r, test::Shade(7, test::kWindowShades).r);
     EXPECT_EQ(settings.currentPath, elsewhere.path() + "/");
     fileAnswers = {QString::fromStdString(elsewhere.file("gold.bmp"))};
-    Click(1191);
+    Click(kIdOpenFrame);
     EXPECT_EQ(w.state().framePath(), elsewhere.file("gold.bmp"));
 
     // Each import button copies into its own folder, and never overwrites what the library has.
@@ -636,12 +645,12 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
     const struct {
         int button;
         std::string folder;
-    } imports[] = {{1332, settings.frameFolder},
-                   {1333, settings.photoFolder},
-                   {1334, settings.expressionFolder},
-                   {1320, settings.backgroundFolder}};
+    } imports[] = {{kIdImportFrame, settings.frameFolder},
+                   {kIdImportPhoto, settings.photoFolder},
+                   {kIdImportExpression, settings.expressionFolder},
+                   {kIdImportBackground, settings.backgroundFolder}};
     for (const auto& i : imports) test::WriteFileText(i.folder + "/gold.bmp", "mine");
-    Click(1262);
+    Click(kIdSettingTab);
     for (const auto& i : imports) {
         SCOPED_TRACE(i.button);
         for (const auto& other : imports)
@@ -655,26 +664,26 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
 TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     MakeLibrary(2, 2);
     DlgZembra& w = Open();
-    Click(1263);
-    Click(1182);
-    Click(1174);
-    Click(1179);
-    Click(1174);
-    Click(1259);
+    Click(kIdAssembleTab);
+    Click(kTemplateCheckBoxIds[2]);
+    Click(kIdGenerate);
+    Click(kIdNextPhoto);
+    Click(kIdGenerate);
+    Click(kIdOperationTab);
     const std::string project = dir.file("holiday");
     fileAnswers = {QString::fromStdString(project)};
-    Click(1198);
+    Click(kIdSaveProject);
     EXPECT_EQ(saveSuffixes, std::vector<QString>{"varnPrj"});
     ASSERT_TRUE(FileExists(project + ".varnPrj"));
     const DeviceBitmap second = w.composition().slotArray()[1].framedBitmap;
 
-    Click(1267);  // clear all
+    Click(kIdClearSlots);  // clear all
     EXPECT_EQ(w.composition().slotArray()[1].used, 0);
-    Click(1263);
-    Click(1180);
+    Click(kIdAssembleTab);
+    Click(kTemplateCheckBoxIds[0]);
     fileAnswers = {QString::fromStdString(project + ".varnPrj")};
-    Click(1259);
-    Click(1197);
+    Click(kIdOperationTab);
+    Click(kIdOpenProject);
     EXPECT_EQ(w.composition().templateId(), 2);
     EXPECT_EQ(w.mode(), kModeOperation);
     ASSERT_EQ(w.composition().slotArray().size(), 4u);
@@ -695,10 +704,10 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
 
     // Free assembly refuses to save, in the program's message box, before any file is asked for;
     // nothing changes, on disk or on the canvas.
-    Click(1263);
-    Click(1258);
-    Click(1174);
-    Click(1259);
+    Click(kIdAssembleTab);
+    Click(kFreeAssembleCheckBoxId);
+    Click(kIdGenerate);
+    Click(kIdOperationTab);
     const std::string before = test::ReadFileText(project + ".varnPrj");
     const int items = again.composition().freeItemCount();
     ASSERT_EQ(items, 1);
@@ -706,7 +715,7 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
     fileAnswers = {QString::fromStdString(dir.file("never")), QString::fromStdString(project + ".varnPrj")};
     {
         test::BoxAnswers boxes({kIdOk});
-        Click(1198);
+        Click(kIdSaveProject);
         ASSERT_EQ(boxes.asked.size(), 1u);
         EXPECT_EQ(boxes.asked[0].second, QString(kFreeAssemblySaveMessage));
     }
@@ -724,11 +733,11 @@ TEST_F(MainWindowFixture, SaveAndReopenAProject) {
 TEST_F(MainWindowFixture, LinksOpenTheHomeAndHelpPages) {
     MakeLibrary(1, 1);
     Open();
-    Click(1264);
+    Click(kIdAboutTab);
     ASSERT_TRUE(addressesOpened.empty());
-    Click(1091);
+    Click(kIdHomeLink);
     EXPECT_EQ(addressesOpened, std::vector<QString>{"https://example.org/"});
-    Click(1248);
+    Click(kIdHelpLink);
     EXPECT_EQ(addressesOpened, (std::vector<QString>{"https://example.org/", "https://example.org/help/"}));
 }
 
@@ -741,21 +750,21 @@ TEST_F(MainWindowFixture, NormalModeButtonStepsPhotoAndFrame) {
     ASSERT_EQ(w.state().frameIndex(), 0);
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
-        Click(1265);
-        EXPECT_TRUE(Checked(1265));
-        EXPECT_FALSE(Checked(1142));
+        Click(kIdNormalMode);
+        EXPECT_TRUE(Checked(kIdNormalMode));
+        EXPECT_FALSE(Checked(kIdShootingMode));
         EXPECT_FALSE(w.state().shootingMode);
         const int at = std::min(step, 2);  // the last stays
         EXPECT_EQ(w.state().photoIndex(), at);
         EXPECT_EQ(w.state().frameIndex(), at);
         const std::string& photo = w.state().photoList()[size_t(at)];
         const Rgba photoColour = test::Shade(3 + FileNumber(photo, "/photo"), test::kWindowShades);
-        const QImage shownPhoto = Control(1094)->grab().toImage();
+        const QImage shownPhoto = Control(kIdPhotoPicture)->grab().toImage();
         EXPECT_EQ(QColor(shownPhoto.pixel(160, 120)), QColor(photoColour.r, photoColour.g, photoColour.b))
             << photo;
         const std::string& frame = w.state().frameList()[size_t(at)];
         const Rgba border = test::Shade(FileNumber(frame, "/frame"), test::kWindowShades);
-        const QImage shownFrame = Control(1172)->grab().toImage();
+        const QImage shownFrame = Control(kIdFramePreview)->grab().toImage();
         EXPECT_EQ(QColor(shownFrame.pixel(5, 5)), QColor(border.r, border.g, border.b)) << frame;
     }
 }
@@ -779,9 +788,9 @@ TEST_F(MainWindowFixture, EmptyLibraryGivesNoPicturesAndNothingToStep) {
     DlgZembra& w = Open();
     EXPECT_EQ(w.state().frameIndex(), 0);
     EXPECT_FALSE(w.state().frameImage().IsValid());
-    Click(1177);
-    Click(1261);
-    EXPECT_FALSE(Control(1284)->isVisible());
+    Click(kIdNextFrame);
+    Click(kIdApplyPhotoTab);
+    EXPECT_FALSE(Control(kIdFirstThumbnail)->isVisible());
 }
 
 }  // namespace
@@ -793,7 +802,7 @@ namespace {
 TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
     MakeLibrary(1, 1);
     DlgZembra& w = Open();
-    Click(1264);
+    Click(kIdAboutTab);
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<AboutDlg*>(QApplication::activeModalWidget());
@@ -810,7 +819,7 @@ TEST_F(MainWindowFixture, AboutBoxShowsTheTitleCentredOnTheWindow) {
         EXPECT_GT(test::DistinctColours(shot), 50);
         QTest::mouseClick(box->findChild<QWidget*>("okButton"), Qt::LeftButton);
     });
-    Click(1245);
+    Click(kIdAbout);
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -870,9 +879,9 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     ExpectCheckedTab(shot, zembra::kTabs[0].x);
     EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
-    Click(1260);
+    Click(kIdApplyFrameTab);
     w.WaitForThumbnails();
-    Click(1286);
+    Click(kIdFirstThumbnail + 2);
     shot = Screenshot("main-window-frames.png");
     EXPECT_EQ(w.state().framePath(), w.state().pages().pagePaths[2]);
     ExpectFramingArea(shot, w);
@@ -880,24 +889,24 @@ TEST_F(MainWindowFixture, ScreenshotsWithTheShippedLibrary) {
     EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // Fill every slot of the first template, a new photo and frame for each picture.
-    Click(1259);
+    Click(kIdOperationTab);
     for (int i = 0; i < 13; ++i) {
-        Click(1174);
-        Click(1179);
-        if (i % 2 == 0) Click(1177);
+        Click(kIdGenerate);
+        Click(kIdNextPhoto);
+        if (i % 2 == 0) Click(kIdNextFrame);
     }
     for (const ComData& slot : w.composition().slotArray()) EXPECT_EQ(slot.used, 1);
     shot = Screenshot("main-window-filled.png");
     for (int i = 0; i < 13; ++i) ExpectShowsItsPicture(shot, kSlotControlIdBase + i);
     ExpectFramingArea(shot, w);
-    Click(1262);
+    Click(kIdSettingTab);
     shot = Screenshot("main-window-setting.png");
     ExpectCheckedTab(shot, zembra::kTabs[4].x);
     EXPECT_EQ(shot.pixelColor(panel), skin::Colors().panel);
 
     // The assembly in the print-photo window over a background of the shipped library.
-    Click(1259);
-    Click(1135);
+    Click(kIdOperationTab);
+    Click(kIdPrint);
     ASSERT_EQ(printed.size(), 1u);
     OutputServices none;
     DlgPrint print(printed[0], library + "Background", dir.path() + "/", none);

@@ -4,12 +4,14 @@
 
 #include "MainWindowFixture.h"
 #include "app/FileUtil.h"
+#include "main/ZembraControls.h"
 #include "project/ProjectFile.h"
 
 namespace vt {
 namespace {
 
 using test::MainWindowFixture;
+using namespace zembra;
 
 // Answers the next message box with yes or no, once it shows, after a screenshot of it.
 class OneAnswer : public QObject {
@@ -59,10 +61,10 @@ TEST_F(MainWindowFixture, AProjectsFoldersAreListedOnlyWhenAskedAndNeverWrittenT
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
         fileAnswers = {QString::fromStdString(project)};
-        Click(1259);  // the "Operation" tab
+        Click(kIdOperationTab);  // the "Operation" tab
         {
             OneAnswer answer(yes, yes ? "project_folders_question.png" : "project_folders_question_no.png");
-            Click(1197);
+            Click(kIdOpenProject);
             QTest::qWait(20);
             ASSERT_TRUE(answer.answered);
             EXPECT_TRUE(answer.text.contains(QString::fromStdString("Frame: " + other.path())))
@@ -75,8 +77,8 @@ TEST_F(MainWindowFixture, AProjectsFoldersAreListedOnlyWhenAskedAndNeverWrittenT
 
         // Imports go to the program's own library folders either way.
         importAnswer = {QString::fromStdString(elsewhere.file("beach.bmp"))};
-        Click(1262);
-        Click(1333);
+        Click(kIdSettingTab);
+        Click(kIdImportPhoto);
         EXPECT_TRUE(FileExists(ownPhotos + "/beach.bmp"));
         EXPECT_FALSE(FileExists(other.file("beach.bmp")));
         std::remove((ownPhotos + "/beach.bmp").c_str());

@@ -6,12 +6,16 @@
 #include "MainWindowFixture.h"
 #include "canvas/Composition.h"
 #include "editor/DlgFilter.h"
+#include "framing/Layouts.h"
 #include "main/SlotCommands.h"
+#include "main/ZembraControls.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/SkinControls.h"
 
 namespace vt {
 namespace {
+
+using namespace zembra;
 
 struct SlotsOnScreen : test::MainWindowFixture {
     DlgZembra* w = nullptr;
@@ -22,12 +26,12 @@ struct SlotsOnScreen : test::MainWindowFixture {
         MakeLibrary(1, 3);
         settings.frameTranslucency = 255;
         w = &Open();
-        Click(1263);
-        Click(1182);
-        Click(1259);
+        Click(kIdAssembleTab);
+        Click(kTemplateCheckBoxIds[2]);
+        Click(kIdOperationTab);
         for (int i = 0; i < 3; ++i) {
-            Click(1174);
-            Click(1179);
+            Click(kIdGenerate);
+            Click(kIdNextPhoto);
         }
     }
     QWidget* Slot(int i) { return Control(kSlotControlIdBase + i); }
@@ -180,12 +184,12 @@ TEST_F(SlotsOnScreen, TheSlotMenuActsOnTheSlotPressed) {
     EXPECT_EQ(Record(3).used, 1);
     EXPECT_EQ(Record(3).unframedBitmap, Record(0).unframedBitmap);
 
-    // Button 1266 empties the slot last pressed with the right button, 1267 every slot.
+    // "Delete" empties the slot last pressed with the right button, "Clear All" every slot.
     RunMenu(3, {"C&lone"});
-    Click(1266);
+    Click(kIdDeleteSlot);
     EXPECT_EQ(Record(3).used, 0);
     EXPECT_EQ(Record(0).used, 1);
-    Click(1267);
+    Click(kIdClearSlots);
     EXPECT_EQ(Record(0).used, 0);
 }
 
