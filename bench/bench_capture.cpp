@@ -20,6 +20,7 @@
 #include "app/ZembraApp.h"
 #include "capture/CaptureVideo.h"
 #include "main/DlgZembra.h"
+#include "main/ZembraControls.h"
 #include "support/Pictures.h"
 
 namespace {
@@ -70,7 +71,7 @@ double ThreadCpuSeconds() {
 void BM_ShotFromPressToSlot(benchmark::State& state) {
     ShootingWindow w;
     if (!w.window->state().shootingMode) return state.SkipWithError("no shooting mode");
-    auto* generate = static_cast<QAbstractButton*>(w.window->control(1174));
+    auto* generate = static_cast<QAbstractButton*>(w.window->control(vt::zembra::kIdGenerate));
     auto& slotArray = w.window->composition().slotArray();
     for (auto _ : state) {
         generate->click();

@@ -29,6 +29,7 @@
 #include "app/ZembraApp.h"
 #include "main/DlgZembra.h"
 #include "main/Program.h"
+#include "main/ZembraControls.h"
 
 extern char** environ;
 
@@ -197,7 +198,8 @@ void BM_ThumbnailPageOfCameraPhotos(benchmark::State& state) {
         lib.window->WaitForThumbnails();
         state.PauseTiming();
         for (int i = 0; i < 10; ++i)
-            if (!lib.window->control(1284 + i)->isVisible()) state.SkipWithError("a thumbnail is missing");
+            if (!lib.window->control(vt::zembra::kIdFirstThumbnail + i)->isVisible())
+                state.SkipWithError("a thumbnail is missing");
         lib.window->ShowMode(vt::kModeOperation);
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -207,8 +209,8 @@ BENCHMARK(BM_ThumbnailPageOfCameraPhotos)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_NextCameraPhoto(benchmark::State& state) {
     CameraLibrary& lib = CameraLibrary::Get();
-    auto* next = static_cast<QAbstractButton*>(lib.window->control(1179));
-    auto* prior = static_cast<QAbstractButton*>(lib.window->control(1178));
+    auto* next = static_cast<QAbstractButton*>(lib.window->control(vt::zembra::kIdNextPhoto));
+    auto* prior = static_cast<QAbstractButton*>(lib.window->control(vt::zembra::kIdPriorPhoto));
     bool forward = true;
     for (auto _ : state) {
         (forward ? next : prior)->click();
