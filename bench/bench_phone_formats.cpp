@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "imaging/Picture.h"
+#include "support/DisplayP3.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 
@@ -49,22 +50,6 @@ const std::string& Heic(bool thumbnail) {
     return path;
 }
 
-std::vector<uint8_t> DisplayP3Profile() {
-    const cmsCIExyY white{0.3127, 0.3290, 1};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-    const cmsFloat64Number params[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, params);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    std::vector<uint8_t> bytes(size);
-    cmsSaveProfileToMem(p, bytes.data(), &size);
-    cmsCloseProfile(p);
-    return bytes;
-}
-
 // 6000 × 4000; the P3 one is the same file with the profile in an APP2 marker after the SOI.
 const std::string& Jpeg(bool p3) {
     static const std::string paths[2] = {CacheFile("photo24mp.jpg"), CacheFile("photo24mp-p3.jpg")};
@@ -75,7 +60,8 @@ const std::string& Jpeg(bool p3) {
         photo.Save(paths[0], vt::kTypeJpeg);
     }
     if (p3 && !Exists(path)) {
-        const std::vector<uint8_t> plain = vt::test::ReadFileBytes(paths[0]), icc = DisplayP3Profile();
+        const std::vector<uint8_t> plain = vt::test::ReadFileBytes(paths[0]),
+                                   icc = vt::test::DisplayP3Profile();
         std::vector<uint8_t> marker = {0xFF, 0xE2, 0,   0,   'I', 'C', 'C', '_', 'P',
                                        'R',  'O',  'F', 'I', 'L', 'E', 0,   1,   1};
         marker.insert(marker.end(), icc.begin(), icc.end());

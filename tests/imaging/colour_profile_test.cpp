@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Picture.h"
+#include "support/DisplayP3.h"
 #include "support/Pictures.h"
 
 namespace vt {
@@ -19,30 +20,8 @@ namespace {
 
 bool Tool(std::vector<std::string> argv) { return test::RunProgram(argv) == 0; }
 
-// Display P3: the DCI-P3 primaries with the D65 white and the sRGB tone curve.
-std::vector<uint8_t> SaveProfile(cmsHPROFILE profile) {
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::vector<uint8_t> bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-std::vector<uint8_t> DisplayP3() {
-    const cmsCIExyY white{0.3127, 0.3290, 1};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
-    const cmsFloat64Number params[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, params);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsMLU* description = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(description, "en", "US", "Display P3 (test)");
-    cmsWriteTag(p, cmsSigProfileDescriptionTag, description);
-    cmsMLUfree(description);
-    return SaveProfile(p);
-}
+using test::DisplayP3Profile;
+using test::SaveProfile;
 
 // The reference: Little CMS's own conversion of the undecorated pixels.
 Picture ConvertedByLittleCms(const Picture& raw, const std::vector<uint8_t>& icc) {
@@ -73,7 +52,7 @@ std::vector<uint8_t> WithoutApp2(const std::vector<uint8_t>& jpeg) {
 
 TEST(ColourProfiles, DisplayP3PicturesMatchLittleCmsInEveryContainer) {
     test::TempDir dir;
-    const std::vector<uint8_t> p3 = DisplayP3();
+    const std::vector<uint8_t> p3 = DisplayP3Profile();
     const std::string icc = dir.file("p3.icc");
     test::WriteFileBytes(icc, p3);
     const Picture source = test::PhotoLike(96, 64);
