@@ -147,7 +147,7 @@ const vt::Picture& Assembly() {
     return p;
 }
 
-void SaveToMemory(benchmark::State& state, int type) {
+void SaveToMemory(benchmark::State& state, vt::PictureType type) {
     vt::Picture p = Assembly();
     p.SetJpegQuality(99);
     std::vector<uint8_t> out;
@@ -158,7 +158,7 @@ void SaveToMemory(benchmark::State& state, int type) {
     state.counters["bytes"] = double(out.size());
 }
 
-void SaveToFile(benchmark::State& state, int type) {
+void SaveToFile(benchmark::State& state, vt::PictureType type) {
     vt::Picture p = Assembly();
     p.SetJpegQuality(99);
     const std::string path = TempPath("save");

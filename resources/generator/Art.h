@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/Picture.h"
+
 namespace art {
 
 // Our own generator and number mapping: the standard distributions differ between libraries,
@@ -83,7 +85,7 @@ public:
     int failed() const { return failed_; }
 
 private:
-    void store(const std::string& folder, const std::string& name, const QImage& image, int type,
+    void store(const std::string& folder, const std::string& name, const QImage& image, vt::PictureType type,
                int quality);
     std::string root_;
     int written_ = 0, unchanged_ = 0, failed_ = 0;

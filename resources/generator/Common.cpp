@@ -254,7 +254,7 @@ bool Library::importJpeg(const std::string& folder, const std::string& name, con
     return true;
 }
 
-void Library::store(const std::string& folder, const std::string& name, const QImage& image, int type,
+void Library::store(const std::string& folder, const std::string& name, const QImage& image, vt::PictureType type,
                     int quality) {
     vt::Picture picture = ToPicture(image);
     if (quality > 0) picture.SetJpegQuality(float(quality));

@@ -25,7 +25,7 @@ namespace {
 
 struct ExtensionEntry {
     const char* prefix;
-    int type;
+    PictureType type;
 };
 
 constexpr ExtensionEntry kExtensions[] = {
@@ -45,7 +45,7 @@ using DecodeFn = bool (*)(codecs::Bytes, Picture&, const DecodeHints&, std::stri
 using EncodeFn = bool (*)(const Picture&, std::vector<uint8_t>&, std::string&);
 
 struct Codec {
-    int type;
+    PictureType type;
     DecodeFn decode;
     EncodeFn encode;
 };
@@ -78,7 +78,7 @@ constexpr Codec kCodecs[] = {
     {kTypeRaw, codecs::DecodeRaw, codecs::EncodeRaw},
 };
 
-const Codec* FindCodec(int type) {
+const Codec* FindCodec(PictureType type) {
     for (const Codec& c : kCodecs)
         if (c.type == type) return &c;
     return nullptr;
@@ -140,7 +140,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
     return true;
 }
 
-int PictureTypeFromExtension(const std::string& path) {
+PictureType PictureTypeFromExtension(const std::string& path) {
     // Only the file name counts: a dot in a folder name ("~/.local", "shots.2024/") is no extension.
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -155,7 +155,7 @@ int PictureTypeFromExtension(const std::string& path) {
     return kTypeUnknown;
 }
 
-const char* PictureTypeName(int type) {
+const char* PictureTypeName(PictureType type) {
     static const char* const kNames[] = {"unknown",
                                          "BMP",
                                          "GIF",
@@ -183,7 +183,7 @@ const char* PictureTypeName(int type) {
     return type >= 0 && size_t(type) < std::size(kNames) ? kNames[type] : "unknown";
 }
 
-bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int type) {
+bool Picture::Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, PictureType type) {
     Destroy();
     if (width == 0 || height == 0) {
         SetLastError("CxImage::Create : width and height must be greater than zero");
@@ -379,7 +379,7 @@ void Picture::Swap(Picture& other) noexcept {
     colourProfile_.swap(other.colourProfile_);
 }
 
-bool Picture::Decode(std::span<const uint8_t> data, int type, const DecodeHints& hints) {
+bool Picture::Decode(std::span<const uint8_t> data, PictureType type, const DecodeHints& hints) {
     std::string firstError;
     const Codec* first = FindCodec(type);
     auto attempt = [&](const Codec& codec, std::string& error) {
@@ -410,7 +410,7 @@ bool Picture::Decode(std::span<const uint8_t> data, int type, const DecodeHints&
     return false;
 }
 
-bool Picture::Load(const std::string& path, int type) {
+bool Picture::Load(const std::string& path, PictureType type) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) {
@@ -420,7 +420,7 @@ bool Picture::Load(const std::string& path, int type) {
     return Decode(bytes, type);
 }
 
-bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, uint32_t minHeight) {
+bool Picture::LoadReduced(const std::string& path, PictureType type, uint32_t minWidth, uint32_t minHeight) {
     const DecodeHints hints{minWidth, minHeight};
     // A JPEG photo is streamed from the file: only the eighth of it that is decoded is ever in
     // memory. Anything else, or a JPEG that fails here, takes the ordinary way below.
@@ -450,7 +450,7 @@ bool Picture::LoadReduced(const std::string& path, int type, uint32_t minWidth, 
     return Decode(bytes, type, hints);
 }
 
-bool Picture::LoadScaled(const std::string& path, int type, uint32_t width, uint32_t height) {
+bool Picture::LoadScaled(const std::string& path, PictureType type, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0) {
         SetLastError(kErrResampleSize);
         return false;
@@ -469,7 +469,7 @@ bool Picture::LoadScaled(const std::string& path, int type, uint32_t width, uint
     return true;
 }
 
-bool Picture::Encode(std::vector<uint8_t>& out, int type) {
+bool Picture::Encode(std::vector<uint8_t>& out, PictureType type) {
     const Codec* codec = FindCodec(type);
     if (!codec) {
         SetLastError("Encode: Unknown format");
@@ -494,7 +494,7 @@ bool Picture::Encode(std::vector<uint8_t>& out, int type) {
     return ok;
 }
 
-bool Picture::Save(const std::string& path, int type) {
+bool Picture::Save(const std::string& path, PictureType type) {
     // Encoded first, so a picture that cannot be written in this format leaves an existing
     // file as it was instead of truncating it.
     std::vector<uint8_t> data;

@@ -50,9 +50,9 @@ enum PictureType : int {
 };
 
 // The format id selected by a file name: the first three characters of its extension, any case.
-int PictureTypeFromExtension(const std::string& path);
+PictureType PictureTypeFromExtension(const std::string& path);
 // The format's name for people ("JPEG", "HEIF"); "unknown" for 0 and ids outside the table.
-const char* PictureTypeName(int type);
+const char* PictureTypeName(PictureType type);
 
 // Pictures whose width × height × bits per pixel reach this are refused.
 constexpr uint64_t kMaxPictureBits = uint64_t(1) << 31;
@@ -77,7 +77,7 @@ public:
 
     // Makes a new all-zero picture; bits are rounded to 1, 4, 8 or 24. Palette pictures get a
     // grey ramp (0..255 spread over the entries). On failure the picture is left empty.
-    bool Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int type = kTypeUnknown);
+    bool Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel, PictureType type = kTypeUnknown);
     void Destroy();  // back to the empty picture; keeps the last error
 
     bool IsValid() const { return !pixels_.empty(); }
@@ -132,8 +132,8 @@ public:
     void SetKeyColor(Rgba c) { keyColor_ = Rgba{c.b, c.g, c.r, 0}; }
     bool IsSeeThrough(uint32_t x, uint32_t y) const;
 
-    int Type() const { return type_; }
-    void SetType(int type) { type_ = type; }
+    PictureType Type() const { return type_; }
+    void SetType(PictureType type) { type_ = type; }
     float JpegQuality() const { return jpegQuality_; }
     void SetJpegQuality(float q) { jpegQuality_ = q < 0 ? 0 : (q > 100 ? 100 : q); }
     const std::string& LastError() const { return lastError_; }
@@ -152,15 +152,15 @@ public:
     void Copy(const Picture& source);
 
     // Files. Load keeps the previous content on failure; see Picture.cpp for the fallback order.
-    bool Load(const std::string& path, int type = kTypeUnknown);
-    bool Save(const std::string& path, int type);
-    bool Decode(std::span<const uint8_t> data, int type = kTypeUnknown, const DecodeHints& hints = {});
-    bool Encode(std::vector<uint8_t>& out, int type);
+    bool Load(const std::string& path, PictureType type = kTypeUnknown);
+    bool Save(const std::string& path, PictureType type);
+    bool Decode(std::span<const uint8_t> data, PictureType type = kTypeUnknown, const DecodeHints& hints = {});
+    bool Encode(std::vector<uint8_t>& out, PictureType type);
     // For pictures shown smaller than they are: decodes at the smallest reduced scale that still
     // gives at least minWidth × minHeight (JPEG), without building the full-size picture.
-    bool LoadReduced(const std::string& path, int type, uint32_t minWidth, uint32_t minHeight);
+    bool LoadReduced(const std::string& path, PictureType type, uint32_t minWidth, uint32_t minHeight);
     // LoadReduced, then a smooth resample to exactly width × height.
-    bool LoadScaled(const std::string& path, int type, uint32_t width, uint32_t height);
+    bool LoadScaled(const std::string& path, PictureType type, uint32_t width, uint32_t height);
 
     // Smooth (Catmull-Rom, a = -0.5) resample to exactly width × height. Same depth and palette.
     bool Resample(uint32_t width, uint32_t height);
@@ -179,7 +179,7 @@ private:
     std::vector<uint8_t> alpha_;
     long keyIndex_ = -1;
     Rgba keyColor_{};
-    int type_ = kTypeUnknown;
+    PictureType type_ = kTypeUnknown;
     float jpegQuality_ = 90.0f;
     std::string lastError_;
     std::string colourProfile_;

@@ -21,7 +21,7 @@ bool EndsWithJpgNoCase(const std::string& path) {
 bool SavePictureToPath(const Picture& source, const std::string& path, std::string& error,
                        int qualityOverride) {
     Picture copy(source);
-    const int type = PictureTypeFromExtension(path);
+    const PictureType type = PictureTypeFromExtension(path);
     // The two steps look at different things: the format found, and the literal end of the name.
     if (type == kTypeGif && copy.Bpp() > 8 && !copy.DecreaseBpp8()) {
         error = copy.LastError();

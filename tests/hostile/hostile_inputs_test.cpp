@@ -50,7 +50,7 @@ std::vector<HostileInput> PictureFiles() {
                     [name, thumbnail](const std::string& scratch) {
                         const std::string path = scratch + "/" + name;
                         Picture p;
-                        const int type = PictureTypeFromExtension(path);
+                        const PictureType type = PictureTypeFromExtension(path);
                         const bool ok = thumbnail ? p.LoadReduced(path, type, 160, 120) : p.Load(path, type);
                         return ok ? "read: " + std::to_string(p.Width()) + "x" + std::to_string(p.Height())
                                   : "refused: " + p.LastError();

@@ -33,7 +33,7 @@ TEST(Jpeg2000Read, ImageMagickFilesLoadWithTheSamePixels) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        int type;
+        PictureType type;
         uint32_t bpp;
         bool alpha;
     } cases[] = {
@@ -93,7 +93,7 @@ TEST(Jpeg2000Write, SavedFilesLoadUnchangedHereAndInImageMagick) {
     TempDir dir;
     struct Case {
         const char* name;
-        int type;
+        PictureType type;
         uint32_t width, height, bpp;
         bool alpha;
     } cases[] = {
@@ -124,7 +124,7 @@ TEST(Jpeg2000Write, OnlyGreyScaleOrRgbPictures) {
         Picture picture;
         ASSERT_TRUE(picture.Create(8, 8, bpp));
         picture.SetPaletteColor(1, MakeRgb(200, 10, 10));
-        for (int type : {kTypeJp2, kTypeJpc}) {
+        for (PictureType type : {kTypeJp2, kTypeJpc}) {
             std::vector<uint8_t> out;
             EXPECT_FALSE(picture.Encode(out, type));
             EXPECT_EQ(picture.LastError(), "JasPer can save only RGB or GrayScale images");
@@ -237,7 +237,7 @@ TEST(Jpeg2000Read, DamagedFilesFailCleanly) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        int type;
+        PictureType type;
         const char* error;
     } cases[] = {
         {"empty", {}, kTypeJp2, "not a JP2 file"},

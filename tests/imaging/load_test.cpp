@@ -45,12 +45,12 @@ TEST(PictureLoad, WrongExtensionFallsBackToDetection) {
     test::WriteFileBytes(path, {'P', '5', ' ', '2', ' ', '1', ' ', '2', '5', '5', '\n', 10, 20});
     struct Case {
         const char* what;
-        int type;
+        PictureType type;
     } cases[] = {
         {"type from the extension", PictureTypeFromExtension(path)},
         {"no type", kTypeUnknown},
-        {"unused id", 16},
-        {"format that is not read", 42},
+        {"unused id", PictureType(16)},
+        {"format that is not read", PictureType(42)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST(PictureSave, UnknownFormatFailsWithoutCreatingTheFile) {
     for (int type : {16, 99, 0, -1}) {
         Picture p = Marked();
         std::string path = dir.file("out" + std::to_string(type));
-        EXPECT_FALSE(p.Save(path, type)) << type;
+        EXPECT_FALSE(p.Save(path, static_cast<PictureType>(type))) << type;
         EXPECT_EQ(p.LastError(), "Encode: Unknown format");
         EXPECT_FALSE(std::filesystem::exists(path)) << type;
     }

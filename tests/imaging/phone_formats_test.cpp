@@ -103,7 +103,7 @@ TEST(PhoneFormats, FilesOfTheFormatsOwnEncodersReadAsTheirOwnDecodersShowThem) {
         const char* name;
         std::vector<std::string> encode;  // empty: the file is made above
         std::string file;
-        int type;
+        PictureType type;
         std::vector<std::string> reference;  // the format's decoder to ref.png; empty: the source is exact
         std::string source;
         bool alpha;
@@ -281,7 +281,7 @@ TEST(PhoneFormats, ExtensionsAndContentPickTheFormat) {
     EXPECT_EQ(PictureTypeFromExtension("d.jxl"), kTypeJxl);
     EXPECT_STREQ(PictureTypeName(kTypeHeif), "HEIF");
     EXPECT_STREQ(PictureTypeName(kTypeJxl), "JPEG XL");
-    EXPECT_STREQ(PictureTypeName(16), "unknown");
+    EXPECT_STREQ(PictureTypeName(PictureType(16)), "unknown");
 
     // A video named .avi is no picture: every reader refuses it, with the AVIF reader's word.
     test::TempDir dir;
@@ -337,7 +337,7 @@ TEST(PhoneFormats, WebpIsWrittenLossyAtTheJpegQualityAndLosslessAtHundred) {
     Picture wide = palette;
     wide.IncreaseBpp24();
     EXPECT_EQ(Rgba(back), Rgba(wide));
-    const std::pair<int, const char*> readOnly[] = {{kTypeHeif, "Save HEIF not supported"},
+    const std::pair<PictureType, const char*> readOnly[] = {{kTypeHeif, "Save HEIF not supported"},
                                                     {kTypeAvif, "Save AVIF not supported"},
                                                     {kTypeJxl, "Save JPEG XL not supported"}};
     for (const auto& [type, message] : readOnly) {

@@ -8,7 +8,7 @@ namespace {
 TEST(PictureTypeFromExtension, TableOfNames) {
     struct Case {
         const char* name;
-        int type;
+        PictureType type;
     } cases[] = {
         {"photo.JPEG", kTypeJpeg}, {"a.jpg", kTypeJpeg}, {"a.jfif", kTypeJpeg}, {"picture.orf", kTypeRaw},
         {"picture.jbg", kTypeUnknown}, {"x.3fr", kTypeRaw}, {"a.J2K", kTypeJp2}, {"a.j2c", kTypeJpc},

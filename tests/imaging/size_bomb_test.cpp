@@ -274,7 +274,7 @@ struct Outcome {
 
 // Decodes in a child process whose address space may grow by at most the budget (not under
 // AddressSanitizer, which reserves huge ranges up front), and whose resident peak is checked too.
-Outcome DecodeWithinBudget(const Bytes& data, int type) {
+Outcome DecodeWithinBudget(const Bytes& data, PictureType type) {
     int fds[2];
     if (pipe(fds) != 0) return {false, 0, 0, "pipe failed", false};
     const pid_t pid = fork();
@@ -326,7 +326,7 @@ TEST(SizeBombs, ClaimsBeyondTheDataAreTurnedAwayBeforeAllocation) {
     struct Case {
         const char* name;
         Bytes data;
-        int type;
+        PictureType type;
         const char* error;  // null: loads at the size below
         uint32_t width, height;
     } cases[] = {

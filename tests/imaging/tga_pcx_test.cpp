@@ -32,7 +32,7 @@ struct MagickCase {
 };
 
 // Each case's file is written by ImageMagick, read by us and compared with ImageMagick's reading.
-void LoadMagickFiles(const std::vector<MagickCase>& cases, int type) {
+void LoadMagickFiles(const std::vector<MagickCase>& cases, PictureType type) {
     test::TempDir dir;
     const std::string plain = MakeSource(dir, false), alpha = MakeSource(dir, true);
     for (const MagickCase& c : cases) {
@@ -63,7 +63,7 @@ const struct SavedKind {
                    {"8 bits with alpha", 8, true, false}};
 
 // Pictures of every kind written by us, read by ImageMagick and by us.
-void SaveForMagick(int type, const char* name, bool magickReadsMonochrome,
+void SaveForMagick(PictureType type, const char* name, bool magickReadsMonochrome,
                    const std::function<void(size_t kind, const std::vector<uint8_t>&)>& checkFile) {
     test::TempDir dir;
     for (size_t kind = 0; kind < std::size(kSavedKinds); ++kind) {
@@ -84,7 +84,7 @@ void SaveForMagick(int type, const char* name, bool magickReadsMonochrome,
 }
 
 // Our reading of hand-made bytes, checked against ImageMagick's reading of the same file.
-Picture ReadBothWays(const test::TempDir& dir, const std::vector<uint8_t>& file, int type) {
+Picture ReadBothWays(const test::TempDir& dir, const std::vector<uint8_t>& file, PictureType type) {
     Picture p;
     EXPECT_TRUE(p.Decode(file, type)) << p.LastError();
     EXPECT_EQ(p.Type(), type);

@@ -40,7 +40,7 @@ TEST(SavePicture, EveryExtensionOfTheFilterAndTheNamedOnes) {
     grey.Create(40, 30, 8);  // a grey ramp palette: a grey-scale picture
     struct Case {
         const char* name;
-        int type;
+        PictureType type;
         uint32_t bpp;   // of the file read back; 0: any
         int quantiser;  // -1: not a JPEG
     } cases[] = {
