@@ -47,6 +47,7 @@ std::string ProgramFolder() {
 
 std::string UserConfigHome() { return EnvFolder("XDG_CONFIG_HOME", ".config"); }
 std::string UserDataHome() { return EnvFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserCacheHome() { return EnvFolder("XDG_CACHE_HOME", ".cache"); }
 
 bool IsWritableFolder(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 

@@ -23,6 +23,8 @@ std::string ProgramFolder();
 // $XDG_CONFIG_HOME (or ~/.config) and $XDG_DATA_HOME (or ~/.local/share), with a trailing '/'.
 std::string UserConfigHome();
 std::string UserDataHome();
+// $XDG_CACHE_HOME (or ~/.cache), with a trailing '/'.
+std::string UserCacheHome();
 bool IsWritableFolder(const std::string& folder);
 
 // A folder of this process under $TMPDIR (or /tmp) that only this user can enter, made on first
