@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/FileUtil.h"
 #include "base/PosixFile.h"
@@ -157,12 +158,16 @@ bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, con
 namespace {
 
 // Copies one file; the target is created only if it does not exist yet, so nothing is overwritten
-// even when another program makes the same name meanwhile.
-bool CopyNew(const std::string& from, const std::string& to) {
+// even when another program makes the same name meanwhile. *taken says the name was in use.
+bool CopyNew(const std::string& from, const std::string& to, bool* taken = nullptr) {
+    if (taken) *taken = false;
     UniqueFd in = OpenRegularFile(from);
     if (!in) return false;
     UniqueFd out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (!out) return false;
+    if (!out) {
+        if (taken) *taken = errno == EEXIST;
+        return false;
+    }
     const bool ok = CopyToEnd(in.get(), out.get()) && out.Close();
     if (!ok) ::unlink(to.c_str());
     return ok;
@@ -182,6 +187,42 @@ int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& 
         if (CopyNew(file, prefix + name)) ++copied;
     }
     return copied;
+}
+
+ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder) {
+    ImportOutcome outcome;
+    if (folder.empty()) {
+        for (const std::string& file : files) outcome.refused.emplace_back(file, "no library folder is set");
+        return outcome;
+    }
+    const std::string prefix = folder.back() == '/' ? folder : folder + '/';
+    // Enough tries for a folder of copies of one name; past them the name is given up on.
+    constexpr int kMaxNumber = 9999;
+    for (const std::string& file : files) {
+        const std::string name = GetPathPart(file, PathPart::Name);
+        const std::string extension = GetPathPart(file, PathPart::Extension);
+        if (name.empty() && extension.empty()) {
+            outcome.refused.emplace_back(file, "not a file");
+            continue;
+        }
+        // Read small: a JPEG is checked at an eighth of its size, and nothing read is kept.
+        Picture probe;
+        if (!probe.LoadReduced(file, PictureTypeFromExtension(file), 1, 1)) {
+            outcome.refused.emplace_back(file,
+                                         probe.LastError().empty() ? "not a picture" : probe.LastError());
+            continue;
+        }
+        bool copied = false, taken = true;
+        for (int number = 1; !copied && taken && number <= kMaxNumber; ++number) {
+            const std::string target =
+                prefix + name + (number == 1 ? "" : " (" + std::to_string(number) + ")") + extension;
+            copied = CopyNew(file, target, &taken);
+            if (copied) outcome.copied.push_back(target);
+        }
+        if (!copied)
+            outcome.refused.emplace_back(file, taken ? "no free name in the folder" : std::strerror(errno));
+    }
+    return outcome;
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/Compose.h"
@@ -71,5 +72,14 @@ bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, con
 // Copies files into folder under their own names; an existing file is never overwritten and a
 // failed copy is skipped; an empty folder name copies nothing. Returns how many were copied.
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder);
+
+// The library window's import: only files that read as pictures are copied; a name the folder
+// holds already gets a free one ("name (2).ext"), so nothing is overwritten or left out
+// unsaid. Each refused file comes back with the reason in words.
+struct ImportOutcome {
+    std::vector<std::string> copied;                           // the new files' paths
+    std::vector<std::pair<std::string, std::string>> refused;  // file, reason
+};
+ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace vt

@@ -143,6 +143,36 @@ TEST(Import, NeverOverwritesAndSkipsFailures) {
     EXPECT_EQ(list, (LibraryList{dir.file("Frame/Same.JPG"), dir.file("Frame/new.bmp")}));
 }
 
+TEST(Import, TheWindowsImportCopiesPicturesOnlyUnderFreeNames) {
+    test::TempDir dir;
+    EnsureFolder(dir.path() + "/src");
+    EnsureFolder(dir.path() + "/Photo");
+    Picture picture = test::PhotoLike(64, 48);
+    ASSERT_TRUE(picture.Save(dir.file("src/beach.jpg"), kTypeJpeg));
+    ASSERT_TRUE(picture.Save(dir.file("src/dunes.png"), kTypePng));
+    test::WriteFileText(dir.file("src/notes.png"), "a text named like a picture");
+    test::WriteFileText(dir.file("Photo/beach.jpg"), "original");
+    test::WriteFileText(dir.file("Photo/beach (2).jpg"), "second original");
+
+    const ImportOutcome outcome = ImportPictures({dir.file("src/beach.jpg"), dir.file("src/notes.png"),
+                                                  dir.file("src/dunes.png"), dir.file("src/gone.jpg")},
+                                                 dir.path() + "/Photo");
+    EXPECT_EQ(outcome.copied,
+              (std::vector<std::string>{dir.file("Photo/beach (3).jpg"), dir.file("Photo/dunes.png")}));
+    ASSERT_EQ(outcome.refused.size(), 2u);
+    EXPECT_EQ(outcome.refused[0].first, dir.file("src/notes.png"));
+    EXPECT_EQ(outcome.refused[1].first, dir.file("src/gone.jpg"));
+    for (const auto& [file, reason] : outcome.refused) EXPECT_FALSE(reason.empty()) << file;
+    EXPECT_EQ(test::ReadFileText(dir.file("Photo/beach.jpg")), "original");
+    EXPECT_EQ(test::ReadFileText(dir.file("Photo/beach (2).jpg")), "second original");
+    EXPECT_EQ(test::ReadFileBytes(dir.file("Photo/beach (3).jpg")),
+              test::ReadFileBytes(dir.file("src/beach.jpg")));
+    EXPECT_FALSE(FileExists(dir.file("Photo/notes.png")));
+
+    // Without a folder nothing is copied anywhere, and each file says why.
+    EXPECT_EQ(ImportPictures({dir.file("src/dunes.png")}, "").refused.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vt
 
