@@ -102,4 +102,12 @@ void LoadLibrarySettings(AppSettings& settings) {
         ReadIniInt(file, kSettingSection, "Frame_translucency_value", kDefaultFrameTranslucency);
 }
 
+bool SetLibraryFolder(AppSettings& settings, const LibraryFolderKey& key, const std::string& folder) {
+    if (folder.empty() || !WriteIniString(settings.settingsFile, kSettingSection, key.key, folder))
+        return false;
+    settings.*key.field = folder;
+    settings.*key.own = folder;
+    return true;
+}
+
 }  // namespace vt

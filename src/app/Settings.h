@@ -81,5 +81,9 @@ inline constexpr LibraryFolderKey kLibraryFolderKeys[] = {
 
 void LoadStartupSettings(AppSettings& settings, const PlatformFolders& folders, RegistryStore& registry);
 void LoadLibrarySettings(AppSettings& settings);
+// A library folder chosen by the user: it becomes the kind's folder for the lists and for imports,
+// and is written to the settings file at once. False, nothing changed, when it could not be
+// written (an empty name is refused too: no folder is no library).
+bool SetLibraryFolder(AppSettings& settings, const LibraryFolderKey& key, const std::string& folder);
 
 }  // namespace vt

@@ -21,6 +21,20 @@ LibraryList BuildLibraryList(const std::string& folder) {
     return list;
 }
 
+std::string LibraryFolderProblem(const std::string& folder) {
+    const std::string named = "The folder \"" + folder + "\" ";
+    if (folder.empty()) return "No folder is set.";
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return named + (errno == ENOENT || errno == ENOTDIR
+                            ? "does not exist."
+                            : "cannot be reached (" + std::string(std::strerror(errno)) + ").");
+    if (!S_ISDIR(st.st_mode)) return named + "is not a folder.";
+    if (::access(folder.c_str(), R_OK | X_OK) != 0)
+        return named + "cannot be read (" + std::strerror(errno) + ").";
+    return {};
+}
+
 bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load) {
     while (!list.empty() && index < int(list.size()) - 1) {
         ++index;

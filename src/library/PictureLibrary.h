@@ -16,6 +16,9 @@ namespace vt {
 // Full paths of one library category, in the order the file system gives them.
 using LibraryList = std::vector<std::string>;
 LibraryList BuildLibraryList(const std::string& folder);
+// Why the folder cannot serve as a library folder, in a sentence for the user ("The folder … does
+// not exist."); empty when it can be listed.
+std::string LibraryFolderProblem(const std::string& folder);
 
 // Reads a file into the current picture; false when it could not be read.
 using LibraryLoader = std::function<bool(const std::string& path)>;

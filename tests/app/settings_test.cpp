@@ -98,6 +98,28 @@ TEST(LoadStartupSettings, ExistingValuesAreKept) {
                   "PathMask=/mask\nAssembleId=3\n");
 }
 
+TEST(LoadStartupSettings, AChosenLibraryFolderIsWrittenAtOnceAndReadBack) {
+    Installation inst;
+    AppSettings s;
+    LoadStartupSettings(s, inst.folders, inst.registry);
+    const LibraryFolderKey& background = kLibraryFolderKeys[2];
+    ASSERT_TRUE(SetLibraryFolder(s, background, "/home/u/My Backgrounds"));
+    EXPECT_EQ(s.backgroundFolder, "/home/u/My Backgrounds");
+    EXPECT_EQ(s.ownBackgroundFolder, "/home/u/My Backgrounds");
+    AppSettings again;
+    LoadStartupSettings(again, inst.folders, inst.registry);
+    EXPECT_EQ(again.backgroundFolder, "/home/u/My Backgrounds");
+    EXPECT_EQ(again.frameFolder, s.frameFolder);  // the others as they were
+
+    EXPECT_FALSE(SetLibraryFolder(s, background, ""));
+    EXPECT_EQ(s.backgroundFolder, "/home/u/My Backgrounds");
+    // A settings file that cannot be written changes nothing in memory either.
+    std::filesystem::remove(inst.settingsFile());
+    std::filesystem::create_directories(inst.settingsFile());
+    EXPECT_FALSE(SetLibraryFolder(s, background, "/elsewhere"));
+    EXPECT_EQ(s.backgroundFolder, "/home/u/My Backgrounds");
+}
+
 TEST(LoadStartupSettings, UnwritableStoresLeaveDefaultsInMemory) {
     Installation inst;
     // Folders where the files should be: they can be neither read nor written.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "app/FileUtil.h"
@@ -141,6 +142,26 @@ TEST(Import, NeverOverwritesAndSkipsFailures) {
     LibraryList list = BuildLibraryList(dir.path() + "/Frame");
     std::sort(list.begin(), list.end());
     EXPECT_EQ(list, (LibraryList{dir.file("Frame/Same.JPG"), dir.file("Frame/new.bmp")}));
+}
+
+TEST(LibraryFolders, EachProblemIsSaidInASentence) {
+    test::TempDir dir;
+    EnsureFolder(dir.file("library"));
+    test::WriteFileText(dir.file("file.jpg"), "x");
+    EXPECT_EQ(LibraryFolderProblem(dir.file("library")), "");
+    EXPECT_EQ(LibraryFolderProblem(dir.file("moved")),
+              "The folder \"" + dir.file("moved") + "\" does not exist.");
+    EXPECT_EQ(LibraryFolderProblem(dir.file("file.jpg/x")),
+              "The folder \"" + dir.file("file.jpg/x") + "\" does not exist.");
+    EXPECT_EQ(LibraryFolderProblem(dir.file("file.jpg")),
+              "The folder \"" + dir.file("file.jpg") + "\" is not a folder.");
+    EXPECT_EQ(LibraryFolderProblem(""), "No folder is set.");
+    if (::geteuid() != 0) {  // the superuser reads every folder
+        ::chmod(dir.file("library").c_str(), 0);
+        EXPECT_EQ(LibraryFolderProblem(dir.file("library")),
+                  "The folder \"" + dir.file("library") + "\" cannot be read (Permission denied).");
+        ::chmod(dir.file("library").c_str(), 0700);
+    }
 }
 
 TEST(Import, TheWindowsImportCopiesPicturesOnlyUnderFreeNames) {
