@@ -397,7 +397,7 @@ void DlgZembra::paintContent(QPainter&) {
     }
     if (shootingAfterPaint_) {
         shootingAfterPaint_ = false;
-        QTimer::singleShot(0, this, &DlgZembra::EnterShootingMode);
+        QTimer::singleShot(0, this, [this] { EnterShootingMode(true); });
     }
 }
 

@@ -99,7 +99,8 @@ public:
     const DeviceBitmap& assemblyBitmap() const { return assemblyBitmap_; }
 
     // Shooting mode: the live camera picture replaces the photo, and "Generate Photo" shoots.
-    void EnterShootingMode();
+    // atStart: the entry the program makes by itself once the window is painted.
+    void EnterShootingMode(bool atStart = false);
     void ShowFrameOverlay(const std::string& path);
     void TakeShot();
     CCaptureVideo* capture() const { return capture_.get(); }

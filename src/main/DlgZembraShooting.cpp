@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "app/FileUtil.h"
+#include "app/Registry.h"
+#include "app/Settings.h"
 #include "capture/CaptureVideo.h"
 #include "main/DlgZembra.h"
 #include "main/ShootingMode.h"
@@ -15,7 +17,7 @@ namespace vt {
 
 using namespace zembra;
 
-void DlgZembra::EnterShootingMode() {
+void DlgZembra::EnterShootingMode(bool atStart) {
     auto* shooting = static_cast<SkinButton*>(control(kIdShootingMode));
     auto* normal = static_cast<SkinButton*>(control(kIdNormalMode));
     // The camera (and GStreamer under it) is set up at the first entry, not with the window.
@@ -28,7 +30,21 @@ void DlgZembra::EnterShootingMode() {
         if (capture_->ListDevices(cameraList_) > 0) cameraList_->setCurrentIndex(0);
     }
     if (cameraList_->count() == 0) {
-        if (ShowMessageBox(kNoCameraQuestion, "Tip", kBoxYesNo | kBoxIconQuestion, this) != kIdYes) {
+        // Told not to ask: the start stays in normal mode without a word, and the shooting-mode
+        // check box looks for a camera again, as the question's "Yes" would.
+        std::string dontAsk;
+        const bool ask =
+            !registry_.Read(RegistryRoot::LocalMachine, kRegistryKey, kNoCameraDontAskValue, dontAsk) ||
+            dontAsk != "1";
+        bool redetect = !atStart;
+        if (ask) {
+            const CheckedAnswer answer = ShowMessageBoxWithCheck(
+                kNoCameraQuestion, "Tip", kBoxYesNo | kBoxIconQuestion, kNoCameraDontAsk, this);
+            if (answer.checked)
+                registry_.Write(RegistryRoot::LocalMachine, kRegistryKey, kNoCameraDontAskValue, "1");
+            redetect = answer.result == kIdYes;
+        }
+        if (!redetect) {
             shooting->setChecked(false);
             return;
         }

@@ -11,6 +11,9 @@
 namespace vt {
 
 inline constexpr const char* kNoCameraQuestion = "Can't find camera device!Insert or Re-detect?";
+// The question's check box, and the value that remembers it was ticked ("1").
+inline constexpr const char* kNoCameraDontAsk = "Don't ask again";
+inline constexpr const char* kNoCameraDontAskValue = "NoCameraDontAsk";
 inline constexpr const char* kNoCameraMessage = "No camera device!";
 inline constexpr const char* kNotShootingMessage = "Please select shooting mode if you want to shot!";
 inline constexpr const char* kCountdownFormat = "remain %d seconds";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTextLayout>
@@ -25,16 +26,24 @@ const QColor kInk(0, 0, 204);
 const QColor kInkHover(0, 0, 102);
 const QColor kInkPressed(255, 255, 255);
 
-constexpr int kIdCaption = 1172, kIdMessage = 1173, kIdIcon = 1174, kIdCloseBox = 1175;
+constexpr int kIdCaption = 1172, kIdMessage = 1173, kIdIcon = 1174, kIdCloseBox = 1175, kIdCheck = 1176,
+              kIdCheckText = 1177;
+// The row of the check box, when the box has one, between the text and the buttons.
+constexpr int kCheckRow = 24;
 
 using namespace layout;
 
 // The box is sized to its text: what depends on that size (the text's own, the icon's height, the
 // close box's left edge and the buttons' row) is placed once the text is measured.
 constexpr Row kLayout[] = {
-    {kIdMessage, kLabel, {42, 50, 0, 0}},   {kIdIcon, kOwn, {10, 0, 32, 32}},
-    {kIdCaption, kLabel, {10, 2, 120, 16}}, {kIdCloseBox, kCloseBox, {0, 3, 13, 13}},
-    {kIdOk, kPush, {0, 0, 70, 20}},         {kIdCancel, kPush, {0, 0, 70, 20}},
+    {kIdMessage, kLabel, {42, 50, 0, 0}},
+    {kIdIcon, kOwn, {10, 0, 32, 32}},
+    {kIdCaption, kLabel, {10, 2, 120, 16}},
+    {kIdCloseBox, kCloseBox, {0, 3, 13, 13}},
+    {kIdOk, kPush, {0, 0, 70, 20}},
+    {kIdCancel, kPush, {0, 0, 70, 20}},
+    {kIdCheck, Check(skin::ButtonStyle::Check), {0, 0, 13, 13}},
+    {kIdCheckText, kLabel, {0, 0, 0, 0}},
 };
 
 }  // namespace
@@ -99,7 +108,8 @@ QString MessageBoxDlg::FitText(const QString& text, const QFont& font, int maxWi
     return lines.join('\n');
 }
 
-MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent)
+MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent,
+                             const QString& checkText)
     : SkinWindow(MessageBoxPieces(), kDragStrip, parent ? parent : MainWindow()), type_(type) {
     QWidget* reference = parentWidget();
     setModal(true);
@@ -144,8 +154,12 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
                                   (screenArea.height() - 20 - 102) / lineStep));
     }
     const Measure m = MeasureText(message_->text(), message_->font());
-    const int w = std::max(m.e + 60, 180);
-    const int h = m.f + 102;
+    const bool withCheck = !checkText.isEmpty();
+    const QFont checkFont = skin::Font(skin::FontRole::Label);
+    const int checkTextWidth = withCheck ? QFontMetrics(checkFont).horizontalAdvance(checkText) + 4 : 0;
+    const int w = std::max({m.e + 60, 180, withCheck ? 42 + 18 + checkTextWidth + 20 : 0});
+    const int extra = withCheck ? kCheckRow : 0;
+    const int h = m.f + 102 + extra;
     setFixedSize(w, h);
 
     QRect area;
@@ -156,7 +170,7 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     } else {
         area = QRect(0, 0, w, h);
     }
-    QPoint at(area.left() + (area.width() - w) / 2, area.top() + (area.height() - m.f - 102) / 2);
+    QPoint at(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
     // Centred over a window near the screen's edge, the box would hang over it.
     if (screenArea.isValid() && w <= screenArea.width() && h <= screenArea.height()) {
         at.setX(std::clamp(at.x(), screenArea.left(), screenArea.right() + 1 - w));
@@ -202,7 +216,22 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     };
     ok_ = makeButton(kIdOk, yesNo ? QStringLiteral("Yes") : QStringLiteral("OK"));
     cancel_ = makeButton(kIdCancel, yesNo ? QStringLiteral("No") : QStringLiteral("Cancel"));
-    const int y = m.f + 62;
+    auto* check = controlAs<SkinButton>(kIdCheck);
+    auto* checkLabel = controlAs<SkinLabel>(kIdCheckText);
+    if (withCheck) {
+        check_ = check;
+        check_->move(42, m.f + 62);
+        checkLabel->setText(checkText);
+        checkLabel->setFont(checkFont);
+        checkLabel->setColor(kInk);
+        checkLabel->setGeometry(42 + 18, m.f + 59, checkTextWidth, 18);
+        // The words tick the box as the box itself does.
+        checkLabel->installEventFilter(this);
+    } else {
+        check->hide();
+        checkLabel->hide();
+    }
+    const int y = m.f + 62 + extra;
     if (two) {
         ok_->move(w / 2 - 72, y);
         cancel_->move(w / 2 + 2, y);
@@ -212,6 +241,17 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     }
     connect(ok_, &QAbstractButton::clicked, this, [this] { Finish(true); });
     connect(cancel_, &QAbstractButton::clicked, this, [this] { Finish(false); });
+}
+
+bool MessageBoxDlg::checked() const { return check_ && check_->isChecked(); }
+
+bool MessageBoxDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (check_ && watched == control(kIdCheckText) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        check_->toggle();
+        return true;
+    }
+    return SkinWindow::eventFilter(watched, event);
 }
 
 void MessageBoxDlg::Finish(bool positive) {
@@ -224,6 +264,13 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
     MessageBoxDlg box(text, caption, type, parent);
     box.exec();
     return box.result();
+}
+
+CheckedAnswer ShowMessageBoxWithCheck(const QString& text, const QString& caption, unsigned type,
+                                      const QString& checkText, QWidget* parent) {
+    MessageBoxDlg box(text, caption, type, parent, checkText);
+    box.exec();
+    return {box.result(), box.checked()};
 }
 
 }  // namespace vt

@@ -24,7 +24,9 @@ class MessageBoxDlg : public SkinWindow {
 public:
     static constexpr int kDragStrip = 20;
     // parent: the window to centre on; without one, the program's main window (see SetMainWindow).
-    MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent);
+    // checkText, when given, puts a check box with that text under the message ("Don't ask again").
+    MessageBoxDlg(const QString& text, const QString& caption, unsigned type, QWidget* parent,
+                  const QString& checkText = QString());
     int result() const { return result_; }
 
     // The measures of the sizing rule, for the text in the message font.
@@ -45,6 +47,9 @@ public:
     SkinButton* okButton() const { return ok_; }
     SkinButton* cancelButton() const { return cancel_; }
     SkinButton* closeBox() const { return close_; }
+    // Null when the box was made without a check text.
+    SkinButton* checkBox() const { return check_; }
+    bool checked() const;
 
 private:
     void Finish(bool positive);
@@ -56,10 +61,21 @@ private:
     SkinButton* ok_ = nullptr;
     SkinButton* cancel_ = nullptr;
     SkinButton* close_ = nullptr;
+    SkinButton* check_ = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Runs the box modally; 1 OK, 2 cancel, 6 yes, 7 no.
 int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* parent = nullptr);
+// The same with a check box under the text: the answer, and whether the box was ticked.
+struct CheckedAnswer {
+    int result = kIdCancel;
+    bool checked = false;
+};
+CheckedAnswer ShowMessageBoxWithCheck(const QString& text, const QString& caption, unsigned type,
+                                      const QString& checkText, QWidget* parent = nullptr);
 // The window boxes without a parent centre on.
 void SetMainWindow(QWidget* window);
 QWidget* MainWindow();

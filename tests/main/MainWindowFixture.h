@@ -52,6 +52,7 @@ public:
             if (!box || box == last_) return;
             last_ = box;
             asked.push_back({box->captionLabel()->text(), box->messageLabel()->text()});
+            if (tick && box->checkBox()) box->checkBox()->click();
             const int answer = answers_.empty() ? kIdOk : answers_.front();
             if (!answers_.empty()) answers_.pop_front();
             (answer == kIdYes || answer == kIdOk ? box->okButton() : box->cancelButton())->click();
@@ -59,6 +60,7 @@ public:
         timer_.start();
     }
     std::vector<std::pair<QString, QString>> asked;  // caption, text
+    bool tick = false;                               // ticks a box's check box before answering
 
 private:
     std::deque<int> answers_;

@@ -128,6 +128,33 @@ TEST_F(Shooting, WithoutCameraTheWindowAsksAndStaysInNormalMode) {
     }
 }
 
+TEST_F(Shooting, TheCameraQuestionCanBeToldNotToAskAgain) {
+    {
+        BoxAnswers boxes({kIdNo});
+        boxes.tick = true;
+        OpenWithCamera("none");
+        ASSERT_TRUE(WaitFor([&] { return boxes.asked.size() == 1u; }));
+        EXPECT_EQ(boxes.asked[0].second, QString(kNoCameraQuestion));
+    }
+    std::string stored;
+    EXPECT_TRUE(registry->Read(RegistryRoot::LocalMachine, kRegistryKey, kNoCameraDontAskValue, stored));
+    EXPECT_EQ(stored, "1");
+    window.reset();
+
+    // The next start asks nothing and stays in normal mode; the check box looks for a camera
+    // again without the question, and says when there is none.
+    BoxAnswers boxes({kIdOk});
+    OpenWithCamera("none");
+    QTest::qWait(100);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(Checked(kIdNormalMode));
+    Click(kIdShootingMode);
+    ASSERT_TRUE(WaitFor([&] { return boxes.asked.size() == 1u; }));
+    EXPECT_EQ(boxes.asked[0].second, QString(kNoCameraMessage));
+    EXPECT_FALSE(window->state().shootingMode);
+    EXPECT_FALSE(Checked(kIdShootingMode));
+}
+
 TEST_F(Shooting, TestCameraShowsLiveVideoWithTheFrameOverIt) {
     OpenShooting();
     EXPECT_TRUE(Checked(kIdShootingMode));

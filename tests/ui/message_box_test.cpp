@@ -250,6 +250,42 @@ int RunBox(unsigned type, const std::function<void(MessageBoxDlg&)>& act) {
     return result;
 }
 
+TEST(MessageBoxLayout, ACheckBoxRowGoesBetweenTheTextAndTheButtons) {
+    QWidget parent;
+    parent.setGeometry(130, 90, 640, 480);
+    const QString text = "Can't find camera device!Insert or Re-detect?";
+    MessageBoxDlg plain(text, "Tip", kBoxYesNo | kBoxIconQuestion, &parent);
+    EXPECT_EQ(plain.checkBox(), nullptr);
+    MessageBoxDlg box(text, "Tip", kBoxYesNo | kBoxIconQuestion, &parent, "Don't ask again");
+    ASSERT_NE(box.checkBox(), nullptr);
+    const MessageBoxDlg::Measure m = MessageBoxDlg::MeasureText(text, box.messageLabel()->font());
+    EXPECT_EQ(box.size(), QSize(plain.width(), plain.height() + 24));
+    EXPECT_EQ(box.checkBox()->geometry(), QRect(42, m.f + 62, 13, 13));
+    EXPECT_EQ(box.okButton()->geometry(), plain.okButton()->geometry().translated(0, 24));
+    EXPECT_EQ(box.messageLabel()->geometry(), plain.messageLabel()->geometry());
+
+    // The box and its words both tick it; the answer carries it.
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_FALSE(box.checked());
+    QTest::mouseClick(box.checkBox(), Qt::LeftButton);
+    EXPECT_TRUE(box.checked());
+    SkinLabel* words = nullptr;
+    for (auto* label : box.findChildren<SkinLabel*>())
+        if (label->text() == "Don't ask again") words = label;
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(words->isVisible());
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_FALSE(box.checked());
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_TRUE(box.checked());
+    QImage shot = box.grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(test::ArtifactsDir() + "/message-box-check.png")));
+    QTest::mouseClick(box.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(box.result(), kIdNo);
+    EXPECT_TRUE(box.checked());
+}
+
 TEST(MessageBoxResult, ButtonsCloseBoxAndEscape) {
     const auto ok = [](MessageBoxDlg& b) { QTest::mouseClick(b.okButton(), Qt::LeftButton); };
     const auto cancel = [](MessageBoxDlg& b) { QTest::mouseClick(b.cancelButton(), Qt::LeftButton); };
