@@ -17,7 +17,7 @@ inline constexpr const char* kProductName = "Varn Tessaly";
 // clang-format off
 // The filter of the picture save dialog: name|pattern pairs, ending with "|".
 #define VT_SAVE_PICTURE_FILTERS                                                                        \
-    "Bitmap file(*.bmp)|*.bmp|Jpeg file(*.jpg)|*.jpg|JP2 file(*.jp2)|*.jp2|JPC file(*.)jpc|*.jpc|Png " \
+    "Bitmap file(*.bmp)|*.bmp|Jpeg file(*.jpg)|*.jpg|JP2 file(*.jp2)|*.jp2|JPC file(*.jpc)|*.jpc|Png " \
     "file(*.png)|*.png|Icon file(*.ico)|*.ico|Raw file(*.raw)|*.raw|Tif file(*.tif)|*.tif|Mng "        \
     "file(*.mng)|*.mng|Pcx file(*.pcx)|*.pcx|Tga file(*.tga)|*.tga|Wmf file(*.wmf)|*.wmf|Wbmp "        \
     "file(*.wbmp)|*.wbmp|Webp file(*.webp)|*.webp|"

@@ -41,7 +41,7 @@ enum CanvasCommand {
     kCmdCanvasClear = 59147,
 };
 
-inline constexpr const char* kShootingModeMessage = "The feature is invalid  under shooting-mode!";
+inline constexpr const char* kShootingModeMessage = "The feature is not available in shooting mode";
 inline constexpr const char* kSelectFirstMessage = "Please select a picture first !";
 
 // The windows the commands open; tests put their own in place.

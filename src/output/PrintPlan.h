@@ -14,7 +14,7 @@ inline constexpr const char* kNoResourceMessage =
     "(e.g. 256-color mode), and try again.";
 inline constexpr const char* kNoPrinterMessage =
     "Can not find printer. Please check installed/default printers.";
-inline constexpr const char* kStartFailedMessage = "Printing error occured. Unable to find printer.";
+inline constexpr const char* kStartFailedMessage = "Printing error occurred. Unable to find printer.";
 
 struct PrintMetrics {
     int widthMm = 0, heightMm = 0;  // the printable area

@@ -10,7 +10,7 @@
 
 namespace vt {
 
-inline constexpr const char* kFreeAssemblySaveMessage = "Can't save project under free assemble mode!";
+inline constexpr const char* kFreeAssemblySaveMessage = "Can't save the project in free assembly mode";
 // The folder inside the private temporary folder that an opened project is unpacked into.
 inline constexpr const char* kOpenWorkFolder = "VarnTessaly/";
 // A project holds the settings file and at most 16 slots of three pictures.

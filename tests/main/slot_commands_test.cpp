@@ -76,7 +76,7 @@ TEST(SlotCommands, TheSlotMenuOnUsedEmptiedAndNeverUsedSlots) {
     c.windows.printed.clear();
     c.Run(0, kCmdSaveWithoutFrame);
     EXPECT_TRUE(c.windows.printed.empty());
-    EXPECT_EQ(c.windows.messages, std::vector<std::string>{"The feature is invalid  under shooting-mode!"});
+    EXPECT_EQ(c.windows.messages, std::vector<std::string>{"The feature is not available in shooting mode"});
     EXPECT_EQ(c.windows.captions, std::vector<std::string>{"Varn Tessaly"});
     c.shooting = false;
 

@@ -246,7 +246,7 @@ TEST_F(SlotsOnScreen, SavingWithoutFrameIsRefusedInShootingMode) {
     });
     QTest::mousePress(Slot(0), Qt::RightButton, {}, Slot(0)->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
-    EXPECT_EQ(shown, QString("The feature is invalid  under shooting-mode!"));
+    EXPECT_EQ(shown, QString("The feature is not available in shooting mode"));
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(ProjectFixture, FreeAssemblyAndFailedSavesKeepTheOldProject) {
     free.ChooseTemplate(kFreeAssembly);
     std::string message;
     EXPECT_FALSE(SaveProject(free, settingsFile, project, message));
-    EXPECT_EQ(message, "Can't save project under free assemble mode!");
+    EXPECT_EQ(message, "Can't save the project in free assembly mode");
     EXPECT_FALSE(FileExists(project));
 
     test::WriteFileText(project, "old project");
