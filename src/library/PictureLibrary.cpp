@@ -183,7 +183,11 @@ bool CopyNew(const std::string& from, const std::string& to, bool* taken = nullp
         return false;
     }
     const bool ok = CopyToEnd(in.get(), out.get()) && out.Close();
-    if (!ok) ::unlink(to.c_str());
+    if (!ok) {
+        const int reason = errno;  // the copy's, not the clean-up's
+        ::unlink(to.c_str());
+        errno = reason;
+    }
     return ok;
 }
 

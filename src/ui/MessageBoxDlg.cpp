@@ -146,19 +146,19 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
 
     // The box never grows past the screen it shows on (a page on the update server chooses the
     // version it names): the text is fitted to it, with 10 pixels to spare around the box.
+    const bool withCheck = !checkText.isEmpty();
+    const int extra = withCheck ? kCheckRow : 0;
     const QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
     const QRect screenArea = screen ? screen->availableGeometry() : QRect();
     if (screenArea.isValid()) {
         const int lineStep = QFontMetrics(message_->font()).height() + 1;
         message_->setText(FitText(text, message_->font(), screenArea.width() - 20 - 70,
-                                  (screenArea.height() - 20 - 102) / lineStep));
+                                  (screenArea.height() - 20 - 102 - extra) / lineStep));
     }
     const Measure m = MeasureText(message_->text(), message_->font());
-    const bool withCheck = !checkText.isEmpty();
     const QFont checkFont = skin::Font(skin::FontRole::Label);
     const int checkTextWidth = withCheck ? QFontMetrics(checkFont).horizontalAdvance(checkText) + 4 : 0;
     const int w = std::max({m.e + 60, 180, withCheck ? 42 + 18 + checkTextWidth + 20 : 0});
-    const int extra = withCheck ? kCheckRow : 0;
     const int h = m.f + 102 + extra;
     setFixedSize(w, h);
 

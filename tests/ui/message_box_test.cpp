@@ -99,20 +99,22 @@ TEST(MessageBoxLayout, NeverWiderOrTallerThanTheScreen) {
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     const QRect screen = parent.screen()->availableGeometry();
-    for (const QString& version : {QString(3000, '9'), QString("4.4.0 ").repeated(500)}) {
-        const QString text = "This product has the newest version " + version + ",download it right now?";
-        MessageBoxDlg box(text, "Information", kBoxYesNo | kBoxIconInformation, &parent);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-        EXPECT_TRUE(screen.contains(QRect(box.pos(), box.size())))
-            << box.width() << " x " << box.height() << " at " << box.x() << "," << box.y();
-        const QString shown = box.messageLabel()->text();
-        EXPECT_TRUE(shown.startsWith("This product has the newest version")) << shown.left(80).toStdString();
-        EXPECT_TRUE(shown.endsWith("download it right now?")) << shown.right(80).toStdString();
-        EXPECT_GE(box.messageLabel()->width(), box.messageLabel()->sizeHint().width());
-        EXPECT_GE(box.messageLabel()->height(), box.messageLabel()->sizeHint().height());
-        EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(box.cancelButton()->geometry()));
-    }
+    for (const QString& version : {QString(3000, '9'), QString("4.4.0 ").repeated(500), QString(30000, '9')})
+        for (const QString& check : {QString(), QString("Don't ask again")}) {
+            const QString text = "This product has the newest version " + version + ",download it right now?";
+            MessageBoxDlg box(text, "Information", kBoxYesNo | kBoxIconInformation, &parent, check);
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            EXPECT_TRUE(screen.contains(QRect(box.pos(), box.size())))
+                << box.width() << " x " << box.height() << " at " << box.x() << "," << box.y();
+            const QString shown = box.messageLabel()->text();
+            EXPECT_TRUE(shown.startsWith("This product has the newest version"))
+                << shown.left(80).toStdString();
+            EXPECT_TRUE(shown.endsWith("download it right now?")) << shown.right(80).toStdString();
+            EXPECT_GE(box.messageLabel()->width(), box.messageLabel()->sizeHint().width());
+            EXPECT_GE(box.messageLabel()->height(), box.messageLabel()->sizeHint().height());
+            EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(box.cancelButton()->geometry()));
+        }
     MessageBoxDlg box("This product has the newest version " + QString(3000, '9') + ",download it right now?",
                       "Information", kBoxYesNo | kBoxIconInformation, &parent);
     box.show();
