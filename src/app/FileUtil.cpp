@@ -16,13 +16,18 @@
 namespace vt {
 
 bool EnsureFolder(std::string path) {
+    MakeFolders(std::move(path), 0777);
+    return true;
+}
+
+bool MakeFolders(std::string path, mode_t mode) {
     if (path.empty()) return true;
     if (path.back() != '/') path += '/';
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return true;
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
         std::string level = path.substr(0, pos);
-        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) break;
+        if (::mkdir(level.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
     return true;
 }

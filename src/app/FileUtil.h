@@ -12,6 +12,8 @@ namespace vt {
 
 // Creates every missing level of the folder. Always reports success, as callers rely on.
 bool EnsureFolder(std::string path);
+// The same with the mode new levels get; false when a level could not be made.
+bool MakeFolders(std::string path, mode_t mode);
 
 // Replaces list with folder + "/" + name for every entry of the folder that is not a folder,
 // in the order the file system delivers them; no recursion. Names keep their case.

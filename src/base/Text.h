@@ -1,7 +1,8 @@
 #pragma once
-// Comparing and trimming the program's own texts (keys, schemes, version names, paths typed or
+// Comparing, trimming and escaping the program's own texts (keys, schemes, version names, paths typed or
 // read from files), which are ASCII where these look.
 
+#include <string>
 #include <string_view>
 
 namespace vt {
@@ -32,6 +33,25 @@ inline std::string_view Trim(std::string_view s) {
     const size_t first = s.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Each byte other than letters, digits and the kept characters as %XX (upper-case hex), as paths
+// are written into file: addresses.
+inline std::string PercentEncode(std::string_view text, std::string_view kept) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            kept.find(ch) != std::string_view::npos) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FileUtil.h"
 #include "app/Platform.h"
 #include "base/Md5.h"
 #include "base/PosixFile.h"
+#include "base/Text.h"
 #include "imaging/Resize.h"
+#include "imaging/codecs/ByteReader.h"
 
 namespace vt {
 
@@ -24,38 +28,15 @@ namespace {
 constexpr size_t kMaxThumbnailBytes = 8u << 20;
 constexpr uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const auto kTable = [] {
-        std::array<uint32_t, 256> table{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        return table;
-    }();
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = 0; i < size; ++i) crc = kTable[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
-
-uint32_t ReadBe32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
 // A PNG text chunk: keyword, a zero byte, the text.
 std::vector<uint8_t> TextChunk(std::string_view key, std::string_view text) {
     std::vector<uint8_t> chunk;
-    PutBe32(chunk, uint32_t(key.size() + 1 + text.size()));
+    codecs::Put32BE(chunk, uint32_t(key.size() + 1 + text.size()));
     for (char c : std::string_view("tEXt")) chunk.push_back(uint8_t(c));
     chunk.insert(chunk.end(), key.begin(), key.end());
     chunk.push_back(0);
     chunk.insert(chunk.end(), text.begin(), text.end());
-    PutBe32(chunk, Crc32(chunk.data() + 4, chunk.size() - 4));
+    codecs::Put32BE(chunk, uint32_t(crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, uInt(chunk.size() - 4))));
     return chunk;
 }
 
@@ -76,39 +57,17 @@ bool ParseSeconds(std::string_view text, int64_t& seconds) {
     return true;
 }
 
-// Makes each missing level of the folder, private to the user as the convention asks.
-bool MakePrivateFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string level = folder.substr(0, slash);
-        if (!level.empty() && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
-}
-
 }  // namespace
 
 std::string FileUri(const std::string& absolutePath) {
-    static const char kHex[] = "0123456789ABCDEF";
-    static constexpr std::string_view kKept = "-_.!~*'()$&+,=:@/";
-    std::string uri = "file://";
-    for (unsigned char c : absolutePath) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            kKept.find(char(c)) != std::string_view::npos) {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri;
+    return "file://" + PercentEncode(absolutePath, "-_.!~*'()$&+,=:@/");
 }
 
 ThumbnailKeys ReadThumbnailKeys(const std::vector<uint8_t>& png) {
     ThumbnailKeys keys;
     if (png.size() < 8 || !std::equal(png.begin(), png.begin() + 8, kPngSignature)) return keys;
     for (size_t at = 8; png.size() - at >= 12;) {
-        const size_t length = ReadBe32(&png[at]);
+        const size_t length = codecs::Get32BE(&png[at]);
         if (length > png.size() - at - 12) break;
         const std::string_view type(reinterpret_cast<const char*>(&png[at + 4]), 4);
         if (type == "IEND") break;
@@ -133,7 +92,11 @@ ThumbnailCache::ThumbnailCache(std::string root) : root_(std::move(root)) {
 std::string ThumbnailCache::DefaultRoot() { return UserCacheHome() + "thumbnails/"; }
 
 std::string ThumbnailCache::PathFor(const std::string& file, ThumbnailSize size) const {
-    return root_ + (size == ThumbnailSize::kLarge ? "large/" : "normal/") + Md5Hex(FileUri(file)) + ".png";
+    return PathForUri(FileUri(file), size);
+}
+
+std::string ThumbnailCache::PathForUri(const std::string& uri, ThumbnailSize size) const {
+    return root_ + (size == ThumbnailSize::kLarge ? "large/" : "normal/") + Md5Hex(uri) + ".png";
 }
 
 bool ThumbnailCache::Get(const std::string& file, ThumbnailSize size, Picture& out) {
@@ -141,7 +104,7 @@ bool ThumbnailCache::Get(const std::string& file, ThumbnailSize size, Picture& o
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const std::string uri = FileUri(file);
     const int64_t mtime = int64_t(st.st_mtime);
-    const std::string cached = PathFor(file, size);
+    const std::string cached = PathForUri(uri, size);
     // The cache's own files are thumbnails already: never thumbnailed again.
     const bool inCache = file.compare(0, root_.size(), root_) == 0;
     if (!inCache && ReadCached(cached, uri, mtime, out)) return true;
@@ -185,7 +148,8 @@ bool ThumbnailCache::ReadCached(const std::string& cached, const std::string& ur
 void ThumbnailCache::Store(const std::string& cached, const std::string& uri, int64_t mtime,
                            const Picture& thumbnail) const {
     const size_t slash = cached.rfind('/');
-    if (slash == std::string::npos || !MakePrivateFolders(cached.substr(0, slash))) return;
+    // Private to the user, as the convention asks.
+    if (slash == std::string::npos || !MakeFolders(cached.substr(0, slash), 0700)) return;
     Picture copy = thumbnail;
     std::vector<uint8_t> png;
     if (!copy.Encode(png, kTypePng) || png.size() < 33 ||

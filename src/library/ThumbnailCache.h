@@ -48,6 +48,7 @@ public:
     int made() const { return made_.load(); }
 
 private:
+    std::string PathForUri(const std::string& uri, ThumbnailSize size) const;
     bool ReadCached(const std::string& cached, const std::string& uri, int64_t mtime, Picture& out) const;
     void Store(const std::string& cached, const std::string& uri, int64_t mtime,
                const Picture& thumbnail) const;

@@ -50,22 +50,7 @@ bool PercentDecode(std::string_view in, std::string& out) {
     return true;
 }
 
-std::string PercentEncodePath(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string PercentEncodePath(const std::string& path) { return PercentEncode(path, "/-._~"); }
 
 // The file a file: address or a path names, or empty when it names none this way.
 std::string PagePath(std::string_view address, const std::string& programFolder) {
