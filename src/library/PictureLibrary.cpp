@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "base/PosixFile.h"
 #include "imaging/Compose.h"
 #include "imaging/Resize.h"
+#include "library/ThumbnailCache.h"
 
 namespace vt {
 
@@ -131,10 +133,7 @@ std::string LibraryPages::Choose(LibraryKind kind, int place) {
     return pagePaths[size_t(place)];
 }
 
-namespace {
-
-// Pixels of the key colour become a light chequer of 6-pixel squares. The fast stretch copies
-// pixels without mixing them, so the key survives the reduction exactly.
+// The fast stretch copies pixels without mixing them, so the key survives the reduction exactly.
 void ShowSeeThrough(Picture& picture, Rgba key) {
     if (picture.Bpp() != 24) return;
     for (uint32_t y = 0; y < picture.Height(); ++y) {
@@ -148,12 +147,19 @@ void ShowSeeThrough(Picture& picture, Rgba key) {
     }
 }
 
-}  // namespace
-
 bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
-                   Thumbnail& thumbnail, bool frame) {
+                   Thumbnail& thumbnail, bool frame, ThumbnailCache* cache) {
     Picture picture;
-    if (!picture.LoadReduced(path, PictureTypeFromExtension(path), kThumbWidth, kThumbHeight)) return false;
+    if (cache) {
+        if (!cache->Get(path, ThumbnailSize::kNormal, picture, frame)) return false;
+        // A long panorama's normal thumbnail is lower than the button: the large one is not.
+        if ((picture.Width() < kThumbWidth || picture.Height() < kThumbHeight) &&
+            std::max(picture.Width(), picture.Height()) == uint32_t(ThumbnailSize::kNormal) &&
+            !cache->Get(path, ThumbnailSize::kLarge, picture, frame))
+            return false;
+    } else if (!picture.LoadReduced(path, PictureTypeFromExtension(path), kThumbWidth, kThumbHeight)) {
+        return false;
+    }
     if (frame) picture.IncreaseBpp24();
     Picture inner, outer;
     if (!StretchFast(picture, inner, kThumbInnerWidth, kThumbInnerHeight) ||

@@ -67,10 +67,14 @@ public:
 // The three state pictures of a thumbnail button: the 86 × 61 picture on each of the two
 // 92 × 67 decorations, and the 92 × 67 picture. Pictures are loaded at a reduced scale when
 // that is enough. A frame's see-through parts (the colour of its centre pixel) show as a light
-// chequer, so the page shows frames as they will look. False when the file cannot be read.
+// chequer, so the page shows frames as they will look. With a cache, the pictures are made from the
+// file's shared thumbnail (read, or made and stored). False when the file cannot be read.
 using Thumbnail = ButtonPictures;
+class ThumbnailCache;
 bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, const Picture& decorationPressed,
-                   Thumbnail& thumbnail, bool frame = false);
+                   Thumbnail& thumbnail, bool frame = false, ThumbnailCache* cache = nullptr);
+// Pixels of the key colour become a light chequer of 6-pixel squares (24-bit pictures).
+void ShowSeeThrough(Picture& picture, Rgba key);
 
 // Copies files into folder under their own names; an existing file is never overwritten and a
 // failed copy is skipped; an empty folder name copies nothing. Returns how many were copied.

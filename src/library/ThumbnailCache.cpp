@@ -99,7 +99,7 @@ std::string ThumbnailCache::PathForUri(const std::string& uri, ThumbnailSize siz
     return root_ + (size == ThumbnailSize::kLarge ? "large/" : "normal/") + Md5Hex(uri) + ".png";
 }
 
-bool ThumbnailCache::Get(const std::string& file, ThumbnailSize size, Picture& out) {
+bool ThumbnailCache::Get(const std::string& file, ThumbnailSize size, Picture& out, bool keepColours) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const std::string uri = FileUri(file);
@@ -121,7 +121,9 @@ bool ThumbnailCache::Get(const std::string& file, ThumbnailSize size, Picture& o
         const double scale = double(side) / double(std::max(w, h));
         const uint32_t tw = std::clamp(uint32_t(std::lround(w * scale)), 1u, side);
         const uint32_t th = std::clamp(uint32_t(std::lround(h * scale)), 1u, side);
-        if (!StretchSmooth(picture, thumbnail, tw, th)) return false;
+        if (!(keepColours ? StretchFast(picture, thumbnail, tw, th)
+                          : StretchSmooth(picture, thumbnail, tw, th)))
+            return false;
     }
     if (!inCache) Store(cached, uri, mtime, thumbnail);
     out.Swap(thumbnail);

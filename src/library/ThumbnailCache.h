@@ -41,8 +41,9 @@ public:
     // it is there for the file as it is now, otherwise made from the file (at a reduced scale
     // where the format allows) and stored. A thumbnail the file changed since, or one that cannot
     // be read, is made again. False, out unchanged, when the file cannot be read as a picture;
-    // a cache that cannot be written costs only the saving.
-    bool Get(const std::string& file, ThumbnailSize size, Picture& out);
+    // a cache that cannot be written costs only the saving. keepColours reduces by picking pixels
+    // rather than mixing them, so a frame's see-through colour survives exactly.
+    bool Get(const std::string& file, ThumbnailSize size, Picture& out, bool keepColours = false);
 
     // How many thumbnails were made from their files rather than read from the cache.
     int made() const { return made_.load(); }

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <future>
 
 #include "app/FileTypeRegistration.h"
@@ -147,9 +149,10 @@ void DlgZembra::ShowMode(ZembraMode mode) {
                                             kIdDeleteSlot, kIdClearSlots, kIdSaveProject, kIdOpenProject};
     static constexpr int kSettingIds[] = {kIdAutoNext,    kIdOptionLabel,      kIdImportFrame,
                                           kIdImportPhoto, kIdImportExpression, kIdImportBackground,
-                                          kIdDelay};
+                                          kIdDelay,       kIdLibrary};
     static constexpr int kAboutIds[] = {kIdAbout, kIdHomeLink, kIdHelpLink};
-    static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage, kIdLastPage, kIdPageLabel};
+    static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage,
+                                       kIdLastPage,  kIdPageLabel,    kIdPageNote};
     const auto setShown = [this](auto& ids, bool shown) {
         for (int id : ids)
             if (QWidget* w = SkinWindow::control(id)) w->setVisible(shown);
@@ -169,10 +172,19 @@ void DlgZembra::ShowMode(ZembraMode mode) {
         case kModeApplyPhoto:
         case kModeApplyFrame:
             pageKind_ = mode == kModeApplyFrame ? LibraryKind::Frame : LibraryKind::Photo;
+            // The folder is read again (a directory read, no pictures): it may have moved or
+            // changed in ways no watch reports, such as the folder itself being renamed.
+            if (state_.RefreshList(pageKind_, false)) {
+                if (pageKind_ == LibraryKind::Frame)
+                    FrameChanged();
+                else
+                    ShowPhoto();
+            }
             ShowLibraryPage(pageKind_, PageMove::Restore);
             thumbnailPages_->Check(pageKind_ == LibraryKind::Frame ? state_.pages().frameOnPage
                                                                    : state_.pages().photoOnPage);
             setShown(kPageIds, true);
+            ShowPageNote();
             break;
         case kModeAssemble:
             for (SkinButton* b : templateBoxes_) b->show();
@@ -226,7 +238,112 @@ void DlgZembra::OnTemplateBox(int id) {
 }
 
 void DlgZembra::ShowLibraryPage(LibraryKind kind, PageMove move) {
-    thumbnailPages_->Show(kind, move, mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame);
+    const bool shown = mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame;
+    if (state_.List(kind).empty()) {
+        // Nothing left to show: no thumbnail of a list that was stays behind.
+        thumbnailPages_->HideAll();
+        controlAs<SkinLabel>(kIdPageLabel)->setText(QString());
+    } else {
+        thumbnailPages_->Show(kind, move, shown);
+    }
+    if (shown) ShowPageNote();
+}
+
+void DlgZembra::ShowPageNote() {
+    auto* note = controlAs<SkinLabel>(kIdPageNote);
+    const LibraryList& list = state_.List(pageKind_);
+    const bool any = std::any_of(list.begin(), list.end(), [](const std::string& path) {
+        return PictureTypeFromExtension(path) != kTypeUnknown;
+    });
+    const bool pages = mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame;
+    note->setVisible(pages && !any);
+    if (!pages || any) return;
+    const std::string& folder =
+        pageKind_ == LibraryKind::Frame ? state_.settings().frameFolder : state_.settings().photoFolder;
+    std::string problem = LibraryFolderProblem(folder);
+    if (problem.empty()) problem = "The folder \"" + folder + "\" holds no pictures.";
+    const QString text = QString::fromStdString(problem) + tr(" Library… (Ctrl+L) chooses another.");
+    note->setText(note->fontMetrics().elidedText(text, Qt::ElideMiddle, note->width()));
+    note->setToolTip(text);
+}
+
+DlgLibrary* DlgZembra::OpenLibrary() {
+    if (!library_) {
+        LibraryHooks hooks;
+        hooks.choose = [this](LibraryTab tab, const std::string& path) { ChooseFromLibrary(tab, path); };
+        hooks.changed = [this](LibraryTab tab, bool folderChanged) {
+            if (tab == LibraryTab::kFrames || tab == LibraryTab::kPhotos)
+                LibraryChanged(tab == LibraryTab::kFrames ? LibraryKind::Frame : LibraryKind::Photo,
+                               folderChanged);
+        };
+        library_ = new DlgLibrary(state_.settings(), services_.library, std::move(hooks), this);
+        library_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    library_->show();
+    library_->raise();
+    library_->activateWindow();
+    return library_;
+}
+
+void DlgZembra::WatchLibrary() {
+    if (!libraryWatcher_) {
+        libraryWatcher_ = new QFileSystemWatcher(this);
+        // A burst of changes (a file manager copying many files) is read once, after it.
+        const auto refresh = [this](LibraryKind kind) {
+            auto* timer = new QTimer(this);
+            timer->setSingleShot(true);
+            timer->setInterval(150);
+            connect(timer, &QTimer::timeout, this, [this, kind] { LibraryChanged(kind, false); });
+            return timer;
+        };
+        frameListRefresh_ = refresh(LibraryKind::Frame);
+        photoListRefresh_ = refresh(LibraryKind::Photo);
+        connect(libraryWatcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& changed) {
+            const QString path = QDir::cleanPath(changed);
+            if (path == QDir::cleanPath(QString::fromStdString(state_.settings().frameFolder)))
+                frameListRefresh_->start();
+            if (path == QDir::cleanPath(QString::fromStdString(state_.settings().photoFolder)))
+                photoListRefresh_->start();
+        });
+    }
+    if (!libraryWatcher_->directories().isEmpty())
+        libraryWatcher_->removePaths(libraryWatcher_->directories());
+    for (const std::string& folder : {state_.settings().frameFolder, state_.settings().photoFolder})
+        if (LibraryFolderProblem(folder).empty() &&
+            !libraryWatcher_->directories().contains(QString::fromStdString(folder)))
+            libraryWatcher_->addPath(QString::fromStdString(folder));
+}
+
+void DlgZembra::LibraryChanged(LibraryKind kind, bool folderChanged) {
+    if (state_.RefreshList(kind, folderChanged)) {
+        if (kind == LibraryKind::Frame)
+            FrameChanged();
+        else
+            ShowPhoto();
+    }
+    if (folderChanged) WatchLibrary();
+    if ((mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame) && pageKind_ == kind) {
+        ShowLibraryPage(kind, PageMove::Restore);
+        thumbnailPages_->Check(kind == LibraryKind::Frame ? state_.pages().frameOnPage
+                                                          : state_.pages().photoOnPage);
+    }
+}
+
+void DlgZembra::ChooseFromLibrary(LibraryTab tab, const std::string& path) {
+    const LibraryKind kind = tab == LibraryTab::kFrames ? LibraryKind::Frame : LibraryKind::Photo;
+    if (kind == LibraryKind::Photo && state_.shootingMode) {
+        ShowMessage(kShootingModeMessage, kProductName);
+        return;
+    }
+    if (!state_.ChooseListed(kind, path)) {
+        ShowMessage(GetPathPart(path, PathPart::NameAndExtension) + " cannot be read as a picture.",
+                    kProductName);
+        return;
+    }
+    if (kind == LibraryKind::Frame)
+        FrameChanged();
+    else
+        ShowPhoto();
 }
 
 void DlgZembra::WaitForThumbnails() { thumbnailPages_->WaitUntilFilled(); }
@@ -366,6 +483,8 @@ void DlgZembra::AfterProjectOpening(const ProjectOpening& opening) {
     state_.LoadLibrary();
     FrameChanged();
     ShowPhoto();
+    WatchLibrary();
+    if (library_) library_->FoldersChanged();
 }
 
 void DlgZembra::ShowStartupMessages() {
@@ -382,6 +501,7 @@ void DlgZembra::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this, opening] {
         ShowStartupMessages();
         AfterProjectOpening(opening);
+        WatchLibrary();
     });
     // Then the program goes into shooting mode, or asks for a camera, over the window once painted.
     if (services_.camera) shootingAfterPaint_ = true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "main/DlgLibrary.h"
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
 #include "project/ProjectFile.h"
@@ -18,6 +19,7 @@
 #include "ui/SkinWindow.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLineEdit;
 class QMenu;
 class QTimer;
@@ -57,6 +59,8 @@ struct ZembraServices {
     // The camera. Without one the window has none: the shooting box asks for a camera, and the
     // window does not ask at its show.
     std::function<std::unique_ptr<CCaptureVideo>()> camera;
+    // The library window's folder and file dialogs and the trash.
+    LibraryServices library;
     static ZembraServices Desktop();
 };
 
@@ -93,6 +97,9 @@ public:
     const PhotoTracker& tracker() const { return tracker_; }
 
     void ShowMode(ZembraMode mode);
+    // The library window ("Library…" on the Setting tab, Ctrl+L), opened or brought to the front.
+    DlgLibrary* OpenLibrary();
+    DlgLibrary* libraryWindow() const { return library_; }
     // Waits (dispatching events) until every thumbnail of the page shown has its pictures.
     void WaitForThumbnails();
     // The rendered assembly of the last print request.
@@ -139,6 +146,13 @@ private:
     void SyncSlots(int slot);
     void SyncLayoutControls();
     void ShowLibraryPage(LibraryKind kind, PageMove move);
+    // Under an empty page: why the folder shows nothing.
+    void ShowPageNote();
+    // The frame and photo folders are watched, so files another program adds or removes show.
+    void WatchLibrary();
+    // The list of kind read again: its folder changed, or files in it came or went.
+    void LibraryChanged(LibraryKind kind, bool folderChanged);
+    void ChooseFromLibrary(LibraryTab tab, const std::string& path);
     void ChooseThumbnail(int place);
     void OnGenerate();
     void OnOpenPhotoFile();
@@ -191,6 +205,10 @@ private:
     QLineEdit* delayEdit_ = nullptr;
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, templateBoxes_;
+    QPointer<DlgLibrary> library_;
+    QFileSystemWatcher* libraryWatcher_ = nullptr;
+    QTimer* frameListRefresh_ = nullptr;
+    QTimer* photoListRefresh_ = nullptr;
     ThumbnailPages* thumbnailPages_ = nullptr;
     SlotCommands* slotCommands_ = nullptr;
     SlotViews* slotViews_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -122,6 +123,7 @@ ZembraServices ZembraServices::Desktop() {
     };
     s.addFunnyFace = RunFunnyFace;
     s.camera = [] { return std::make_unique<CCaptureVideo>(); };
+    s.library = LibraryServices::Desktop();
     return s;
 }
 
@@ -183,6 +185,7 @@ const Row DlgZembra::kLayout[] = {
     {kIdNextPage, Button(ButtonStyle::Page, Glyph::Next), {341, 546, 40, 20}, "", "Next page"},
     {kIdLastPage, Button(ButtonStyle::Page, Glyph::Last), {397, 546, 40, 20}, "", "Last page"},
     {kIdPageLabel, kPageLabel, {256, 547, 70, 18}},
+    {kIdPageNote, kNote, {20, 440, 545, 20}},
     // "Assemble photo": the twelve templates and free assembly.
     TemplateRow(0),
     TemplateRow(1),
@@ -205,6 +208,11 @@ const Row DlgZembra::kLayout[] = {
     {kIdImportPhoto, kPush, {203, 461, 100, 23}, "Import Photo"},
     {kIdImportExpression, kPush, {66, 514, 100, 23}, "Import Expression"},
     {kIdImportBackground, kPush, {203, 514, 100, 23}, "Import Background"},
+    {kIdLibrary,
+     kPush,
+     {340, 461, 100, 23},
+     "Library…",
+     "Browse the library folders, import and remove pictures (Ctrl+L)"},
     // "About".
     {kIdAbout, Button(ButtonStyle::Tool, Glyph::About), {45, 428, 100, 74}, "About"},
     {kIdHomeLink, Button(ButtonStyle::Link), {180, 440, 260, 20}, "Visit the Varn Tessaly website"},
@@ -354,6 +362,9 @@ void DlgZembra::BuildControls() {
     onClick(kIdAutoNext, [this, autoNext] { state_.SetAutoNext(autoNext->isChecked()); });
     for (int id : {kIdImportFrame, kIdImportPhoto, kIdImportExpression, kIdImportBackground})
         onClick(id, [this, id] { OnImport(id); });
+    onClick(kIdLibrary, [this] { OpenLibrary(); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
+            [this] { OpenLibrary(); });
 
     onClick(kIdAbout, [this] {
         AboutDlg box(QString::fromStdString(app_.title), this);

@@ -63,9 +63,11 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
         // pictures as soon as they are ready.
         ++pending_;
         QPointer<ThumbnailPages> self(this);
-        StartOnPool([self, generation, i, path, normal, pressed, frames] {
+        ThumbnailCache* cache = &cache_;
+        StartOnPool([self, generation, i, path, normal, pressed, frames, cache] {
             auto result = std::make_shared<Thumbnail>();
-            const bool ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames);
+            const bool ok =
+                normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames, cache);
             QueueCall(qApp, [self, generation, i, ok, result = std::move(result)] {
                 if (!self || generation != self->generation_) return;
                 --self->pending_;

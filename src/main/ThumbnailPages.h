@@ -6,6 +6,7 @@
 #include <QObject>
 #include <vector>
 
+#include "library/ThumbnailCache.h"
 #include "main/ZembraState.h"
 
 namespace vt {
@@ -37,6 +38,8 @@ private:
     // A result of an older page is dropped; the count says how many of this page are still coming.
     int generation_ = 0;
     int pending_ = 0;
+    // Pages are made from the thumbnails the desktop shares, so a page seen before is not decoded again.
+    ThumbnailCache cache_;
 };
 
 }  // namespace vt

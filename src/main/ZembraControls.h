@@ -37,6 +37,8 @@ enum : int {
     kIdImportPhoto = 1333,
     kIdImportExpression = 1334,
     kIdImportBackground = 1320,
+    kIdLibrary = 1335,
+    kIdPageNote = 1336,
     kIdAbout = 1245,
     kIdHomeLink = 1091,
     kIdHelpLink = 1248,

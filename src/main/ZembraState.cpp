@@ -17,6 +17,48 @@ void ZembraState::LoadLibrary() {
     NextPicture(photoList_, photoIndex_, [this](const std::string& path) { return LoadPhotoFile(path); });
 }
 
+bool ZembraState::RefreshList(LibraryKind kind, bool fromStart) {
+    const bool frames = kind == LibraryKind::Frame;
+    LibraryList& list = frames ? frameList_ : photoList_;
+    int& index = frames ? frameIndex_ : photoIndex_;
+    const std::string current = frames ? framePath_ : photoPath_;
+    const bool wasListed = index >= 0 && size_t(index) < list.size() && list[size_t(index)] == current;
+    list = BuildLibraryList(frames ? settings_.frameFolder : settings_.photoFolder);
+    // The photo is not stepped while the camera gives the picture.
+    const bool quiet = !frames && shootingMode;
+    const LibraryLoader load = [this, frames, quiet](const std::string& path) {
+        return quiet || (frames ? LoadFrameFile(path) : LoadPhotoFile(path));
+    };
+    const int length = int(list.size());
+    if (!fromStart) {
+        const auto found = std::find(list.begin(), list.end(), current);
+        if (found != list.end()) {
+            index = int(found - list.begin());
+            return false;
+        }
+        // A file opened from elsewhere stays current; the place it stepped from stays in range.
+        if (!wasListed) {
+            index = std::min(index, length - 1);
+            return false;
+        }
+        index = std::min(index, length) - 1;
+    } else {
+        index = -1;
+    }
+    if (NextPicture(list, index, load)) return !quiet;
+    index = length;
+    return PriorPicture(list, index, load) && !quiet;
+}
+
+bool ZembraState::ChooseListed(LibraryKind kind, const std::string& path) {
+    const bool frames = kind == LibraryKind::Frame;
+    if (!(frames ? LoadFrameFile(path) : LoadPhotoFile(path))) return false;
+    const LibraryList& list = frames ? frameList_ : photoList_;
+    const auto found = std::find(list.begin(), list.end(), path);
+    if (found != list.end()) (frames ? frameIndex_ : photoIndex_) = int(found - list.begin());
+    return true;
+}
+
 bool ZembraState::NextFrame() {
     return NextPicture(frameList_, frameIndex_,
                        [this](const std::string& path) { return LoadFrameFile(path); });

@@ -27,6 +27,15 @@ public:
     bool NextPhoto();
     bool PriorPhoto();
 
+    // The list of kind read again from its folder. fromStart (the folder itself changed): the list
+    // starts over at its first picture. Otherwise the current file keeps its place; when it was
+    // the list's and has gone, the file after it (or the last) becomes current. True when the
+    // current picture changed.
+    bool RefreshList(LibraryKind kind, bool fromStart);
+    // A file of the list chosen elsewhere (the library window): it becomes current, and stepping
+    // goes on from its place. False, nothing changed, when it cannot be read.
+    bool ChooseListed(LibraryKind kind, const std::string& path);
+
     // A file becomes the current frame or photo; false, nothing changed, when it cannot be read.
     bool LoadFrameFile(const std::string& path);
     bool LoadPhotoFile(const std::string& path);

@@ -87,12 +87,13 @@ private:
 
 }  // namespace handover
 
-// Runs task on one of the global pool's threads.
+// Runs task on one of the pool's threads (the global pool's unless another is given).
 template <class Task>
-void StartOnPool(Task task) {
+void StartOnPool(Task task, QThreadPool* pool = nullptr) {
     handover::Give(&handover::poolQueue);
     [[maybe_unused]] handover::CopyInsideQt copying;
-    QThreadPool::globalInstance()->start(handover::Handed<Task>(&handover::poolQueue, std::move(task)));
+    (pool ? pool : QThreadPool::globalInstance())
+        ->start(handover::Handed<Task>(&handover::poolQueue, std::move(task)));
 }
 
 // Runs task on one of the global pool's threads; the future tells when it is through.

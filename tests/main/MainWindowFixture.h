@@ -76,6 +76,7 @@ struct MainWindowFixture : ::testing::Test {
     std::unique_ptr<DlgZembra> window;
     std::deque<QString> fileAnswers;  // what the next file dialogs return
     QStringList importAnswer;
+    QString folderAnswer;  // what the library window's folder dialog returns
     std::vector<QString> addressesOpened;
     std::vector<QString> dialogCaptions;
     std::vector<QString> saveSuffixes;
@@ -132,6 +133,10 @@ struct MainWindowFixture : ::testing::Test {
             return importAnswer;
         };
         s.openAddress = [this](const QString& a) { addressesOpened.push_back(a); };
+        s.library.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folderAnswer; };
+        s.library.openFiles = s.openFiles;
+        // The desktop's own trash, which the test environment keeps in a private data folder.
+        s.library.moveToTrash = LibraryServices::Desktop().moveToTrash;
         s.printPhoto = [this](QWidget*, const DeviceBitmap& picture, const AppSettings&) {
             printed.push_back(picture);
         };
