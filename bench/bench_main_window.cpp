@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
     // Nor ask the maker's server: the start-up benchmarks measure this machine only.
     store.Write(vt::RegistryRoot::LocalMachine, vt::kRegistryKey, "UpdateCheck", "");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The pages' shared thumbnails go to a cache of the benchmark's own, not the user's.
+    setenv("XDG_CACHE_HOME", (ScratchFolder() / "cache").c_str(), 1);
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -128,13 +128,25 @@ void LibraryGrid::updateScrollRange() {
     bar->setSingleStep(kCellHeight / 4);
 }
 
-void LibraryGrid::schedule() {
-    const int count = itemCount();
-    if (count == 0) return;
+std::pair<int, int> LibraryGrid::visibleRange() const {
     const int cols = columns();
     const int top = verticalScrollBar()->value();
     const int first = (top / kCellHeight) * cols;
-    const int last = std::min(count - 1, ((top + viewport()->height()) / kCellHeight + 1) * cols - 1);
+    const int last = std::min(itemCount() - 1, ((top + viewport()->height() - 1) / kCellHeight + 1) * cols - 1);
+    return {first, last};
+}
+
+bool LibraryGrid::VisibleDone() const {
+    const auto [first, last] = visibleRange();
+    for (int i = first; i <= last; ++i)
+        if (!thumbs_.contains(pathOf(i)) && !failed_.contains(pathOf(i))) return false;
+    return true;
+}
+
+void LibraryGrid::schedule() {
+    const int count = itemCount();
+    if (count == 0) return;
+    const auto [first, last] = visibleRange();
     if (inFlight_.size() >= pool_.maxThreadCount()) return;
     std::vector<bool> done(size_t(count), false);
     for (int i = std::max(0, first - (last - first + 1)); i < count && i <= last + (last - first + 1); ++i) {
@@ -183,7 +195,7 @@ void LibraryGrid::thumbnailDone(int generation, const QString& path, const QImag
 
 void LibraryGrid::WaitForVisible() {
     schedule();
-    while (!inFlight_.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!VisibleDone() && !inFlight_.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void LibraryGrid::paintEvent(QPaintEvent* event) {

@@ -37,7 +37,9 @@ public:
     // The cell of an item in viewport coordinates.
     QRect cellRect(int index) const;
     bool hasThumbnail(const QString& path) const { return thumbs_.contains(path); }
-    // Waits (dispatching events) until every visible thumbnail has been made or failed.
+    // Every place in view has its thumbnail, or is known to have none.
+    bool VisibleDone() const;
+    // Waits (dispatching events) until it has.
     void WaitForVisible();
 
 signals:
@@ -62,6 +64,8 @@ protected:
 
 private:
     int columns() const;
+    // The first and last places in view (last < first when there are none).
+    std::pair<int, int> visibleRange() const;
     int indexAt(QPoint viewportPos) const;
     void updateScrollRange();
     // Starts thumbnails for the visible places (then those near them) while workers are free.
