@@ -208,6 +208,11 @@ DlgLibrary::DlgLibrary(AppSettings& settings, LibraryServices services, LibraryH
 
 DlgLibrary::~DlgLibrary() {
     if (cancelImport_) *cancelImport_ = true;
+    // The grids' workers use the shelves and the cache, which go before Qt deletes the children.
+    for (LibraryGrid*& grid : grids_) {
+        delete grid;
+        grid = nullptr;
+    }
 }
 
 QWidget* DlgLibrary::preview() const { return preview_; }
@@ -259,6 +264,7 @@ void DlgLibrary::keyPressEvent(QKeyEvent* event) {
 }
 
 void DlgLibrary::ShowTab(LibraryTab tab) {
+    if (tab != tab_) message_.clear();
     tab_ = tab;
     preview_->hide();
     for (int t = 0; t < kLibraryTabCount; ++t) tabs_[size_t(t)]->setChecked(t == int(tab));
@@ -299,9 +305,16 @@ void DlgLibrary::ShowCount() {
         return;
     }
     const int n = int(shelf.items().size());
-    statusLabel_->setText(n == 0   ? tr("No pictures here yet: import some, or drop files on the grid.")
+    const QString count = n == 0   ? tr("No pictures here yet: import some, or drop files on the grid.")
                           : n == 1 ? tr("1 picture")
-                                   : tr("%1 pictures").arg(n));
+                                   : tr("%1 pictures").arg(n);
+    // What the last action did stays said until the tab changes; the count follows the folder.
+    statusLabel_->setText(message_.isEmpty() ? count : message_ + "   " + count);
+}
+
+void DlgLibrary::Say(const QString& message) {
+    message_ = message;
+    ShowCount();
 }
 
 void DlgLibrary::UpdateButtons() {
@@ -398,7 +411,7 @@ void DlgLibrary::ImportDone(LibraryTab tab, int total, const std::vector<std::st
     RefreshShelf(tab, true);
     if (!copied.empty()) grids_[size_t(tab)]->selectOnly(QString::fromStdString(copied.back()));
     UpdateButtons();
-    statusLabel_->setText(tr("Imported %1 of %2 files.").arg(copied.size()).arg(total));
+    Say(tr("Imported %1 of %2 files.").arg(copied.size()).arg(total));
     if (refused.empty()) return;
     QString text =
         refused.size() == 1 ? tr("This file was not imported:") : tr("These files were not imported:");
@@ -435,9 +448,8 @@ void DlgLibrary::RemoveSelected() {
             QString::fromStdString(items[size_t(std::min(firstPlace, int(items.size()) - 1))].path));
     UpdateButtons();
     if (moved)
-        statusLabel_->setText(moved == 1
-                                  ? tr("Moved 1 picture to the trash. Undo takes it back.")
-                                  : tr("Moved %1 pictures to the trash. Undo takes them back.").arg(moved));
+        Say(moved == 1 ? tr("Moved 1 picture to the trash: Undo takes it back.")
+                       : tr("Moved %1 pictures to the trash: Undo takes them back.").arg(moved));
     if (!failed.isEmpty())
         ShowMessageBox(tr("These files could not be moved to the trash:\n%1").arg(failed.join('\n')),
                        windowTitle(), kBoxOk | kBoxIconError, this);
@@ -462,7 +474,7 @@ void DlgLibrary::Undo() {
     if (!last.empty()) grids_[size_t(removal.tab)]->selectOnly(QString::fromStdString(last));
     UpdateButtons();
     const int back = int(removal.files.size()) - int(failed.size());
-    statusLabel_->setText(back == 1 ? tr("Put 1 picture back.") : tr("Put %1 pictures back.").arg(back));
+    Say(back == 1 ? tr("Put 1 picture back.") : tr("Put %1 pictures back.").arg(back));
     if (!failed.isEmpty())
         ShowMessageBox(tr("These files could not be taken out of the trash:\n%1").arg(failed.join('\n')),
                        windowTitle(), kBoxOk | kBoxIconError, this);
@@ -471,9 +483,8 @@ void DlgLibrary::Undo() {
 void DlgLibrary::Activate(const QString& path) {
     if (tab_ == LibraryTab::kFrames || tab_ == LibraryTab::kPhotos) {
         if (hooks_.choose) hooks_.choose(tab_, path.toStdString());
-        statusLabel_->setText(tab_ == LibraryTab::kFrames
-                                  ? tr("%1 is the frame now.").arg(path.section('/', -1))
-                                  : tr("%1 is the photo now.").arg(path.section('/', -1)));
+        Say(tab_ == LibraryTab::kFrames ? tr("%1 is the frame now.").arg(path.section('/', -1))
+                                        : tr("%1 is the photo now.").arg(path.section('/', -1)));
         return;
     }
     preview_->Show(path);

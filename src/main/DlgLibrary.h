@@ -117,6 +117,8 @@ private:
     void WatchFolders();
     void ShowFolderState();
     void ShowCount();
+    // The status line: what the last action did, then the count.
+    void Say(const QString& message);
     void UpdateButtons();
     void Activate(const QString& path);
     void ImportDone(LibraryTab tab, int total, const std::vector<std::string>& copied,
@@ -140,6 +142,7 @@ private:
     LibraryPreview* preview_ = nullptr;
     QFileSystemWatcher watcher_;
     std::vector<Removal> removals_;
+    QString message_;
     bool importing_ = false;
     std::shared_ptr<std::atomic<bool>> cancelImport_;
 };

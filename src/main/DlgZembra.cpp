@@ -126,6 +126,9 @@ void DlgZembra::OpenAddress(const std::string& address) {
 }
 
 DlgZembra::~DlgZembra() {
+    // The library window first: an import of its still running stops before the pages wait for
+    // the pool.
+    delete library_.data();
     // A check still waiting for its server is abandoned, not waited for.
     updateCheck_.reset();
     // The camera's renderer lives in the live picture: it goes while the window is still whole.

@@ -132,7 +132,8 @@ std::pair<int, int> LibraryGrid::visibleRange() const {
     const int cols = columns();
     const int top = verticalScrollBar()->value();
     const int first = (top / kCellHeight) * cols;
-    const int last = std::min(itemCount() - 1, ((top + viewport()->height() - 1) / kCellHeight + 1) * cols - 1);
+    const int last =
+        std::min(itemCount() - 1, ((top + viewport()->height() - 1) / kCellHeight + 1) * cols - 1);
     return {first, last};
 }
 
@@ -195,7 +196,8 @@ void LibraryGrid::thumbnailDone(int generation, const QString& path, const QImag
 
 void LibraryGrid::WaitForVisible() {
     schedule();
-    while (!VisibleDone() && !inFlight_.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!VisibleDone() && !inFlight_.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void LibraryGrid::paintEvent(QPaintEvent* event) {

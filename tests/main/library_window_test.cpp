@@ -207,6 +207,9 @@ TEST_F(LibraryWindowTest, RemovedFilesGoToTheTrashAndUndoBringsThemBack) {
     EXPECT_TRUE(fs::exists(data + "/Trash/files/" + name));
     EXPECT_TRUE(fs::exists(data + "/Trash/info/" + name + ".trashinfo"));
     EXPECT_EQ(library.shelf(LibraryTab::kPhotos).items().size(), 3u);
+    auto* status = library.controlAs<SkinLabel>(DlgLibrary::kIdStatus);
+    QTest::qWait(300);  // the folder's own change notice comes too, and keeps what was said
+    EXPECT_TRUE(status->text().startsWith("Moved 1 picture to the trash")) << status->text().toStdString();
     // The main window stepped on from the photo that went.
     ASSERT_EQ(window->state().photoList().size(), 3u);
     EXPECT_NE(window->state().photoList()[size_t(window->state().photoIndex())], current);
