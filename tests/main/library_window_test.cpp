@@ -58,6 +58,7 @@ TEST_F(LibraryWindowTest, FourTabsListTheirFoldersAndChoosingMakesAPictureCurren
     ASSERT_NE(window->libraryWindow(), nullptr);
     DlgLibrary& library = Library();
     window->ShowMode(kModeSetting);
+    Screenshot("library-setting-tab.png");
     Click(kIdLibrary);
     EXPECT_EQ(window->libraryWindow(), &library);
     EXPECT_TRUE(library.windowTitle().contains("Library"));
