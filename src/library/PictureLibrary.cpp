@@ -59,14 +59,22 @@ bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load
     return false;
 }
 
+std::string ReadFailure(const Picture& picture) {
+    return picture.LastError().empty() ? "not a picture the program reads" : picture.LastError();
+}
+
 bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
-               uint32_t previewHeight) {
+               uint32_t previewHeight, std::string* why) {
     Picture frame;
-    if (!frame.Load(path, PictureTypeFromExtension(path))) return false;
+    if (!frame.Load(path, PictureTypeFromExtension(path))) {
+        if (why) *why = ReadFailure(frame);
+        return false;
+    }
     Picture shown;
     if (frame.Width() == previewWidth && frame.Height() == previewHeight) {
         shown = frame;
     } else if (!StretchSmooth(frame, shown, previewWidth, previewHeight)) {
+        if (why) *why = ReadFailure(shown);
         return false;
     }
     frameImage.Swap(frame);
@@ -74,9 +82,13 @@ bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& previ
     return true;
 }
 
-bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height) {
+bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height,
+               std::string* why) {
     Picture photo;
-    if (!photo.LoadScaled(path, PictureTypeFromExtension(path), width, height)) return false;
+    if (!photo.LoadScaled(path, PictureTypeFromExtension(path), width, height)) {
+        if (why) *why = ReadFailure(photo);
+        return false;
+    }
     photoImage.Swap(photo);
     return true;
 }
@@ -213,7 +225,9 @@ int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& 
     return copied;
 }
 
-ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder) {
+namespace {
+
+ImportOutcome Import(const std::vector<std::string>& files, const std::string& folder, bool freeNames) {
     ImportOutcome outcome;
     if (folder.empty()) {
         for (const std::string& file : files) outcome.refused.emplace_back(file, "no library folder is set");
@@ -232,21 +246,32 @@ ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::s
         // Read small: a JPEG is checked at an eighth of its size, and nothing read is kept.
         Picture probe;
         if (!probe.LoadReduced(file, PictureTypeFromExtension(file), 1, 1)) {
-            outcome.refused.emplace_back(file,
-                                         probe.LastError().empty() ? "not a picture" : probe.LastError());
+            outcome.refused.emplace_back(file, ReadFailure(probe));
             continue;
         }
         bool copied = false, taken = true;
-        for (int number = 1; !copied && taken && number <= kMaxNumber; ++number) {
+        for (int number = 1; !copied && taken && number <= (freeNames ? kMaxNumber : 1); ++number) {
             const std::string target =
                 prefix + name + (number == 1 ? "" : " (" + std::to_string(number) + ")") + extension;
             copied = CopyNew(file, target, &taken);
             if (copied) outcome.copied.push_back(target);
         }
         if (!copied)
-            outcome.refused.emplace_back(file, taken ? "no free name in the folder" : std::strerror(errno));
+            outcome.refused.emplace_back(file, !taken      ? std::strerror(errno)
+                                               : freeNames ? "no free name in the folder"
+                                                           : "the library has a file of that name");
     }
     return outcome;
+}
+
+}  // namespace
+
+ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder) {
+    return Import(files, folder, true);
+}
+
+ImportOutcome ImportUnderOwnNames(const std::vector<std::string>& files, const std::string& folder) {
+    return Import(files, folder, false);
 }
 
 }  // namespace vt

@@ -31,12 +31,15 @@ bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load
 
 // Load a frame: the file at its stored size becomes the current frame; the preview is a copy
 // resampled smoothly to the preview size (the framing area's) unless it has that size already.
-// False, nothing changed, when the file cannot be read.
+// False, nothing changed, when the file cannot be read; *why then says why ("PNG: not a PNG file").
 bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
-               uint32_t previewHeight);
+               uint32_t previewHeight, std::string* why = nullptr);
 // Load a photo: the file, resampled smoothly to the photo rectangle's size, becomes the current
-// photo. False, nothing changed, when it cannot be read.
-bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height);
+// photo. False, nothing changed, when it cannot be read; *why then says why.
+bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height,
+               std::string* why = nullptr);
+// Why a picture could not be read, for the user: the picture model's reason, or a plain one.
+std::string ReadFailure(const Picture& picture);
 
 inline constexpr int kPageSize = 10;
 inline constexpr uint32_t kThumbWidth = 92, kThumbHeight = 67;
@@ -88,5 +91,8 @@ struct ImportOutcome {
     std::vector<std::pair<std::string, std::string>> refused;  // file, reason
 };
 ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder);
+// The Setting tab's import: the same check, but a name the folder holds already is left out (and
+// said), as the Setting tab always has.
+ImportOutcome ImportUnderOwnNames(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace vt

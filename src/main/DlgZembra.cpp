@@ -118,11 +118,14 @@ void DlgZembra::OfferUpdate(const std::string& newest) {
     OpenAddress(state_.settings().download);
 }
 
-void DlgZembra::OpenAddress(const std::string& address) {
+void DlgZembra::OpenAddress(const std::string& address, bool asked) {
     // The addresses come from the user's registry store, which anything that can write a file
     // there fills: only web pages and the program's own help pages are opened.
     const std::string openable = OpenableAddress(address, state_.settings().appFolder);
-    if (!openable.empty() && services_.openAddress) services_.openAddress(QString::fromStdString(openable));
+    if (openable.empty() || !services_.openAddress) return;
+    if (!services_.openAddress(QString::fromStdString(openable)) && asked)
+        ShowMessage("No program on this desktop opens " + openable + ": a web browser is needed for it.",
+                    kProductName);
 }
 
 DlgZembra::~DlgZembra() {
@@ -141,7 +144,7 @@ DlgZembra::~DlgZembra() {
 void DlgZembra::FirstRunHelp() {
     // Read and set in one step: of two programs started together, only one opens the page.
     if (registry_.ReplaceIf(RegistryRoot::LocalMachine, kRegistryKey, "IfFirstRun", "0", "1"))
-        OpenAddress(state_.settings().help);
+        OpenAddress(state_.settings().help, false);
 }
 
 void DlgZembra::ShowMode(ZembraMode mode) {
@@ -386,8 +389,22 @@ void DlgZembra::OnOpenPhotoFile() {
     if (path.isEmpty()) return;
     RememberFolder(path);
     const std::string file = path.trimmed().toStdString();
-    if (file.empty() || PictureTypeFromExtension(file) == kTypeUnknown) return;
-    if (state_.LoadPhotoFile(file)) ShowPhoto();
+    if (file.empty()) return;
+    if (PictureTypeFromExtension(file) == kTypeUnknown) {
+        CannotOpen(file, "its name has no picture type");
+        return;
+    }
+    if (state_.LoadPhotoFile(file))
+        ShowPhoto();
+    else
+        CannotOpen(file, state_.lastError());
+}
+
+void DlgZembra::CannotOpen(const std::string& file, const std::string& why) {
+    ShowMessageBox(tr("\"%1\" cannot be opened: %2.")
+                       .arg(QString::fromStdString(GetPathPart(file, PathPart::NameAndExtension)),
+                            QString::fromStdString(why)),
+                   QString::fromLatin1(kProductName), kBoxOk | kBoxIconError, this);
 }
 
 void DlgZembra::OnOpenFrameFile() {
@@ -396,8 +413,15 @@ void DlgZembra::OnOpenFrameFile() {
     if (path.isEmpty()) return;
     RememberFolder(path);
     const std::string file = path.trimmed().toStdString();
-    if (file.empty() || PictureTypeFromExtension(file) == kTypeUnknown) return;
-    if (!state_.LoadFrameFile(file)) return;
+    if (file.empty()) return;
+    if (PictureTypeFromExtension(file) == kTypeUnknown) {
+        CannotOpen(file, "its name has no picture type");
+        return;
+    }
+    if (!state_.LoadFrameFile(file)) {
+        CannotOpen(file, state_.lastError());
+        return;
+    }
     ShowFrame();
     ShowFrameOverlay(file);
 }
@@ -414,7 +438,18 @@ void DlgZembra::OnImport(int id) {
         services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
     std::vector<std::string> list;
     for (const QString& f : files) list.push_back(f.toStdString());
-    ImportIntoLibrary(list, folder);
+    const ImportOutcome outcome = ImportUnderOwnNames(list, folder);
+    // The pages show what came in when they list that folder.
+    if (!outcome.copied.empty()) {
+        if (folder == s.frameFolder) LibraryChanged(LibraryKind::Frame, false);
+        if (folder == s.photoFolder) LibraryChanged(LibraryKind::Photo, false);
+    }
+    if (outcome.refused.empty()) return;
+    std::string text =
+        outcome.refused.size() == 1 ? "This file was not imported:" : "These files were not imported:";
+    for (const auto& [file, why] : outcome.refused)
+        text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
+    ShowMessage(text, "Import");
 }
 
 void DlgZembra::OnOpenProject() {
@@ -476,8 +511,8 @@ ProjectOpening DlgZembra::LoadSettingsOrProjectNow() {
 }
 
 void DlgZembra::AfterProjectOpening(const ProjectOpening& opening) {
-    // A refused settings file is said; other failures leave the window as it was, without a word.
-    if (opening.unpack.end == UnpackResult::kSettingsTooLarge)
+    // A project that could not be opened whole is said; the assembly stays as it was.
+    if (!app_.projectPath.empty() && !opening.unpack.whole() && !opening.unpack.message.empty())
         ShowMessage(app_.projectPath + ": " + opening.unpack.message, "");
     if (opening.folders.empty()) return;
     const QString question = QString::fromStdString(FolderOfferQuestion(opening.folders));

@@ -51,7 +51,8 @@ struct ZembraServices {
     std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter,
                           const QString& defaultSuffix)>
         saveFile;
-    std::function<void(const QString& address)> openAddress;
+    // False when the desktop has no program for the address.
+    std::function<bool(const QString& address)> openAddress;
     // Opens the print-photo window over the window with the picture, modally.
     std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
     // The photo editor's funny-face window: the composed picture on OK.
@@ -128,6 +129,8 @@ private:
     // The print-photo window on a picture, and the program's message box with an OK button.
     void PrintPhoto(QWidget* owner, const DeviceBitmap& picture);
     void ShowMessage(const std::string& text, const std::string& caption);
+    // A file the user asked to open, named in the message box with the reason it could not be.
+    void CannotOpen(const std::string& file, const std::string& why);
 
     void BuildControls();
     QLineEdit* DelayEdit();
@@ -138,7 +141,8 @@ private:
     void StartUpdateCheck();
     void OfferUpdate(const std::string& newest);
     // Hands the address to the desktop when it is a web address or a help page of the program.
-    void OpenAddress(const std::string& address);
+    // asked: the user asked for it, and is told when the desktop has no program for it.
+    void OpenAddress(const std::string& address, bool asked = true);
 
     void ShowFrame();
     // shown: the photo's preview already converted for the screen, when the caller has it.

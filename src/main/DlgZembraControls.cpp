@@ -115,7 +115,7 @@ ZembraServices ZembraServices::Desktop() {
     s.openFile = AskOpenFileName;
     s.openFiles = AskOpenFileNames;
     s.saveFile = AskSaveFileName;
-    s.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    s.openAddress = [](const QString& address) { return QDesktopServices::openUrl(QUrl(address)); };
     s.printPhoto = [](QWidget* parent, const DeviceBitmap& picture, const AppSettings& settings) {
         DlgPrint window(picture, settings.backgroundFolder, settings.currentPath, OutputServices::Desktop(),
                         parent);

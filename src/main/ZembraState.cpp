@@ -82,13 +82,14 @@ bool ZembraState::PriorPhoto() {
 }
 
 bool ZembraState::LoadFrameFile(const std::string& path) {
-    if (!LoadFrame(path, frameImage_, framePreview_, kFramedWidth, kFramedHeight)) return false;
+    if (!LoadFrame(path, frameImage_, framePreview_, kFramedWidth, kFramedHeight, &lastError_)) return false;
     framePath_ = path;
     return true;
 }
 
 bool ZembraState::LoadPhotoFile(const std::string& path) {
-    if (!LoadPhoto(path, photoImage_, uint32_t(photoRect_.Width()), uint32_t(photoRect_.Height())))
+    if (!LoadPhoto(path, photoImage_, uint32_t(photoRect_.Width()), uint32_t(photoRect_.Height()),
+                   &lastError_))
         return false;
     photoPath_ = path;
     ShowPhoto();

@@ -36,7 +36,8 @@ public:
     // goes on from its place. False, nothing changed, when it cannot be read.
     bool ChooseListed(LibraryKind kind, const std::string& path);
 
-    // A file becomes the current frame or photo; false, nothing changed, when it cannot be read.
+    // A file becomes the current frame or photo; false, nothing changed, when it cannot be read
+    // (lastError() then says why).
     bool LoadFrameFile(const std::string& path);
     bool LoadPhotoFile(const std::string& path);
 
@@ -80,6 +81,7 @@ public:
     const DeviceBitmap& framePreview() const { return framePreview_; }
     const DeviceBitmap& photoPreview() const { return photoPreview_; }
     const std::string& framePath() const { return framePath_; }
+    const std::string& lastError() const { return lastError_; }
 
     bool shootingMode = false;
 
@@ -102,6 +104,7 @@ private:
     DeviceBitmap framePreview_, photoPreview_;
     DeviceBitmap unframedBitmap_, frameCopyBitmap_;
     std::string framePath_;
+    std::string lastError_;
     ScreenRect photoRect_ = kFramingArea;
 };
 

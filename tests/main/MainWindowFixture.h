@@ -78,6 +78,7 @@ struct MainWindowFixture : ::testing::Test {
     QStringList importAnswer;
     QString folderAnswer;  // what the library window's folder dialog returns
     std::vector<QString> addressesOpened;
+    bool openAddressWorks = true;  // whether the desktop has a program for the addresses
     std::vector<QString> dialogCaptions;
     std::vector<QString> saveSuffixes;
     std::vector<DeviceBitmap> printed;  // pictures the print-photo window was opened with
@@ -132,7 +133,10 @@ struct MainWindowFixture : ::testing::Test {
         s.openFiles = [this](QWidget*, const QString&, const QString&, const QString&) {
             return importAnswer;
         };
-        s.openAddress = [this](const QString& a) { addressesOpened.push_back(a); };
+        s.openAddress = [this](const QString& a) {
+            addressesOpened.push_back(a);
+            return openAddressWorks;
+        };
         s.library.chooseFolder = [this](QWidget*, const QString&, const QString&) { return folderAnswer; };
         s.library.openFiles = s.openFiles;
         // The desktop's own trash, which the test environment keeps in a private data folder.

@@ -638,9 +638,12 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
     Click(kIdOpenFrame);
     EXPECT_EQ(w.state().framePath(), elsewhere.file("gold.bmp"));
 
-    // Each import button copies into its own folder, and never overwrites what the library has.
+    // Each import button copies the pictures into its own folder and never overwrites what the
+    // library has; what it leaves out is said.
+    test::WriteFileText(elsewhere.file("notes.bmp"), "not a picture");
     importAnswer = {QString::fromStdString(elsewhere.file("gold.bmp")),
-                    QString::fromStdString(elsewhere.file("beach.bmp"))};
+                    QString::fromStdString(elsewhere.file("beach.bmp")),
+                    QString::fromStdString(elsewhere.file("notes.bmp"))};
     const std::string beach = test::ReadFileText(elsewhere.file("beach.bmp"));
     const struct {
         int button;
@@ -655,9 +658,15 @@ TEST_F(MainWindowFixture, OpenFilesAndImport) {
         SCOPED_TRACE(i.button);
         for (const auto& other : imports)
             EXPECT_EQ(FileExists(other.folder + "/beach.bmp"), &other < &i) << other.folder;
+        test::BoxAnswers boxes({kIdOk});
         Click(i.button);
         EXPECT_EQ(test::ReadFileText(i.folder + "/gold.bmp"), "mine");
         EXPECT_EQ(test::ReadFileText(i.folder + "/beach.bmp"), beach);
+        EXPECT_FALSE(FileExists(i.folder + "/notes.bmp"));
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].second.toStdString(),
+                  "These files were not imported:\ngold.bmp: the library has a file of that name\nnotes.bmp: "
+                  "BMP: not a BMP file");
     }
 }
 
