@@ -13,6 +13,7 @@
 #include "imaging/Compose.h"
 #include "imaging/Resize.h"
 #include "ui/FileDialogs.h"
+#include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
@@ -165,6 +166,17 @@ void DlgMix::ChooseSticker(int place) {
 }
 
 void DlgMix::AddSticker(const std::string& path) {
+    // A sticker that cannot be read would be an empty layer: it is said and left out instead.
+    Picture probe;
+    if (!probe.LoadReduced(path, PictureTypeFromExtension(path), 1, 1)) {
+        ShowMessageBox(
+            tr("\"%1\" cannot be opened: %2.")
+                .arg(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)),
+                     QString::fromStdString(probe.LastError().empty() ? "not a picture the program reads"
+                                                                      : probe.LastError())),
+            QString::fromLatin1(kProductName), kBoxOk | kBoxIconError, this);
+        return;
+    }
     const int row = face_.AddSticker(path);
     if (row < 0) return;
     thumbnails_.insert(thumbnails_.begin() + row, Thumbnail(face_.layers()[size_t(row)]));

@@ -21,6 +21,7 @@
 #include "editor/DlgFilter.h"
 #include "editor/DlgMix.h"
 #include "editor/DlgText.h"
+#include "ui/MessageBoxDlg.h"
 #include "ui/Resources.h"
 #include "ui/SkinControls.h"
 
@@ -222,6 +223,22 @@ TEST(DlgMix, StickersGoAfterTheSelectedRowAtTheLastPlaceDrawn) {
     s.Click(DlgMix::kIdSelectFace);
     EXPECT_EQ(s.List()->count(), 5);
     EXPECT_EQ(s.askedFolders[1], QString::fromStdString(s.dir.path() + "/"));
+
+    // A file that is no picture is said, with the reason, and adds no layer.
+    test::WriteFileText(s.dir.file("scan.png"), "not a picture");
+    s.files.push_back(QString::fromStdString(s.dir.file("scan.png")));
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<MessageBoxDlg*>(QApplication::activeModalWidget())) {
+            said = box->messageLabel()->text().simplified();
+            box->okButton()->click();
+        }
+    });
+    answer.start(5);
+    s.Click(DlgMix::kIdSelectFace);
+    EXPECT_EQ(said.toStdString(), "\"scan.png\" cannot be opened: PNG: not a PNG file.");
+    EXPECT_EQ(s.List()->count(), 5);
 }
 
 TEST(DlgMix, TextLayersStartAtFortyFortyAndDragDown) {
