@@ -1,10 +1,13 @@
 #include "editor/DlgMix.h"
 
 #include <QBitmap>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/FileUtil.h"
 #include "app/Settings.h"
@@ -83,6 +86,7 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
+    setAcceptDrops(true);
 
     AddControls(kLayout, [this](const layout::Row& row) -> QWidget* {
         if (row.id == kIdLayers) return new QListWidget(this);
@@ -163,6 +167,22 @@ void DlgMix::ChooseSticker(int place) {
     for (size_t i = 0; i < stickers_.size(); ++i) stickers_[i]->setChecked(int(i) == place);
     const std::vector<std::string> paths = face_.pagePaths();
     if (place >= 0 && place < int(paths.size())) AddSticker(paths[size_t(place)]);
+}
+
+void DlgMix::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DlgMix::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the file manager's drag has ended: a file that cannot be read is said in a box.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& file : files) AddSticker(file.toStdString());
+    });
 }
 
 void DlgMix::AddSticker(const std::string& path) {

@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +57,8 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     setObjectName("DlgZembra");
     // Moves without a button show the resize cursors over the tracker's handles.
     setMouseTracking(true);
+    // Files dropped from a file manager: projects, photos, and pictures for the library.
+    setAcceptDrops(true);
     // The picture of the first layout is drawn on a thread of Qt's pool (where Qt draws a large
     // fill at once; elsewhere it hands the fill to the pool in pieces and waits). Its numbers, once
     // fontconfig is set up, also set up Qt's font database, which the first text drawn here would
@@ -333,6 +337,77 @@ void DlgZembra::LibraryChanged(LibraryKind kind, bool folderChanged) {
         thumbnailPages_->Check(kind == LibraryKind::Frame ? state_.pages().frameOnPage
                                                           : state_.pages().photoOnPage);
     }
+}
+
+namespace {
+
+// The local files a drag carries; empty when it carries anything else.
+QStringList DraggedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+}  // namespace
+
+void DlgZembra::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void DlgZembra::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void DlgZembra::dropEvent(QDropEvent* event) {
+    const QStringList files = DraggedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop ends the file manager's drag first; what the files start (a question, a message)
+    // comes after it.
+    const QPoint at = event->position().toPoint();
+    QTimer::singleShot(0, this, [this, files, at] { DropFiles(files, at); });
+}
+
+void DlgZembra::DropFiles(const QStringList& files, QPoint p) {
+    const std::string project = "." + std::string(kProjectExtension);
+    for (const QString& file : files)
+        if (file.endsWith(QString::fromStdString(project), Qt::CaseInsensitive)) {
+            app_.projectPath = file.toStdString();
+            AfterProjectOpening(LoadSettingsOrProjectNow());
+            return;
+        }
+    // The thumbnail pages take pictures into their folder.
+    const QRect pages(20, 380, 556, 206);
+    if ((mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame) && pages.contains(p)) {
+        const AppSettings& s = state_.settings();
+        std::vector<std::string> list;
+        for (const QString& f : files) list.push_back(f.toStdString());
+        const ImportOutcome outcome =
+            ImportPictures(list, pageKind_ == LibraryKind::Frame ? s.frameFolder : s.photoFolder);
+        if (!outcome.copied.empty()) LibraryChanged(pageKind_, false);
+        if (outcome.refused.empty()) return;
+        std::string text =
+            outcome.refused.size() == 1 ? "This file was not imported:" : "These files were not imported:";
+        for (const auto& [file, why] : outcome.refused)
+            text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
+        ShowMessage(text, "Import");
+        return;
+    }
+    if (state_.shootingMode) {
+        ShowMessage(kShootingModeMessage, kProductName);
+        return;
+    }
+    const std::string file = files.front().toStdString();
+    if (PictureTypeFromExtension(file) == kTypeUnknown) {
+        CannotOpen(file, "its name has no picture type");
+        return;
+    }
+    if (state_.LoadPhotoFile(file))
+        ShowPhoto();
+    else
+        CannotOpen(file, state_.lastError());
 }
 
 void DlgZembra::ChooseFromLibrary(LibraryTab tab, const std::string& path) {

@@ -124,6 +124,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The print-photo window on a picture, and the program's message box with an OK button.
@@ -157,6 +160,9 @@ private:
     // The list of kind read again: its folder changed, or files in it came or went.
     void LibraryChanged(LibraryKind kind, bool folderChanged);
     void ChooseFromLibrary(LibraryTab tab, const std::string& path);
+    // Files dropped from a file manager at p: a project opens; pictures dropped on a thumbnail
+    // page are imported into its folder; otherwise the first picture becomes the photo.
+    void DropFiles(const QStringList& files, QPoint p);
     void ChooseThumbnail(int place);
     void OnGenerate();
     void OnOpenPhotoFile();

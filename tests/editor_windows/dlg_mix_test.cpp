@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ClickControl.h"
+#include "DropFiles.h"
 #include "Pictures.h"
 #include "ShotChecks.h"
 #include "TestSupport.h"
@@ -239,6 +240,10 @@ TEST(DlgMix, StickersGoAfterTheSelectedRowAtTheLastPlaceDrawn) {
     s.Click(DlgMix::kIdSelectFace);
     EXPECT_EQ(said.toStdString(), "\"scan.png\" cannot be opened: PNG: not a PNG file.");
     EXPECT_EQ(s.List()->count(), 5);
+
+    // Dropped from a file manager, a picture is a sticker too.
+    ASSERT_TRUE(test::DropFiles(s.window.get(), QPoint(200, 200), {other}));
+    ASSERT_EQ(s.List()->count(), 6);
 }
 
 TEST(DlgMix, TextLayersStartAtFortyFortyAndDragDown) {
