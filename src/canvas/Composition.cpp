@@ -32,6 +32,38 @@ void TakeContent(ComData& to, const ComData& from) {
 
 Composition::Composition() : emptySlotBitmap_(MakePlaceholder()) {}
 
+bool CompositionState::SameAs(const CompositionState& other) const {
+    if (templateId != other.templateId || freeAssembly != other.freeAssembly ||
+        freeItemCount != other.freeItemCount || records.size() != other.records.size() ||
+        items.size() != other.items.size())
+        return false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ComData &a = records[i], &b = other.records[i];
+        if (a.used != b.used || a.framedBitmap != b.framedBitmap || a.unframedBitmap != b.unframedBitmap ||
+            a.frameBitmap != b.frameBitmap || a.opacity != b.opacity || a.edited != b.edited ||
+            a.rect != b.rect)
+            return false;
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].original != other.items[i].original || items[i].rect != other.items[i].rect)
+            return false;
+    return true;
+}
+
+CompositionState Composition::Save() const {
+    return {templateId_, freeAssembly_, freeItemCount_, slotArray_, canvas_.items()};
+}
+
+void Composition::Restore(const CompositionState& state) {
+    templateId_ = state.templateId;
+    freeAssembly_ = state.freeAssembly;
+    freeItemCount_ = state.freeItemCount;
+    slotArray_ = state.records;
+    canvas_.SetItems(state.items);
+    swapPending_ = false;
+    Changed(-1);
+}
+
 void Composition::ChooseTemplate(int id) {
     if (!(id >= 0 && id < kTemplateCount) && id != kFreeAssembly) return;
     templateId_ = id;

@@ -12,6 +12,19 @@
 
 namespace vt {
 
+// The assembly at one moment, as undo keeps it: the records share every picture with the slots,
+// nothing is copied but the records themselves.
+struct CompositionState {
+    int templateId = -1;
+    bool freeAssembly = false;
+    int freeItemCount = 0;
+    std::vector<ComData> records;
+    std::vector<CanvasItem> items;
+    // The same assembly: layout, places, pictures (by identity), opacity and kind of each slot.
+    // What only shows it (a selection, a picture at its shown size) does not count.
+    bool SameAs(const CompositionState& other) const;
+};
+
 class Composition {
 public:
     Composition();
@@ -67,6 +80,10 @@ public:
     const std::vector<ComData>& slotArray() const { return slotArray_; }
     const ComData& clipboard() const { return slotClipboard_; }
     const DeviceBitmap& emptySlotBitmap() const { return emptySlotBitmap_; }
+
+    // The assembly as it is now, and back to one kept before (undo and redo).
+    CompositionState Save() const;
+    void Restore(const CompositionState& state);
 
     // Tells the window which slot changed and must be painted again (-1: all).
     std::function<void(int)> onSlotChanged;

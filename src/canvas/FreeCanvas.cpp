@@ -26,6 +26,12 @@ void FreeCanvas::Clear() {
     items_.clear();
 }
 
+void FreeCanvas::SetItems(std::vector<CanvasItem> items) {
+    mode_ = Mode::None;
+    band_ = {};
+    items_ = std::move(items);
+}
+
 void FreeCanvas::RemoveSelected() {
     mode_ = Mode::None;
     band_ = {};

@@ -32,6 +32,8 @@ public:
     // Both end a drag in progress: the items it tracked may be gone.
     void RemoveSelected();
     void Clear();
+    // The items of an earlier state (undo): a drag in progress ends.
+    void SetItems(std::vector<CanvasItem> items);
 
     // The first item, in list order, whose rectangle or handles hold the point, and what was hit.
     int HitTest(CanvasPoint p, int* hit) const;

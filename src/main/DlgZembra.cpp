@@ -1,5 +1,7 @@
 #include "main/DlgZembra.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -81,7 +83,10 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
         SlotWindows::Desktop(std::move(editor),
                              [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); }),
         [this] { return state_.shootingMode; });
-    composition().onSlotChanged = [this](int slot) { SyncSlots(slot); };
+    composition().onSlotChanged = [this](int slot) {
+        SyncSlots(slot);
+        NoteLater();
+    };
 
     FirstRunHelp();
     setWindowTitle(QString::fromLatin1(kProductName));
@@ -374,8 +379,7 @@ void DlgZembra::DropFiles(const QStringList& files, QPoint p) {
     const std::string project = "." + std::string(kProjectExtension);
     for (const QString& file : files)
         if (file.endsWith(QString::fromStdString(project), Qt::CaseInsensitive)) {
-            app_.projectPath = file.toStdString();
-            AfterProjectOpening(LoadSettingsOrProjectNow());
+            OpenProjectFile(file.toStdString());
             return;
         }
     // The thumbnail pages take pictures into their folder.
@@ -532,26 +536,110 @@ void DlgZembra::OnOpenProject() {
     const QString path =
         services_.openFile(this, tr("Open Project"), CurrentFolder(), QtFileFilter(kProjectFilter));
     if (path.isEmpty()) return;
-    app_.projectPath = path.toStdString();
-    AfterProjectOpening(LoadSettingsOrProjectNow());
+    OpenProjectFile(path.toStdString());
 }
 
-void DlgZembra::OnSaveProject() {
-    if (composition().freeAssembly()) {
-        ShowMessage(kFreeAssemblySaveMessage, "");
+void DlgZembra::OpenProjectFile(const std::string& path) {
+    NoteNow();
+    app_.projectPath = path;
+    const ProjectOpening opening = LoadSettingsOrProjectNow();
+    // The opened assembly is one step, and the one to compare with at closing.
+    NoteNow();
+    if (opening.unpack.whole()) state_.history().MarkSaved();
+    AfterProjectOpening(opening);
+}
+
+void DlgZembra::NoteLater() {
+    if (notePending_) return;
+    // The application's events are looked at only while a change waits to become a step.
+    if (!historyStarted_) return;
+    qApp->installEventFilter(this);
+    notePending_ = true;
+    QTimer::singleShot(0, this, [this] { NoteNow(); });
+}
+
+void DlgZembra::NoteNow() {
+    if (notePending_) qApp->removeEventFilter(this);
+    notePending_ = false;
+    if (!historyStarted_) return;
+    state_.history().Note(composition().Save());
+    ShowUndoState();
+}
+
+void DlgZembra::ShowUndoState() {
+    control(kIdUndo)->setEnabled(state_.history().canUndo());
+    control(kIdRedo)->setEnabled(state_.history().canRedo());
+}
+
+void DlgZembra::UndoStep(bool redo) {
+    // A change still on its way is a step of its own first.
+    NoteNow();
+    if (composition().canvas().tracking()) return;
+    const CompositionState* to = redo ? state_.history().Redo() : state_.history().Undo();
+    if (!to) return;
+    composition().Restore(*to);
+    SyncLayoutControls();
+    ShowUndoState();
+}
+
+bool DlgZembra::MayClose() {
+    NoteNow();
+    if (!historyStarted_ || !state_.history().changedSinceSaved()) return true;
+    switch (ShowMessageBox(tr("Save the assembly as a project before closing?"),
+                           QString::fromLatin1(kProductName), kBoxSaveDiscardCancel | kBoxIconQuestion,
+                           this)) {
+        case kIdYes:
+            return OnSaveProject();
+        case kIdNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DlgZembra::eventFilter(QObject* watched, QEvent* event) {
+    if (notePending_) switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::Drop:
+                NoteNow();
+                break;
+            default:
+                break;
+        }
+    return SkinWindow::eventFilter(watched, event);
+}
+
+void DlgZembra::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
         return;
     }
-    if (!services_.saveFile) return;
+    SkinWindow::closeEvent(event);
+}
+
+bool DlgZembra::OnSaveProject() {
+    if (composition().freeAssembly()) {
+        ShowMessage(kFreeAssemblySaveMessage, "");
+        return false;
+    }
+    if (!services_.saveFile) return false;
     // A name typed without an extension gets the project's own, so the project can be found again;
     // the dialog adds it, so its overwrite question is about the file really written.
     const QString path =
         services_.saveFile(this, tr("Save Project"), CurrentFolder(), QtFileFilter(kProjectFilter),
                            QString::fromLatin1(kProjectExtension));
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     std::string message;
-    if (!SaveProject(composition(), state_.settings().settingsFile, path.toStdString(), message) &&
-        !message.empty())
-        ShowMessage(message, "");
+    if (!SaveProject(composition(), state_.settings().settingsFile, path.toStdString(), message)) {
+        if (!message.empty()) ShowMessage(message, "");
+        return false;
+    }
+    NoteNow();
+    state_.history().MarkSaved();
+    return true;
 }
 
 void DlgZembra::OnPrint() {
@@ -611,6 +699,12 @@ void DlgZembra::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     // What start-up and the opening have to tell or ask comes over the window once it shows.
     const ProjectOpening opening = LoadSettingsOrProjectNow();
+    // The assembly the window shows with is where undo starts, and what closing compares with.
+    if (notePending_) qApp->removeEventFilter(this);
+    notePending_ = false;
+    state_.history().Reset(composition().Save());
+    historyStarted_ = true;
+    ShowUndoState();
     QTimer::singleShot(0, this, [this, opening] {
         ShowStartupMessages();
         AfterProjectOpening(opening);

@@ -98,6 +98,8 @@ public:
     const PhotoTracker& tracker() const { return tracker_; }
 
     void ShowMode(ZembraMode mode);
+    // Undo (or redo) one change of the assembly.
+    void UndoStep(bool redo);
     // The library window ("Library…" on the Setting tab, Ctrl+L), opened or brought to the front.
     DlgLibrary* OpenLibrary();
     DlgLibrary* libraryWindow() const { return library_; }
@@ -124,6 +126,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // A new press of a key or button first makes the change before it a step of its own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -169,7 +174,17 @@ private:
     void OnOpenFrameFile();
     void OnImport(int id);
     void OnOpenProject();
-    void OnSaveProject();
+    // Opens the project at path in place of the assembly, as one step that can be undone.
+    void OpenProjectFile(const std::string& path);
+    // True when the project was saved.
+    bool OnSaveProject();
+    // A change of the assembly becomes an undo step once the change is through.
+    void NoteLater();
+    void NoteNow();
+    void ShowUndoState();
+    // Before the window closes with an assembly changed since it was saved or opened: save it,
+    // let it go, or stay. False: stay.
+    bool MayClose();
     void OnPrint();
     void OnTemplateBox(int id);
     void OnNormalMode();
@@ -232,6 +247,8 @@ private:
     // A show asks for shooting mode once the window has been painted, so the window comes first.
     bool shootingAfterPaint_ = false;
     bool shotInProgress_ = false;
+    bool notePending_ = false;
+    bool historyStarted_ = false;
     std::string lastShotPath_;
 };
 

@@ -132,6 +132,8 @@ const Row DlgZembra::kLayout[] = {
     {kIdCountdown, kLabel, {294, 11, 240, 20}},
     {kIdClose, kCloseBox, {765, 7, 25, 25}, "", "Close"},
     {kIdMinimise, Button(ButtonStyle::Caption, Glyph::Minimise), {735, 7, 25, 25}, "", "Minimise"},
+    {kIdUndo, Button(ButtonStyle::Caption, Glyph::Undo), {675, 7, 25, 25}, "", "Undo (Ctrl+Z)"},
+    {kIdRedo, Button(ButtonStyle::Caption, Glyph::Redo), {705, 7, 25, 25}, "", "Redo (Ctrl+Shift+Z)"},
     // The framing area: background holder, photo, frame preview and the live picture on top of
     // each other, placed inside it.
     {kKeyFramingArea,
@@ -273,9 +275,16 @@ void DlgZembra::BuildControls() {
     countdown->hide();
 
     onClick(kIdClose, [this] {
-        QWidget::close();
-        QCoreApplication::exit(0);
+        // The close may be cancelled by the question about an unsaved assembly.
+        if (QWidget::close()) QCoreApplication::exit(0);
     });
+    onClick(kIdUndo, [this] { UndoStep(false); });
+    onClick(kIdRedo, [this] { UndoStep(true); });
+    for (const auto& [keys, redo] : {std::pair{QKeySequence(QKeySequence::Undo), false},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_Y), true}})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, redo = redo] { UndoStep(redo); });
     onClick(kIdMinimise, [this] { showMinimized(); });
 
     templatePicture_ = controlAs<PictureControl>(kIdTemplatePicture);

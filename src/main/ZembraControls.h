@@ -39,6 +39,8 @@ enum : int {
     kIdImportBackground = 1320,
     kIdLibrary = 1335,
     kIdPageNote = 1336,
+    kIdUndo = 1337,
+    kIdRedo = 1338,
     kIdAbout = 1245,
     kIdHomeLink = 1091,
     kIdHelpLink = 1248,

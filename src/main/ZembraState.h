@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "canvas/AssemblyHistory.h"
 #include "canvas/Composition.h"
 #include "framing/FramingEngine.h"
 #include "library/PictureLibrary.h"
@@ -68,6 +69,9 @@ public:
     Composition& composition() { return composition_; }
     const Composition& composition() const { return composition_; }
     LibraryPages& pages() { return pages_; }
+    // Undo and redo of the assembly.
+    AssemblyHistory& history() { return history_; }
+    const AssemblyHistory& history() const { return history_; }
     const LibraryList& frameList() const { return frameList_; }
     const LibraryList& photoList() const { return photoList_; }
     const LibraryList& List(LibraryKind kind) const {
@@ -91,6 +95,7 @@ private:
 
     AppSettings& settings_;
     Composition composition_;
+    AssemblyHistory history_;
     LibraryPages pages_;
     LibraryList frameList_, photoList_;
     int frameIndex_ = -1, photoIndex_ = -1;

@@ -36,13 +36,10 @@ using namespace layout;
 // The box is sized to its text: what depends on that size (the text's own, the icon's height, the
 // close box's left edge and the buttons' row) is placed once the text is measured.
 constexpr Row kLayout[] = {
-    {kIdMessage, kLabel, {42, 50, 0, 0}},
-    {kIdIcon, kOwn, {10, 0, 32, 32}},
-    {kIdCaption, kLabel, {10, 2, 120, 16}},
-    {kIdCloseBox, kCloseBox, {0, 3, 13, 13}},
-    {kIdOk, kPush, {0, 0, 70, 20}},
-    {kIdCancel, kPush, {0, 0, 70, 20}},
-    {kIdCheck, Check(skin::ButtonStyle::Check), {0, 0, 13, 13}},
+    {kIdMessage, kLabel, {42, 50, 0, 0}},   {kIdIcon, kOwn, {10, 0, 32, 32}},
+    {kIdCaption, kLabel, {10, 2, 120, 16}}, {kIdCloseBox, kCloseBox, {0, 3, 13, 13}},
+    {kIdOk, kPush, {0, 0, 70, 20}},         {kIdCancel, kPush, {0, 0, 70, 20}},
+    {kIdNo, kPush, {0, 0, 80, 20}},         {kIdCheck, Check(skin::ButtonStyle::Check), {0, 0, 13, 13}},
     {kIdCheckText, kLabel, {0, 0, 0, 0}},
 };
 
@@ -158,7 +155,8 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     const Measure m = MeasureText(message_->text(), message_->font());
     const QFont checkFont = skin::Font(skin::FontRole::Label);
     const int checkTextWidth = withCheck ? QFontMetrics(checkFont).horizontalAdvance(checkText) + 4 : 0;
-    const int w = std::max({m.e + 60, 180, withCheck ? 42 + 18 + checkTextWidth + 20 : 0});
+    const bool three = (type & 0xF) == kBoxSaveDiscardCancel;
+    const int w = std::max({m.e + 60, three ? 260 : 180, withCheck ? 42 + 18 + checkTextWidth + 20 : 0});
     const int h = m.f + 102 + extra;
     setFixedSize(w, h);
 
@@ -214,8 +212,11 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
         b->setFont(skin::Font(skin::FontRole::Button));
         return b;
     };
-    ok_ = makeButton(kIdOk, yesNo ? QStringLiteral("Yes") : QStringLiteral("OK"));
+    ok_ = makeButton(kIdOk, three   ? QStringLiteral("Save")
+                            : yesNo ? QStringLiteral("Yes")
+                                    : QStringLiteral("OK"));
     cancel_ = makeButton(kIdCancel, yesNo ? QStringLiteral("No") : QStringLiteral("Cancel"));
+    auto* discard = makeButton(kIdNo, QStringLiteral("Don't save"));
     auto* check = controlAs<SkinButton>(kIdCheck);
     auto* checkLabel = controlAs<SkinLabel>(kIdCheckText);
     if (withCheck) {
@@ -232,10 +233,18 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
         checkLabel->hide();
     }
     const int y = m.f + 62 + extra;
-    if (two) {
+    if (three) {
+        discard_ = discard;
+        ok_->move(w / 2 - 114, y);
+        discard_->move(w / 2 - 40, y);
+        cancel_->move(w / 2 + 44, y);
+        connect(discard_, &QAbstractButton::clicked, this, [this] { Finish(kIdNo); });
+    } else if (two) {
+        discard->hide();
         ok_->move(w / 2 - 72, y);
         cancel_->move(w / 2 + 2, y);
     } else {
+        discard->hide();
         ok_->move(w / 2 - 35, y);
         cancel_->hide();
     }
@@ -255,8 +264,17 @@ bool MessageBoxDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageBoxDlg::Finish(bool positive) {
+    const unsigned buttons = type_ & 0xF;
+    if (buttons == kBoxSaveDiscardCancel) {
+        Finish(positive ? kIdYes : kIdCancel);
+        return;
+    }
     const bool yesNo = type_ & kBoxYesNo;
-    result_ = positive ? (yesNo ? kIdYes : kIdOk) : (yesNo ? kIdNo : kIdCancel);
+    Finish(positive ? (yesNo ? kIdYes : kIdOk) : (yesNo ? kIdNo : kIdCancel));
+}
+
+void MessageBoxDlg::Finish(int result) {
+    result_ = result;
     done(result_);
 }
 

@@ -16,6 +16,8 @@ class SkinLabel;
 inline constexpr int kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7;
 // The type: buttons in the low four bits, the icon kind in bits 4..7.
 inline constexpr unsigned kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxYesNo = 0x4;
+// "Save", "Don't save" and "Cancel": yes, no and cancel (a value no older box type uses).
+inline constexpr unsigned kBoxSaveDiscardCancel = 0x8;
 inline constexpr unsigned kBoxIconError = 0x10, kBoxIconQuestion = 0x20, kBoxIconWarning = 0x30,
                           kBoxIconInformation = 0x40;
 
@@ -46,6 +48,8 @@ public:
     QLabel* iconLabel() const { return icon_; }
     SkinButton* okButton() const { return ok_; }
     SkinButton* cancelButton() const { return cancel_; }
+    // "Don't save" of the three-button box; null in the others.
+    SkinButton* discardButton() const { return discard_; }
     SkinButton* closeBox() const { return close_; }
     // Null when the box was made without a check text.
     SkinButton* checkBox() const { return check_; }
@@ -53,6 +57,7 @@ public:
 
 private:
     void Finish(bool positive);
+    void Finish(int result);
     unsigned type_;
     int result_ = kIdCancel;
     SkinLabel* caption_ = nullptr;
@@ -60,6 +65,7 @@ private:
     QLabel* icon_ = nullptr;
     SkinButton* ok_ = nullptr;
     SkinButton* cancel_ = nullptr;
+    SkinButton* discard_ = nullptr;
     SkinButton* close_ = nullptr;
     SkinButton* check_ = nullptr;
 
@@ -67,7 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Runs the box modally; 1 OK, 2 cancel, 6 yes, 7 no.
+// Runs the box modally; 1 OK, 2 cancel, 6 yes ("Save"), 7 no ("Don't save").
 int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* parent = nullptr);
 // The same with a check box under the text: the answer, and whether the box was ticked.
 struct CheckedAnswer {

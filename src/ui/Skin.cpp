@@ -170,6 +170,21 @@ void PaintSmallGlyph(QPainter& p, Glyph glyph, const QColor& color) {
             p.drawPolyline(QPolygonF({QPointF(8.5, 3), QPointF(13.5, 8), QPointF(8.5, 13)}));
             break;
         }
+        case Glyph::Undo:
+        case Glyph::Redo: {
+            // A hooked arrow back to the left; redo is its mirror image.
+            if (glyph == Glyph::Redo) {
+                p.translate(16, 0);
+                p.scale(-1, 1);
+            }
+            QPainterPath hook;
+            hook.moveTo(12.5, 12.5);
+            hook.cubicTo(12.5, 7.5, 9.5, 6, 4.5, 6.5);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(hook);
+            p.drawPolyline(QPolygonF({QPointF(7, 3.5), QPointF(4, 6.5), QPointF(7, 9.5)}));
+            break;
+        }
         case Glyph::Generate: {
             // A camera shutter: six blades around a hexagonal opening.
             const QPointF c(8, 8);

@@ -75,6 +75,8 @@ enum class Glyph {
     Previous,
     Next,
     Last,
+    Undo,
+    Redo,
     OpenPhoto,
     OpenFrame,
     Shoot,

@@ -198,7 +198,23 @@ TEST(MessageBoxLayout, TypeChoosesCaptionWordIconAndButtons) {
             EXPECT_EQ(box.okButton()->geometry(), QRect(w / 2 - 35, f + 62, 70, 20)) << c.type;
         }
         EXPECT_EQ(w, 180) << "a short text keeps the narrowest box";
+        EXPECT_EQ(box.discardButton(), nullptr);
     }
+
+    // The question before closing: three buttons in a row, "Don't save" between the two others.
+    QWidget parent;
+    parent.resize(500, 400);
+    MessageBoxDlg box("Short", QString(), kBoxSaveDiscardCancel | kBoxIconQuestion, &parent);
+    ASSERT_NE(box.discardButton(), nullptr);
+    EXPECT_EQ(box.okButton()->text(), "Save");
+    EXPECT_EQ(box.discardButton()->text(), "Don't save");
+    EXPECT_EQ(box.cancelButton()->text(), "Cancel");
+    EXPECT_LT(box.okButton()->geometry().right(), box.discardButton()->x());
+    EXPECT_LT(box.discardButton()->geometry().right(), box.cancelButton()->x());
+    EXPECT_GE(box.cancelButton()->x() - box.okButton()->x(), 70);
+    EXPECT_LE(box.cancelButton()->geometry().right(), box.width() - 10);
+    box.discardButton()->click();
+    EXPECT_EQ(box.result(), kIdNo);
 }
 
 TEST(MessageBoxLayout, WithoutParentCentresOnTheMainWindowOrTheScreen) {
