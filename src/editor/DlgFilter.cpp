@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QPainter>
+#include <QShortcut>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -115,6 +116,11 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
 
     onClick(kIdRedo, [this] { Direct([this] { edit_.Redo(); }); });
     onClick(kIdUndo, [this] { Direct([this] { edit_.Undo(); }); });
+    for (const auto& [keys, id] : {std::pair{QKeySequence(QKeySequence::Undo), kIdUndo},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), kIdRedo},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::Key_Y), kIdRedo}})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, id = id] { controlAs<QAbstractButton>(id)->click(); });
     onClick(kIdResume, [this] { Direct([this] { edit_.Resume(); }); });
     for (const Effect* effect : effects) onClick(effect->button.id, [this, effect] { RunEffect(*effect); });
     onClick(kIdFunnyFace, [this] { AddFunnyFace(); });

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 #include "app/FileUtil.h"
@@ -119,6 +120,14 @@ DlgMix::DlgMix(const DeviceBitmap& photo, const std::string& expressionFolder,
     onClick(kIdText, [this] { OnText(); });
     onClick(kIdRemove, [this] { OnRemove(); });
     onClick(kIdClear, [this] { OnClear(); });
+    // The keys of every editor: undo, redo, and Delete for the selected layer.
+    const auto key = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    key(QKeySequence::Undo, [this] { UndoStep(false); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { UndoStep(true); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { UndoStep(true); });
+    key(QKeySequence(Qt::Key_Delete), [this] { OnRemove(); });
     onClick(kIdSelectFace, [this] { OnSelectFace(); });
     onClick(kIdOk, [this] { accept(); });
 
@@ -229,6 +238,14 @@ void DlgMix::OnRemove() {
     const int row = face_.selected();
     if (!face_.Remove()) return;
     thumbnails_.erase(thumbnails_.begin() + row);
+    ShowLayers();
+    ShowResult();
+}
+
+void DlgMix::UndoStep(bool redo) {
+    if (!(redo ? face_.Redo() : face_.Undo())) return;
+    thumbnails_.clear();
+    for (const MixLayerData& layer : face_.layers()) thumbnails_.push_back(Thumbnail(layer));
     ShowLayers();
     ShowResult();
 }

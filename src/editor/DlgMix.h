@@ -87,6 +87,8 @@ private:
     void OnText();
     void OnSelectFace();
     void OnRemove();
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    void UndoStep(bool redo);
     void OnClear();
     // Shows the last composition, with scroll bars when it is larger than the preview.
     void ShowResult();

@@ -59,7 +59,42 @@ FunnyFace::FunnyFace(const Picture& photo, std::vector<std::string> stickerFiles
     Compose();
 }
 
+void FunnyFace::Remember() {
+    // Enough for any sitting; the oldest steps go first.
+    constexpr size_t kSteps = 100;
+    if (undo_.size() == kSteps) undo_.erase(undo_.begin());
+    undo_.push_back(Now());
+    redo_.clear();
+}
+
+void FunnyFace::Back(State state) {
+    layers_ = std::move(state.layers);
+    lastX_ = state.lastX;
+    lastY_ = state.lastY;
+    selected_ = -1;
+    Select(std::clamp(state.selected, 0, int(layers_.size()) - 1));
+}
+
+bool FunnyFace::Undo() {
+    if (undo_.empty()) return false;
+    redo_.push_back(Now());
+    State state = std::move(undo_.back());
+    undo_.pop_back();
+    Back(std::move(state));
+    return true;
+}
+
+bool FunnyFace::Redo() {
+    if (redo_.empty()) return false;
+    undo_.push_back(Now());
+    State state = std::move(redo_.back());
+    redo_.pop_back();
+    Back(std::move(state));
+    return true;
+}
+
 int FunnyFace::InsertLayer(MixLayerData layer) {
+    Remember();
     // Right after the selected row; at the end when nothing is selected, never before the photo.
     const int row = selected_ >= 0 ? selected_ + 1 : int(layers_.size());
     layers_.insert(layers_.begin() + row, std::move(layer));
@@ -90,6 +125,7 @@ int FunnyFace::AddText(const TextInfo& info) {
 
 bool FunnyFace::Remove() {
     if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
+    Remember();
     const int row = selected_;
     layers_.erase(layers_.begin() + row);
     selected_ = -1;
@@ -98,6 +134,7 @@ bool FunnyFace::Remove() {
 }
 
 void FunnyFace::Clear() {
+    if (layers_.size() > 1) Remember();
     layers_.resize(1);
     selected_ = -1;
     Select(0);
@@ -119,6 +156,7 @@ bool FunnyFace::HitsSelected(int x, int y) const {
 
 bool FunnyFace::Drag(int dx, int dy) {
     if (selected_ <= 0 || selected_ >= int(layers_.size())) return false;
+    Remember();
     MixLayerData& layer = layers_[size_t(selected_)];
     layer.nPlace = Align::kAt;
     layer.x += dx;

@@ -76,6 +76,12 @@ public:
     bool Drag(int dx, int dy);
     // Draws every enabled layer over the photo into result().
     void Compose();
+    // Takes back the last change of the layers (adding, removing, clearing, moving), or does it
+    // again; false when there is none. A new change drops what could be done again.
+    bool Undo();
+    bool Redo();
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
     // The picture of a layer's file as composed (empty when it cannot be read).
     const Picture& StickerPicture(const std::string& path);
 
@@ -88,6 +94,14 @@ public:
 
 private:
     int InsertLayer(MixLayerData layer);
+    struct State {
+        std::vector<MixLayerData> layers;
+        int selected, lastX, lastY;
+    };
+    State Now() const { return {layers_, selected_, lastX_, lastY_}; }
+    void Back(State state);
+    // Before each change: the layers as they were.
+    void Remember();
 
     Picture photo_;
     Picture result_;
@@ -98,6 +112,7 @@ private:
     PageRange pages_{kPageSize};
     // Stickers are read once; a drag composes again and again.
     std::map<std::string, Picture> stickers_;
+    std::vector<State> undo_, redo_;
 };
 
 }  // namespace vt

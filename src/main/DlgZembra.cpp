@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileSystemWatcher>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <future>
 
@@ -598,6 +602,13 @@ bool DlgZembra::MayClose() {
 }
 
 bool DlgZembra::eventFilter(QObject* watched, QEvent* event) {
+    // A layout button's tip shows the layout, drawn when first asked for.
+    if (event->type() == QEvent::ToolTip)
+        for (int k = 0; k < kTemplateCount; ++k)
+            if (watched == templateBoxes_[size_t(k)]) {
+                ShowLayoutTip(k, static_cast<QHelpEvent*>(event)->globalPos());
+                return true;
+            }
     if (notePending_) switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
@@ -808,7 +819,67 @@ void DlgZembra::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The arrows step the frame and the photo as the round buttons do, unless a control that
+    // has the focus used them (the slider, the delay field).
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        const int step = event->key() == Qt::Key_Left    ? kIdPriorFrame
+                         : event->key() == Qt::Key_Right ? kIdNextFrame
+                         : event->key() == Qt::Key_Up    ? kIdPriorPhoto
+                         : event->key() == Qt::Key_Down  ? kIdNextPhoto
+                                                         : 0;
+        if (step) {
+            controlAs<QAbstractButton>(step)->click();
+            event->accept();
+            return;
+        }
+    }
     SkinWindow::keyPressEvent(event);
+}
+
+void DlgZembra::AddShortcuts() {
+    const auto add = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    const auto click = [this](int id) { controlAs<QAbstractButton>(id)->click(); };
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), [click] { click(kIdOpenPhoto); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [click] { click(kIdOpenFrame); });
+    add(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), [click] { click(kIdOpenProject); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [click] { click(kIdSaveProject); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_P), [click] { click(kIdPrint); });
+    add(QKeySequence(Qt::Key_Delete), [click] { click(kIdDeleteSlot); });
+    add(QKeySequence(Qt::Key_F1), [this] { OpenAddress(state_.settings().help); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
+        add(keys, [this] { PopupCurrentSlotMenu(); });
+    // Ctrl+1 … Ctrl+9, Ctrl+0, Ctrl+- and Ctrl+= choose the twelve layouts in their order.
+    const Qt::Key layoutKeys[kTemplateCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
+                                                Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
+                                                Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
+    for (int k = 0; k < kTemplateCount; ++k)
+        add(QKeySequence(Qt::CTRL | layoutKeys[k]), [click, k] { click(kTemplateCheckBoxIds[size_t(k)]); });
+}
+
+void DlgZembra::ShowLayoutTip(int k, QPoint at) {
+    const QString file =
+        QString::fromStdString(state_.settings().tempFolder) + QStringLiteral("layout-%1.png").arg(k + 1);
+    if (!QFile::exists(file)) {
+        const QImage picture = TemplateImage(k);
+        if (!picture.isNull()) picture.scaledToWidth(240, Qt::SmoothTransformation).save(file);
+    }
+    const QString keys = k < 9 ? QString::number(k + 1) : k == 9 ? "0" : k == 10 ? "-" : "=";
+    QToolTip::showText(
+        at,
+        QStringLiteral("<p style='white-space:pre'>%1 (Ctrl+%2)</p><img src=\"%3\">")
+            .arg(templateBoxes_[size_t(k)]->text().toHtmlEscaped(), keys, file.toHtmlEscaped()),
+        templateBoxes_[size_t(k)]);
+}
+
+void DlgZembra::PopupCurrentSlotMenu() {
+    if (composition().freeAssembly() || composition().slotArray().empty()) return;
+    const int picked = slotCommands_->pickedSlot();
+    const int slot = picked >= 0 && picked < int(composition().slotArray().size()) ? picked : 0;
+    QWidget* picture = slotViews_->picture(slot);
+    if (!picture) return;
+    slotCommands_->PopupSlotMenu(slot, picture->mapToGlobal(picture->rect().center()));
 }
 
 void DlgZembra::PrintPhoto(QWidget* owner, const DeviceBitmap& picture) {

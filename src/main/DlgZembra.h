@@ -141,6 +141,12 @@ private:
     void CannotOpen(const std::string& file, const std::string& why);
 
     void BuildControls();
+    // The window's keys: opening, saving, printing, deleting, the layouts, help, the slot menu.
+    void AddShortcuts();
+    // The slot menu of the slot picked last (the first when none is), as a right press opens it.
+    void PopupCurrentSlotMenu();
+    // The tip of layout k's button: its name, its keys and its picture.
+    void ShowLayoutTip(int k, QPoint at);
     QLineEdit* DelayEdit();
     static const layout::Row kLayout[];
     // The widgets of the table's rows the window makes itself.

@@ -147,11 +147,15 @@ const Row DlgZembra::kLayout[] = {
     {kIdTemplatePicture, kPicture, {kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight}},
     {kKeyFreeCanvas, kOwn, {kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight}},
     // Navigation around "Generate Photo".
-    {kIdGenerate, Button(ButtonStyle::Round, Glyph::Generate), {653, 454, 45, 45}, "", "Generate Photo"},
-    {kIdPriorFrame, Button(ButtonStyle::Round, Glyph::Left), {595, 454, 44, 44}, "", "Prior Frame"},
-    {kIdNextFrame, Button(ButtonStyle::Round, Glyph::Right), {712, 454, 44, 44}, "", "Next Frame"},
-    {kIdPriorPhoto, Button(ButtonStyle::Round, Glyph::Up), {653, 394, 44, 44}, "", "Prior photo"},
-    {kIdNextPhoto, Button(ButtonStyle::Round, Glyph::Down), {653, 511, 44, 44}, "", "Next photo"},
+    {kIdGenerate,
+     Button(ButtonStyle::Round, Glyph::Generate),
+     {653, 454, 45, 45},
+     "",
+     "Generate Photo (Enter)"},
+    {kIdPriorFrame, Button(ButtonStyle::Round, Glyph::Left), {595, 454, 44, 44}, "", "Prior Frame (Left)"},
+    {kIdNextFrame, Button(ButtonStyle::Round, Glyph::Right), {712, 454, 44, 44}, "", "Next Frame (Right)"},
+    {kIdPriorPhoto, Button(ButtonStyle::Round, Glyph::Up), {653, 394, 44, 44}, "", "Prior photo (Up)"},
+    {kIdNextPhoto, Button(ButtonStyle::Round, Glyph::Down), {653, 511, 44, 44}, "", "Next photo (Down)"},
     {kKeyFrameCaption, kLabel, {595, 500, 161, 14}, "Frame"},
     // The modes.
     {kIdShootingMode, kCheckBox, {54, 327, 13, 13}},
@@ -167,14 +171,46 @@ const Row DlgZembra::kLayout[] = {
     TabRow(kModeSetting),
     TabRow(kModeAbout),
     // "Operation".
-    {kIdShoot, Button(ButtonStyle::Tool, Glyph::Shoot), {337, 392, 100, 74}, "Shoot"},
-    {kIdOpenPhoto, Button(ButtonStyle::Tool, Glyph::OpenPhoto), {70, 392, 100, 74}, "Open Photo"},
-    {kIdOpenFrame, Button(ButtonStyle::Tool, Glyph::OpenFrame), {200, 392, 100, 74}, "Open Frame"},
-    {kIdPrint, Button(ButtonStyle::Tool, Glyph::Print), {70, 480, 100, 74}, "Print Photo"},
-    {kIdDeleteSlot, Button(ButtonStyle::Tool, Glyph::Delete), {200, 480, 100, 74}, "Delete"},
-    {kIdClearSlots, Button(ButtonStyle::Tool, Glyph::Clear), {337, 480, 100, 74}, "Clear All"},
-    {kIdSaveProject, Button(ButtonStyle::Tool, Glyph::SaveProject), {474, 480, 100, 74}, "Save Project"},
-    {kIdOpenProject, Button(ButtonStyle::Tool, Glyph::OpenProject), {474, 392, 100, 74}, "Open Project"},
+    {kIdShoot,
+     Button(ButtonStyle::Tool, Glyph::Shoot),
+     {337, 392, 100, 74},
+     "Shoot",
+     "Take a photo with the camera"},
+    {kIdOpenPhoto,
+     Button(ButtonStyle::Tool, Glyph::OpenPhoto),
+     {70, 392, 100, 74},
+     "Open Photo",
+     "Open a photo file (Ctrl+O)"},
+    {kIdOpenFrame,
+     Button(ButtonStyle::Tool, Glyph::OpenFrame),
+     {200, 392, 100, 74},
+     "Open Frame",
+     "Open a frame file (Ctrl+Shift+O)"},
+    {kIdPrint,
+     Button(ButtonStyle::Tool, Glyph::Print),
+     {70, 480, 100, 74},
+     "Print Photo",
+     "Print or save the assembly (Ctrl+P)"},
+    {kIdDeleteSlot,
+     Button(ButtonStyle::Tool, Glyph::Delete),
+     {200, 480, 100, 74},
+     "Delete",
+     "Empty the slot picked last (Delete)"},
+    {kIdClearSlots,
+     Button(ButtonStyle::Tool, Glyph::Clear),
+     {337, 480, 100, 74},
+     "Clear All",
+     "Empty every slot (Ctrl+Z takes it back)"},
+    {kIdSaveProject,
+     Button(ButtonStyle::Tool, Glyph::SaveProject),
+     {474, 480, 100, 74},
+     "Save Project",
+     "Save the assembly as a project (Ctrl+S)"},
+    {kIdOpenProject,
+     Button(ButtonStyle::Tool, Glyph::OpenProject),
+     {474, 392, 100, 74},
+     "Open Project",
+     "Open a project file (Ctrl+Alt+O)"},
     // "Apply Photo" and "Apply Frame": the thumbnails of a page and the page row.
     {kIdFirstThumbnail,
      kBox,
@@ -218,7 +254,7 @@ const Row DlgZembra::kLayout[] = {
     // "About".
     {kIdAbout, Button(ButtonStyle::Tool, Glyph::About), {45, 428, 100, 74}, "About"},
     {kIdHomeLink, Button(ButtonStyle::Link), {180, 440, 260, 20}, "Visit the Varn Tessaly website"},
-    {kIdHelpLink, Button(ButtonStyle::Link), {180, 470, 260, 20}, "Read the online help"},
+    {kIdHelpLink, Button(ButtonStyle::Link), {180, 470, 260, 20}, "Read the online help", "Help (F1)"},
     {kIdCameraList, kOwn, {290, 521, 198, 17}},
 };
 
@@ -361,6 +397,7 @@ void DlgZembra::BuildControls() {
 
     for (int k = 0; k < kTemplateCount; ++k) {
         templateBoxes_.push_back(controlAs<SkinButton>(kTemplateCheckBoxIds[size_t(k)]));
+        templateBoxes_.back()->installEventFilter(this);
         onClick(kTemplateCheckBoxIds[size_t(k)], [this, k] { OnTemplateBox(k); });
     }
     templateBoxes_.push_back(controlAs<SkinButton>(kFreeAssembleCheckBoxId));
@@ -388,6 +425,10 @@ void DlgZembra::BuildControls() {
     trackerOverlay_ = new TrackerOverlay(this, tracker_, trackerVisible_);
     trackerOverlay_->setGeometry(0, 0, kWidth, kHeight);
     trackerOverlay_->raise();
+
+    // Enter is "Generate Photo", whichever control has the focus.
+    SetDefaultButton(controlAs<QAbstractButton>(kIdGenerate));
+    AddShortcuts();
 
     ShowMode(kModeOperation);
     SyncLayoutControls();

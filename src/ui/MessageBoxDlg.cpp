@@ -250,6 +250,9 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
     }
     connect(ok_, &QAbstractButton::clicked, this, [this] { Finish(true); });
     connect(cancel_, &QAbstractButton::clicked, this, [this] { Finish(false); });
+    // Enter presses the first button; Space the one with the focus, which starts on it too.
+    SetDefaultButton(ok_);
+    ok_->setFocus(Qt::OtherFocusReason);
 }
 
 bool MessageBoxDlg::checked() const { return check_ && check_->isChecked(); }

@@ -772,6 +772,23 @@ void SetCaptions(QPainter& scratch, const ButtonLook& look) {
     scratch.restore();
 }
 
+void PaintFocusRing(QPainter& painter, const QRect& rect, ButtonStyle style) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring = Colors().accent;
+    ring.setAlpha(200);
+    painter.setPen(QPen(ring, 2, Qt::DotLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (style == ButtonStyle::Round)
+        painter.drawEllipse(inner);
+    else if (style == ButtonStyle::Check)
+        painter.drawRect(QRectF(rect).adjusted(-2, -2, 2, 2));
+    else
+        painter.drawRoundedRect(inner, 4, 4);
+    painter.restore();
+}
+
 QRect SliderThumbRect(const QRect& rect, double fraction) {
     const int d = std::max(0, std::min(14, rect.height() - 1));
     const double f = std::clamp(fraction, 0.0, 1.0);

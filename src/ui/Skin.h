@@ -109,6 +109,8 @@ void PrepareButton(const ButtonLook& look);
 // Qt then has their fonts, shapes and glyphs ready on this thread.
 void SetCaptions(QPainter& scratch, const ButtonLook& look);
 void PaintSlider(QPainter& painter, const QRect& rect, double fraction, bool pressed, bool hover);
+// The ring around a control that has the keyboard's focus, drawn inside rect in the style's shape.
+void PaintFocusRing(QPainter& painter, const QRect& rect, ButtonStyle style);
 // The tracker rectangle around the photo and the free canvas items: solid line, handles outside.
 void PaintTracker(QPainter& painter, const QRect& rect, bool handles);
 void PaintPanel(QPainter& painter, const QRect& rect);

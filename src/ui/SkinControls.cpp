@@ -17,7 +17,9 @@ using skin::ButtonStyle;
 SkinButton::SkinButton(int id, ButtonStyle style, const QString& text, QWidget* parent, skin::Glyph glyph)
     : QAbstractButton(parent), id_(id), style_(style), glyph_(glyph) {
     setText(text);
-    setFocusPolicy(Qt::NoFocus);
+    // The Tab key reaches every button but the caption strip's (the window's own keys close and
+    // minimise it); a click does not take the focus from where the keys work.
+    setFocusPolicy(style == ButtonStyle::Caption ? Qt::NoFocus : Qt::TabFocus);
     switch (style) {
         case ButtonStyle::Round:
         case ButtonStyle::Tool:
@@ -89,11 +91,37 @@ std::optional<skin::ButtonLook> SkinButton::Look() const {
     return skin::ButtonLook{size(), devicePixelRatioF(), style_, paintState(), text(), glyph_};
 }
 
+void SkinButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->ignore();
+            return;
+        default:
+            QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void SkinButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void SkinButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
 void SkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int state = paintState();
     if (!hasPictures()) {
         skin::PaintButton(p, rect(), style_, state, text(), glyph_);
+        if (hasFocus()) skin::PaintFocusRing(p, rect(), style_);
         return;
     }
     const bool down = state & (skin::kPressed | skin::kChecked);
@@ -102,7 +130,10 @@ void SkinButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (state & skin::kDisabled) p.setOpacity(0.45);
     p.drawPixmap(rect(), picture);
-    if (text().isEmpty()) return;
+    if (text().isEmpty()) {
+        if (hasFocus()) skin::PaintFocusRing(p, rect(), style_);
+        return;
+    }
     const skin::Palette& c = skin::Colors();
     QColor ink = down    ? (textPressed_.isValid() ? textPressed_ : c.textOnAccent)
                  : hover ? (textHover_.isValid() ? textHover_ : c.accent)
@@ -111,6 +142,7 @@ void SkinButton::paintEvent(QPaintEvent*) {
     p.setFont(font().resolveMask() ? font() : skin::Font(skin::FontRole::Button));
     p.setPen(ink);
     p.drawText(rect().translated(0, down ? 1 : 0), Qt::AlignCenter, text());
+    if (hasFocus()) skin::PaintFocusRing(p, rect(), style_);
 }
 
 void SkinButton::enterEvent(QEnterEvent* event) {
@@ -183,6 +215,9 @@ void SkinSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!isEnabled()) p.setOpacity(0.45);
     skin::PaintSlider(p, rect(), Fraction(), dragging_, hover_ && isEnabled());
+    if (hasFocus())
+        skin::PaintFocusRing(p, skin::SliderThumbRect(rect(), Fraction()).adjusted(-3, -3, 3, 3),
+                             skin::ButtonStyle::Round);
 }
 
 void SkinSlider::mousePressEvent(QMouseEvent* event) {
@@ -251,6 +286,12 @@ void SkinSlider::keyReleaseEvent(QKeyEvent* event) {
 void SkinSlider::focusOutEvent(QFocusEvent* event) {
     settle();
     QWidget::focusOutEvent(event);
+    update();
+}
+
+void SkinSlider::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
 }
 
 void SkinSlider::hideEvent(QHideEvent* event) {

@@ -178,6 +178,45 @@ TEST(FunnyFace, DraggingDownLowersStickersAndTexts) {
     EXPECT_FALSE(face.Drag(5, 5));
 }
 
+TEST(FunnyFace, EveryChangeOfTheLayersIsUndoneAndRedone) {
+    test::TempDir dir;
+    const std::string a = WriteSticker(dir, "a.bmp", 10, 8);
+    const std::string b = WriteSticker(dir, "b.bmp", 6, 6, MakeRgb(20, 200, 40));
+    FunnyFace face(test::Solid(80, 60, kGrey), {});
+    EXPECT_FALSE(face.canUndo());
+    const auto sources = [&] {
+        std::vector<std::string> s;
+        for (const MixLayerData& l : face.layers()) s.push_back(l.strSource);
+        return s;
+    };
+    face.AddSticker(a);
+    face.AddSticker(b);
+    const std::vector<uint8_t> twoStickers = test::PictureRgba(face.result());
+    ASSERT_TRUE(face.Drag(12, 0));
+    const int movedX = face.layers()[2].x;
+    face.Select(1);
+    ASSERT_TRUE(face.Remove());
+    face.Clear();
+    ASSERT_EQ(face.layers().size(), 1u);
+
+    ASSERT_TRUE(face.Undo());  // the clearing
+    EXPECT_EQ(sources(), (std::vector<std::string>{"", b}));
+    ASSERT_TRUE(face.Undo());  // the removal
+    EXPECT_EQ(sources(), (std::vector<std::string>{"", a, b}));
+    ASSERT_TRUE(face.Undo());  // the move
+    EXPECT_EQ(face.layers()[2].x, movedX - 12);
+    EXPECT_EQ(test::PictureRgba(face.result()), twoStickers);
+    ASSERT_TRUE(face.Redo());
+    EXPECT_EQ(face.layers()[2].x, movedX);
+    // A new change drops what could be done again.
+    face.AddSticker(a);
+    EXPECT_FALSE(face.canRedo());
+    while (face.Undo()) {
+    }
+    EXPECT_EQ(face.layers().size(), 1u);
+    EXPECT_EQ(face.selected(), 0);
+}
+
 TEST(FunnyFace, StickerThatCannotBeReadComposesAsNothing) {
     test::TempDir dir;
     test::WriteFileText(dir.file("broken.bmp"), "not a picture");

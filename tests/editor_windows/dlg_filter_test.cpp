@@ -107,7 +107,9 @@ TEST(PhotoEditor, UndoAfterTwoEffectsThenAThirdKeepsTheOlderStatesForRedo) {
     ASSERT_EQ(e.edit().HistorySize(), 3u);
     EXPECT_TRUE(SamePixels(e.Shown(), negativeBlur));
 
-    e.Click(DlgFilter::kIdUndo);
+    // Ctrl+Z is the Undo button.
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e.edit().HistoryPos(), 1);
     e.Click(DlgFilter::kIdUndo);
     EXPECT_EQ(e.edit().HistoryPos(), 0);
     EXPECT_TRUE(SamePixels(e.Shown(), opened));

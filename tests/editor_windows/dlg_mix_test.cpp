@@ -244,6 +244,16 @@ TEST(DlgMix, StickersGoAfterTheSelectedRowAtTheLastPlaceDrawn) {
     // Dropped from a file manager, a picture is a sticker too.
     ASSERT_TRUE(test::DropFiles(s.window.get(), QPoint(200, 200), {other}));
     ASSERT_EQ(s.List()->count(), 6);
+
+    // Delete takes the selected layer away, Ctrl+Z brings it back, Ctrl+Y takes it again.
+    s.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+    QTest::keyClick(s.window.get(), Qt::Key_Delete);
+    EXPECT_EQ(s.List()->count(), 5);
+    QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(s.List()->count(), 6);
+    QTest::keyClick(s.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(s.List()->count(), 5);
 }
 
 TEST(DlgMix, TextLayersStartAtFortyFortyAndDragDown) {
