@@ -187,7 +187,10 @@ TEST(SkinButton, StateBitsFollowHoverPressCheckAndEnable) {
     SkinCheckButton tab(1259, ButtonStyle::Tab, "Operation", nullptr);
     tab.resize(86, 24);
     EXPECT_TRUE(tab.isCheckable());
-    EXPECT_EQ(tab.focusPolicy(), Qt::NoFocus);
+    // The Tab key reaches it, a click leaves the focus where it was; the caption strip's boxes
+    // take no focus at all.
+    EXPECT_EQ(tab.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(SkinButton(1, ButtonStyle::Caption, QString(), nullptr).focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(tab.paintState(), skin::kNormal);
     Enter(&tab);
     EXPECT_EQ(tab.paintState(), skin::kHover);
