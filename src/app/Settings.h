@@ -14,7 +14,8 @@ inline constexpr const char* kSettingSection = "Setting";
 inline constexpr const char* kRegistryKey = "Software\\Varn Tessaly\\Setting";
 inline constexpr const char* kDefaultVersion = "4.3.2";
 inline constexpr const char* kDefaultHome = "https://www.varn-tessaly.org/";
-inline constexpr const char* kDefaultHelp = "https://www.varn-tessaly.org/help/";
+// The help book in the program folder; the registry value may name any page or web address.
+inline constexpr const char* kDefaultHelp = "Help/index.html";
 inline constexpr const char* kDefaultSupport = "mailto:support@varn-tessaly.org";
 // The update description (";"-separated key=value entries) and the page that offers the download.
 // No description is read until someone names its address: the program asks no server unasked.

@@ -169,7 +169,7 @@ void DlgZembra::ShowMode(ZembraMode mode) {
     static constexpr int kSettingIds[] = {kIdAutoNext,    kIdOptionLabel,      kIdImportFrame,
                                           kIdImportPhoto, kIdImportExpression, kIdImportBackground,
                                           kIdDelay,       kIdLibrary};
-    static constexpr int kAboutIds[] = {kIdAbout, kIdHomeLink, kIdHelpLink};
+    static constexpr int kAboutIds[] = {kIdAbout, kIdHomeLink, kIdHelpLink, kIdLicencesLink};
     static constexpr int kPageIds[] = {kIdFirstPage, kIdPreviousPage, kIdNextPage,
                                        kIdLastPage,  kIdPageLabel,    kIdPageNote};
     const auto setShown = [this](auto& ids, bool shown) {

@@ -255,6 +255,7 @@ const Row DlgZembra::kLayout[] = {
     {kIdAbout, Button(ButtonStyle::Tool, Glyph::About), {45, 428, 100, 74}, "About"},
     {kIdHomeLink, Button(ButtonStyle::Link), {180, 440, 260, 20}, "Visit the Varn Tessaly website"},
     {kIdHelpLink, Button(ButtonStyle::Link), {180, 470, 260, 20}, "Read the online help", "Help (F1)"},
+    {kIdLicencesLink, Button(ButtonStyle::Link), {180, 500, 260, 20}, "Licences of the photographs and libraries"},
     {kIdCameraList, kOwn, {290, 521, 198, 17}},
 };
 
@@ -418,6 +419,7 @@ void DlgZembra::BuildControls() {
     });
     onClick(kIdHomeLink, [this] { OpenAddress(state_.settings().home); });
     onClick(kIdHelpLink, [this] { OpenAddress(state_.settings().help); });
+    onClick(kIdLicencesLink, [this] { OpenAddress("Help/about.html"); });
 
     slotViews_ = new SlotViews(composition(), *slotCommands_, this);
     slotViews_->onSwapStateChanged = [this] { UpdateCursor(); };

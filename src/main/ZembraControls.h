@@ -41,6 +41,7 @@ enum : int {
     kIdPageNote = 1336,
     kIdUndo = 1337,
     kIdRedo = 1338,
+    kIdLicencesLink = 1339,
     kIdAbout = 1245,
     kIdHomeLink = 1091,
     kIdHelpLink = 1248,

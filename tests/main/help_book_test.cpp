@@ -1,0 +1,60 @@
+// The help book the build writes into the program folder: a page for each window with a picture
+// of it, the keys listed, and the default help address leading to its first page.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "ShotChecks.h"
+#include "TestSupport.h"
+#include "app/Settings.h"
+#include "net/OpenAddress.h"
+
+namespace vt {
+namespace {
+
+TEST(HelpBook, EveryWindowHasItsPageWithAPictureOfIt) {
+#ifndef VT_HELP_BOOK
+    GTEST_SKIP() << "this build writes no help book (the sanitizer builds leave it out)";
+#else
+    const std::string help = std::string(VT_PROGRAM_DIR) + "/Help/";
+    const QRegularExpression image("<img src=\"([^\"]+)\"");
+    int pictures = 0;
+    for (const char* page : {"index.html", "library.html", "editor.html", "funny-face.html", "print.html"}) {
+        SCOPED_TRACE(page);
+        const QString text = QString::fromStdString(test::ReadFileText(help + page));
+        ASSERT_TRUE(text.contains("<h1>")) << "the page is missing";
+        // Every page links the others.
+        EXPECT_TRUE(text.contains("href=\"library.html\"") && text.contains("href=\"about.html\""));
+        auto found = image.globalMatch(text);
+        ASSERT_TRUE(found.hasNext()) << "no picture of the window";
+        while (found.hasNext()) {
+            const QString file = found.next().captured(1);
+            const QImage shot(QString::fromStdString(help) + file);
+            ASSERT_FALSE(shot.isNull()) << file.toStdString();
+            EXPECT_GE(shot.width(), 400) << file.toStdString();
+            EXPECT_GT(test::DistinctColours(shot), 200) << file.toStdString() << " looks blank";
+            ++pictures;
+        }
+    }
+    EXPECT_GE(pictures, 7);
+    const std::string index = test::ReadFileText(help + "index.html");
+    for (const char* keys : {"<kbd>F1</kbd>", "<kbd>Ctrl</kbd>+<kbd>Z</kbd>", "<kbd>Ctrl</kbd>+<kbd>L</kbd>",
+                             "<kbd>Shift</kbd>+<kbd>F10</kbd>"})
+        EXPECT_NE(index.find(keys), std::string::npos) << keys;
+    EXPECT_NE(test::ReadFileText(help + "about.html").find("mate-backgrounds"), std::string::npos);
+
+    // F1, the help link and the first start open the book's first page.
+    char folder[PATH_MAX];
+    ASSERT_NE(::realpath(VT_PROGRAM_DIR, folder), nullptr);
+    EXPECT_EQ(OpenableAddress(kDefaultHelp, std::string(VT_PROGRAM_DIR) + "/"),
+              "file://" + std::string(folder) + "/Help/index.html");
+#endif
+}
+
+}  // namespace
+}  // namespace vt
