@@ -47,7 +47,6 @@ using namespace zembra;
 
 namespace {
 
-constexpr const char* kImportFilter = "Support files|*.bmp;*.jpg;*.heic;*.heif;*.avif;*.webp;*.jxl||";
 constexpr const char* kProjectFilter = "VarnProject file(*.VarnPrj)|*.VarnPrj||";
 
 }  // namespace
@@ -359,63 +358,151 @@ QStringList DraggedFiles(const QMimeData* data) {
     return files;
 }
 
+bool IsProjectFile(const QString& file) {
+    return file.endsWith(QStringLiteral(".") + QString::fromLatin1(kProjectExtension), Qt::CaseInsensitive);
+}
+
+// The thumbnail pages of "Apply Photo" and "Apply Frame".
+constexpr QRect kPagesArea(20, 380, 556, 206);
+
 }  // namespace
 
+// Shows where files dragged over the window will land.
+class DropMarker : public QWidget {
+public:
+    explicit DropMarker(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void Mark(const QRect& area) {
+        area_ = area;
+        setGeometry(parentWidget()->rect());
+        setVisible(!area.isEmpty());
+        raise();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = skin::Colors().accent;
+        fill.setAlpha(40);
+        p.setBrush(fill);
+        p.setPen(QPen(skin::Colors().accent, 3));
+        p.drawRoundedRect(QRectF(area_).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+    }
+
+private:
+    QRect area_;
+};
+
+DlgZembra::DropAim DlgZembra::AimAt(QPoint p, const QStringList& files) const {
+    if (files.isEmpty()) return {};
+    if (std::any_of(files.begin(), files.end(), IsProjectFile)) return {DropAim::kProject, -1, rect()};
+    if ((mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame) && kPagesArea.contains(p))
+        return {DropAim::kPages, -1, kPagesArea};
+    const QRect framing = ToQRect(kFramingArea);
+    if (framing.contains(p)) {
+        // Where the frame shows, the frame; where the photo shows through it, the photo.
+        const DeviceBitmap& frame = state_.framePreview();
+        if (frame && frame->Width() == uint32_t(framing.width()) &&
+            frame->Height() == uint32_t(framing.height())) {
+            const Rgba key = frame->PixelColor(frame->Width() / 2, frame->Height() / 2);
+            const Rgba at = frame->PixelColor(uint32_t(p.x() - framing.left()),
+                                              frame->Height() - 1 - uint32_t(p.y() - framing.top()));
+            if (at.r != key.r || at.g != key.g || at.b != key.b) return {DropAim::kFrame, -1, framing};
+        }
+        return {DropAim::kPhoto, -1, ToQRect(state_.photoRect()).intersected(framing)};
+    }
+    if (!state_.composition().freeAssembly()) {
+        const int slot = slotViews_->SlotAt(mapToGlobal(p));
+        if (slot >= 0) {
+            const QWidget* picture = slotViews_->picture(slot);
+            return {DropAim::kSlot, slot, QRect(picture->mapTo(this, QPoint(0, 0)), picture->size())};
+        }
+    }
+    return {};
+}
+
 void DlgZembra::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (DraggedFiles(event->mimeData()).isEmpty()) return;
+    event->acceptProposedAction();
+    dragMoveEvent(event);
 }
 
 void DlgZembra::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    const DropAim aim = AimAt(event->position().toPoint(), DraggedFiles(event->mimeData()));
+    if (!dropMarker_) dropMarker_ = new DropMarker(this);
+    dropMarker_->Mark(aim.area);
+    if (aim.target == DropAim::kNone)
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void DlgZembra::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (dropMarker_) dropMarker_->Mark(QRect());
+    SkinWindow::dragLeaveEvent(event);
 }
 
 void DlgZembra::dropEvent(QDropEvent* event) {
+    if (dropMarker_) dropMarker_->Mark(QRect());
     const QStringList files = DraggedFiles(event->mimeData());
-    if (files.isEmpty()) return;
+    const DropAim aim = AimAt(event->position().toPoint(), files);
+    if (aim.target == DropAim::kNone) return;
     event->acceptProposedAction();
     // The drop ends the file manager's drag first; what the files start (a question, a message)
     // comes after it.
-    const QPoint at = event->position().toPoint();
-    QTimer::singleShot(0, this, [this, files, at] { DropFiles(files, at); });
+    QTimer::singleShot(0, this, [this, files, aim] { DropFiles(files, aim); });
 }
 
-void DlgZembra::DropFiles(const QStringList& files, QPoint p) {
-    const std::string project = "." + std::string(kProjectExtension);
-    for (const QString& file : files)
-        if (file.endsWith(QString::fromStdString(project), Qt::CaseInsensitive)) {
-            OpenProjectFile(file.toStdString());
+void DlgZembra::DropFiles(const QStringList& files, const DropAim& aim) {
+    const std::string first = files.front().toStdString();
+    switch (aim.target) {
+        case DropAim::kNone:
+            return;
+        case DropAim::kProject:
+            for (const QString& file : files)
+                if (IsProjectFile(file)) {
+                    if (MaySetAside(tr("Save the assembly as a project before opening another?")))
+                        OpenProjectFile(file.toStdString());
+                    return;
+                }
+            return;
+        case DropAim::kPages: {
+            const AppSettings& s = state_.settings();
+            std::vector<std::string> list;
+            for (const QString& f : files) list.push_back(f.toStdString());
+            const ImportOutcome outcome =
+                ImportPictures(list, pageKind_ == LibraryKind::Frame ? s.frameFolder : s.photoFolder);
+            if (!outcome.copied.empty()) LibraryChanged(pageKind_, false);
+            if (outcome.refused.empty()) return;
+            std::string text = outcome.refused.size() == 1 ? "This file was not imported:"
+                                                           : "These files were not imported:";
+            for (const auto& [file, why] : outcome.refused)
+                text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
+            ShowMessage(text, "Import");
             return;
         }
-    // The thumbnail pages take pictures into their folder.
-    const QRect pages(20, 380, 556, 206);
-    if ((mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame) && pages.contains(p)) {
-        const AppSettings& s = state_.settings();
-        std::vector<std::string> list;
-        for (const QString& f : files) list.push_back(f.toStdString());
-        const ImportOutcome outcome =
-            ImportPictures(list, pageKind_ == LibraryKind::Frame ? s.frameFolder : s.photoFolder);
-        if (!outcome.copied.empty()) LibraryChanged(pageKind_, false);
-        if (outcome.refused.empty()) return;
-        std::string text =
-            outcome.refused.size() == 1 ? "This file was not imported:" : "These files were not imported:";
-        for (const auto& [file, why] : outcome.refused)
-            text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
-        ShowMessage(text, "Import");
-        return;
+        case DropAim::kFrame:
+            if (PictureTypeFromExtension(first) == kTypeUnknown)
+                return CannotOpen(first, "its name has no picture type");
+            if (!state_.LoadFrameFile(first)) return CannotOpen(first, state_.lastError());
+            ShowFrame();
+            ShowFrameOverlay(first);
+            return;
+        case DropAim::kPhoto:
+        case DropAim::kSlot:
+            if (state_.shootingMode) return ShowMessage(kShootingModeMessage, kProductName);
+            if (PictureTypeFromExtension(first) == kTypeUnknown)
+                return CannotOpen(first, "its name has no picture type");
+            if (!state_.LoadPhotoFile(first)) return CannotOpen(first, state_.lastError());
+            ShowPhoto();
+            // On a slot: framed with the current frame, as "Generate Photo" frames it, into that slot.
+            if (aim.target == DropAim::kSlot) state_.GenerateInto(aim.slot);
+            return;
     }
-    if (state_.shootingMode) {
-        ShowMessage(kShootingModeMessage, kProductName);
-        return;
-    }
-    const std::string file = files.front().toStdString();
-    if (PictureTypeFromExtension(file) == kTypeUnknown) {
-        CannotOpen(file, "its name has no picture type");
-        return;
-    }
-    if (state_.LoadPhotoFile(file))
-        ShowPhoto();
-    else
-        CannotOpen(file, state_.lastError());
 }
 
 void DlgZembra::ChooseFromLibrary(LibraryTab tab, const std::string& path) {
@@ -517,8 +604,7 @@ void DlgZembra::OnImport(int id) {
                                 : id == kIdImportPhoto      ? s.ownPhotoFolder
                                 : id == kIdImportExpression ? s.ownExpressionFolder
                                                             : s.ownBackgroundFolder;
-    const QStringList files =
-        services_.openFiles(this, tr("Import"), CurrentFolder(), QtFileFilter(kImportFilter));
+    const QStringList files = services_.openFiles(this, tr("Import"), CurrentFolder(), PictureFilter());
     std::vector<std::string> list;
     for (const QString& f : files) list.push_back(f.toStdString());
     const ImportOutcome outcome = ImportUnderOwnNames(list, folder);
@@ -586,12 +672,13 @@ void DlgZembra::UndoStep(bool redo) {
     ShowUndoState();
 }
 
-bool DlgZembra::MayClose() {
+bool DlgZembra::MayClose() { return MaySetAside(tr("Save the assembly as a project before closing?")); }
+
+bool DlgZembra::MaySetAside(const QString& question) {
     NoteNow();
     if (!historyStarted_ || !state_.history().changedSinceSaved()) return true;
-    switch (ShowMessageBox(tr("Save the assembly as a project before closing?"),
-                           QString::fromLatin1(kProductName), kBoxSaveDiscardCancel | kBoxIconQuestion,
-                           this)) {
+    switch (ShowMessageBox(question, QString::fromLatin1(kProductName),
+                           kBoxSaveDiscardCancel | kBoxIconQuestion, this)) {
         case kIdYes:
             return OnSaveProject();
         case kIdNo:

@@ -27,6 +27,7 @@ class QTimer;
 namespace vt {
 
 class CCaptureVideo;
+class DropMarker;
 class CZembraApp;
 class DlgCombination;
 class PictureControl;
@@ -131,6 +132,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -171,9 +173,16 @@ private:
     // The list of kind read again: its folder changed, or files in it came or went.
     void LibraryChanged(LibraryKind kind, bool folderChanged);
     void ChooseFromLibrary(LibraryTab tab, const std::string& path);
-    // Files dropped from a file manager at p: a project opens; pictures dropped on a thumbnail
-    // page are imported into its folder; otherwise the first picture becomes the photo.
-    void DropFiles(const QStringList& files, QPoint p);
+    // Where files dragged over the window land: a project anywhere; pictures on the thumbnail
+    // pages (into that folder), on the framing area's frame (the frame) or photo (the photo), on
+    // a slot (framed into it). area: what is marked while the files are over it.
+    struct DropAim {
+        enum Target { kNone, kProject, kPages, kFrame, kPhoto, kSlot } target = kNone;
+        int slot = -1;
+        QRect area;
+    };
+    DropAim AimAt(QPoint p, const QStringList& files) const;
+    void DropFiles(const QStringList& files, const DropAim& aim);
     void ChooseThumbnail(int place);
     void OnGenerate();
     void OnOpenPhotoFile();
@@ -191,6 +200,8 @@ private:
     // Before the window closes with an assembly changed since it was saved or opened: save it,
     // let it go, or stay. False: stay.
     bool MayClose();
+    // The same before the assembly is replaced, with the question given.
+    bool MaySetAside(const QString& question);
     void OnPrint();
     void OnTemplateBox(int id);
     void OnNormalMode();
@@ -237,6 +248,7 @@ private:
     QComboBox* cameraList_ = nullptr;
     std::vector<SkinButton*> tabs_, templateBoxes_;
     QPointer<DlgLibrary> library_;
+    DropMarker* dropMarker_ = nullptr;
     QFileSystemWatcher* libraryWatcher_ = nullptr;
     QTimer* frameListRefresh_ = nullptr;
     QTimer* photoListRefresh_ = nullptr;

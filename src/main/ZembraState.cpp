@@ -111,6 +111,11 @@ void ZembraState::SetPhotoRect(const ScreenRect& rect) {
 
 void ZembraState::GeneratePhoto() { ComposeAndPlace(photoRect_); }
 
+void ZembraState::GenerateInto(int slot) {
+    if (slot < 0 || slot >= int(composition_.slotArray().size()) || composition_.freeAssembly()) return;
+    ComposeAndPlace(photoRect_, slot);
+}
+
 void ZembraState::PlaceShot(Picture shot, const std::string& path) {
     photoImage_ = std::move(shot);
     photoPath_ = path;
@@ -120,15 +125,25 @@ void ZembraState::PlaceShot(Picture shot, const std::string& path) {
     ComposeAndPlace(kFramingArea);
 }
 
-void ZembraState::ComposeAndPlace(const ScreenRect& photoRect) {
+void ZembraState::ComposeAndPlace(const ScreenRect& photoRect, int slot) {
     FramedPhoto framed = ComposeFramedPhoto(backgroundHolder_, photoImage_, frameImage_, photoRect,
                                             kFramingArea, opacity(), shootingMode);
     if (!framed.composedImage.IsValid()) return;
     composedImage_ = std::move(framed.composedImage);
     unframedBitmap_ = framed.unframedBitmap;
     frameCopyBitmap_ = framed.frameCopyBitmap;
-    composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_,
-                                    opacity());
+    if (slot >= 0) {
+        ComData record;
+        record.used = true;
+        record.framedBitmap = MakeDeviceBitmap(composedImage_);
+        record.unframedBitmap = unframedBitmap_;
+        record.frameBitmap = frameCopyBitmap_;
+        record.opacity = opacity();
+        composition_.PutSlotContent(slot, record);
+    } else {
+        composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_,
+                                        opacity());
+    }
     if (settings_.frameAutoNext == 1) NextFrame();
 }
 

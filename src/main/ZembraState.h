@@ -49,6 +49,8 @@ public:
     // "Generate Photo" outside shooting mode: frames the photo, places the result, and steps to
     // the next frame when the user asked for that.
     void GeneratePhoto();
+    // The same, into the given template slot in place of what it held (a picture dropped there).
+    void GenerateInto(int slot);
     // A camera shot (320 × 240, the frame already in it) becomes the photo and is placed like a
     // framed picture, filling the framing area; then the frame steps on when the user asked.
     void PlaceShot(Picture shot, const std::string& path);
@@ -91,7 +93,8 @@ public:
 
 private:
     void ShowPhoto();
-    void ComposeAndPlace(const ScreenRect& photoRect);
+    // slot: where the framed picture goes; -1: the first empty slot (or the free canvas).
+    void ComposeAndPlace(const ScreenRect& photoRect, int slot = -1);
 
     AppSettings& settings_;
     Composition composition_;
