@@ -33,26 +33,23 @@ namespace {
 
 // The common frame of every page: its title, the way back, and the text.
 QString Page(const QString& title, const QString& body) {
+    // Plain HTML and the little CSS every reader knows, so that the pages read the same in any
+    // browser and in Qt's own text browser.
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>%1 – Varn Tessaly "
-               "help</title>\n<style>\nbody{font-family:sans-serif;max-width:60em;margin:2em auto;padding:0 "
-               "1em;"
-               "color:#1f2937;line-height:1.5}\nh1{color:#1e3a8a}h2{color:#1e40af;margin-top:1.6em}\n"
-               "img{max-width:100%;border:1px solid "
-               "#cbd5e1;border-radius:6px}\ntable{border-collapse:collapse}"
-               "\ntd,th{border:1px solid #cbd5e1;padding:.3em .7em;text-align:left}\nkbd{background:#eef2ff;"
-               "border:1px solid #c7d2fe;border-radius:3px;padding:0 .3em}\nnav a{margin-right:1em}\n</style>"
-               "</head>\n<body>\n<nav><a href=\"index.html\">The main window</a><a "
-               "href=\"library.html\">Library"
-               "</a><a href=\"editor.html\">Photo editor</a><a href=\"funny-face.html\">Funny face</a><a "
-               "href=\"print.html\">Print photo</a><a href=\"about.html\">About and "
-               "licences</a></nav>\n<h1>%1</h1>\n"
-               "%2\n</body></html>\n")
+               "help</title>\n<style>\nbody{font-family:sans-serif;color:#1f2937;margin:1.5em}\n"
+               "h1{color:#1e3a8a}\nh2{color:#1e40af}\nkbd{font-family:monospace;font-weight:bold}\n"
+               "</style></head>\n<body>\n<p><a href=\"index.html\">The main window</a> · <a "
+               "href=\"library.html\">Library</a> · <a href=\"editor.html\">Photo editor</a> · <a "
+               "href=\"funny-face.html\">Funny face</a> · <a href=\"print.html\">Print photo</a> · <a "
+               "href=\"about.html\">About and licences</a></p>\n<h1>%1</h1>\n%2\n</body></html>\n")
         .arg(title, body);
 }
 
 QString Keys(const std::initializer_list<std::pair<const char*, const char*>>& rows) {
-    QString table = "<table><tr><th>Keys</th><th>What they do</th></tr>\n";
+    QString table =
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\"><tr><th>Keys</th><th>What they "
+        "do</th></tr>\n";
     for (const auto& [keys, what] : rows)
         table += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
                      .arg(QString::fromUtf8(keys), QString::fromUtf8(what));
@@ -138,20 +135,20 @@ int Run(const QString& programFolder) {
 <p>Varn Tessaly lays decorative frames over your photos, collects the framed pictures in the slots
 of one of twelve layouts (or places them freely on a canvas), and saves or prints the result. This
 book describes each window; press <kbd>F1</kbd> in the main window to open it.</p>
-<img src="main-window.png" alt="The main window">
+<p><img src="main-window.png" alt="The main window"></p>
 <h2>Framing a photo</h2>
 <p>The framing area at the top left shows the current photo under the current frame. Step through
 the frames with the left and right round buttons and through the photos with the up and down ones,
 or choose them on the <b>Apply Photo</b> and <b>Apply Frame</b> tabs. Drag the photo to move it,
 drag its handles to size it, and set the frame's opacity with the slider. <b>Generate Photo</b>
 (the round button in the middle) puts the framed photo into the first empty slot.</p>
-<img src="main-window-frames.png" alt="The Apply Frame tab">
+<p><img src="main-window-frames.png" alt="The Apply Frame tab"></p>
 <h2>Layouts</h2>
 <p>The <b>Assemble photo</b> tab chooses one of twelve layouts, or <b>Free Assemble</b>, where the
 pictures can be moved and sized freely. A right click on a slot opens its menu: edit the photo,
 save it, delete, clear, clone and paste, swap (drag one slot onto another), and apply the same frame
 to every slot. Every change of the assembly can be undone.</p>
-<img src="main-window-layouts.png" alt="The layouts">
+<p><img src="main-window-layouts.png" alt="The layouts"></p>
 <h2>Files</h2>
 <p><b>Open Photo</b> and <b>Open Frame</b> take any picture file; files can also be dropped on the
 window from a file manager: a picture on the framing area becomes the photo, pictures on a thumbnail
@@ -195,7 +192,7 @@ or <b>Shoot</b> takes the shot, after the delay set on the <b>Setting</b> tab.</
                QStringLiteral(R"(
 <p>The library holds the frames, photos, backgrounds and stickers the program offers. Open its
 window with <b>Library…</b> on the <b>Setting</b> tab or <kbd>Ctrl</kbd>+<kbd>L</kbd>.</p>
-<img src="library.png" alt="The library window">
+<p><img src="library.png" alt="The library window"></p>
 <p>Each tab shows one folder as a grid of thumbnails. Double-click a frame or photo (or press
 <kbd>Enter</kbd>) to make it the current one in the main window; a background or sticker opens
 large. <b>Change folder…</b> chooses another folder for the tab. <b>Import…</b> copies pictures
@@ -227,7 +224,7 @@ a second. Thumbnails are shared with the desktop's file managers.</p>
 effects (colour, tone, blur and sharpen, artistic effects, turns), the sliders set brightness,
 contrast and the effects' strength, <b>Text</b> writes on the photo and <b>Funny face</b> adds
 stickers. <b>OK</b> puts the edited picture back into the slot.</p>
-<img src="editor.png" alt="The photo editor">
+<p><img src="editor.png" alt="The photo editor"></p>
 )") + Keys({{"<kbd>Ctrl</kbd>+<kbd>Z</kbd>", "Undo"},
             {"<kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Z</kbd> or <kbd>Ctrl</kbd>+<kbd>Y</kbd>", "Redo"},
             {"arrows on a slider", "one step; the effect runs once the keys are let go"},
@@ -245,7 +242,7 @@ stickers. <b>OK</b> puts the edited picture back into the slot.</p>
 <p>The funny-face window lays stickers and texts over a photo, each a layer of its own. Click a
 sticker to add it, drag a layer on the photo to move it, and choose <b>Select funny face</b> for a
 picture file of your own (pictures dropped from a file manager work too).</p>
-<img src="funny-face.png" alt="The funny-face window">
+<p><img src="funny-face.png" alt="The funny-face window"></p>
 )") + Keys({{"<kbd>Delete</kbd>", "remove the selected layer"},
             {"<kbd>Ctrl</kbd>+<kbd>Z</kbd>", "undo a change of the layers"},
             {"<kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Z</kbd> or <kbd>Ctrl</kbd>+<kbd>Y</kbd>", "redo it"}}));
@@ -260,7 +257,7 @@ picture file of your own (pictures dropped from a file manager work too).</p>
 <p>The print-photo window shows the assembly (or a slot's picture) and fills its see-through parts
 with a background chosen below. <b>Apply size</b> sets the size in pixels, <b>Save</b> writes the
 picture to a file in any of the program's formats, and <b>Print</b> sends it to a printer.</p>
-<img src="print.png" alt="The print-photo window">
+<p><img src="print.png" alt="The print-photo window"></p>
 )"));
 
     book.Write("about.html", "About and licences", QStringLiteral(R"(
@@ -269,7 +266,7 @@ photos, are drawn by the program's own generator when it is built. Some photos a
 photographs from Debian's <code>mate-backgrounds</code> package, under the GNU General Public
 License, version 2 or later.</p>
 <h2>Libraries</h2>
-<table>
+<table border="1" cellspacing="0" cellpadding="5">
 <tr><th>Library</th><th>For</th><th>Licence</th></tr>
 <tr><td>Qt 6</td><td>windows, printing</td><td>LGPL-3</td></tr>
 <tr><td>libjpeg-turbo</td><td>JPEG</td><td>IJG, BSD-3-Clause, zlib</td></tr>

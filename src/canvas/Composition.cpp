@@ -1,6 +1,7 @@
 #include "canvas/Composition.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framing/Layouts.h"
 #include "imaging/Resize.h"
@@ -26,6 +27,17 @@ void TakeContent(ComData& to, const ComData& from) {
     to.image = from.image;
     to.opacity = from.opacity;
     to.edited = from.edited;
+}
+
+// The same pixels in the same layout (palettes and keys aside, which a framed picture has none of).
+bool SamePixels(const Picture& a, const Picture& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp() ||
+        a.RowBytes() != b.RowBytes())
+        return false;
+    const size_t used = (size_t(a.Width()) * a.Bpp() + 7) / 8;
+    for (uint32_t y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), used) != 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -138,7 +150,9 @@ void Composition::RefreshSlot(int index) {
     if (slot.framedBitmap) {
         const Picture& base = slot.unframedBitmap ? *slot.unframedBitmap : *slot.framedBitmap;
         Picture framed = slot.frameBitmap ? ReframeSlot(base, *slot.frameBitmap, slot.opacity) : base;
-        slot.framedBitmap = MakeDeviceBitmap(std::move(framed));
+        // A picture framed again as it was (a swap moves content, it does not change it) stays the
+        // one it was, so that undo steps share it instead of keeping copies.
+        if (!SamePixels(framed, *slot.framedBitmap)) slot.framedBitmap = MakeDeviceBitmap(std::move(framed));
         slot.shown = Resized(slot.framedBitmap, slot.rect, kStretchFast);
     } else {
         slot.shown = Resized(emptySlotBitmap_, slot.rect, kStretchFast);

@@ -17,7 +17,10 @@ constexpr Row kLayout[] = {
     {0, kOwn, {0, 75, 430, 18}},  // the product name and version
     {0, kNote, {0, 192, 434, 18}, "Frames, layouts and prints for your photos."},
     {0, kNote, {0, 214, 434, 18}, "Free software, made with Qt and the libraries of the Debian project."},
-    {0, kNote, {0, 236, 434, 18}, "Photographs from Debian's mate-backgrounds (GPL-2+); licences in the help."},
+    {0,
+     kNote,
+     {0, 236, 434, 18},
+     "Photographs from Debian's mate-backgrounds (GPL-2+); licences in the help."},
     {AboutDlg::kIdOk, kPush, {125, 278, 80, 23}, "OK"},
     {AboutDlg::kIdClose, kCloseBox, {389, 6, 25, 25}},
 };

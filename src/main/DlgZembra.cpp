@@ -955,7 +955,7 @@ void DlgZembra::ShowLayoutTip(int k, QPoint at) {
     const QString keys = k < 9 ? QString::number(k + 1) : k == 9 ? "0" : k == 10 ? "-" : "=";
     QToolTip::showText(
         at,
-        QStringLiteral("<p style='white-space:pre'>%1 (Ctrl+%2)</p><img src=\"%3\">")
+        QStringLiteral("<b>%1</b> (Ctrl+%2)<br><img src=\"%3\">")
             .arg(templateBoxes_[size_t(k)]->text().toHtmlEscaped(), keys, file.toHtmlEscaped()),
         templateBoxes_[size_t(k)]);
 }

@@ -90,8 +90,15 @@ protected:
 using namespace layout;
 
 constexpr Row TabRow(ZembraMode mode) {
+    constexpr const char* kTips[kModeCount] = {
+        "Open, shoot, print, save and clear",
+        "Choose the photo from the library's pages",
+        "Choose the frame from the library's pages",
+        "Choose a layout (Ctrl+1 … Ctrl+=) or free assembly",
+        "Automatic frames, the shot delay, imports and the library (Ctrl+L)",
+        "About the program, the website and the help (F1)"};
     const TabInfo& tab = kTabs[mode];
-    return {tab.id, Check(ButtonStyle::Tab), {tab.x, kTabY, kTabWidth, kTabHeight}, tab.text};
+    return {tab.id, Check(ButtonStyle::Tab), {tab.x, kTabY, kTabWidth, kTabHeight}, tab.text, kTips[mode]};
 }
 
 constexpr Row TemplateRow(int k) {
@@ -242,20 +249,36 @@ const Row DlgZembra::kLayout[] = {
     {kIdAutoNext, kCheckBox, {66, 408, 13, 13}},
     {kIdOptionLabel, kOwn, {84, 405, 278, 18}, "Apply frame automatically       Auto shot delay(seconds)"},
     {kIdDelay, kOwn, {364, 406, 30, 17}},
-    {kIdImportFrame, kPush, {66, 461, 100, 23}, "Import Frame"},
-    {kIdImportPhoto, kPush, {203, 461, 100, 23}, "Import Photo"},
-    {kIdImportExpression, kPush, {66, 514, 100, 23}, "Import Expression"},
-    {kIdImportBackground, kPush, {203, 514, 100, 23}, "Import Background"},
+    {kIdImportFrame, kPush, {66, 461, 100, 23}, "Import Frame", "Copy frame pictures into the library"},
+    {kIdImportPhoto, kPush, {203, 461, 100, 23}, "Import Photo", "Copy photos into the library"},
+    {kIdImportExpression, kPush, {66, 514, 100, 23}, "Import Expression", "Copy stickers into the library"},
+    {kIdImportBackground,
+     kPush,
+     {203, 514, 100, 23},
+     "Import Background",
+     "Copy backgrounds into the library"},
     {kIdLibrary,
      kPush,
      {340, 461, 100, 23},
      "Library…",
      "Browse the library folders, import and remove pictures (Ctrl+L)"},
     // "About".
-    {kIdAbout, Button(ButtonStyle::Tool, Glyph::About), {45, 428, 100, 74}, "About"},
-    {kIdHomeLink, Button(ButtonStyle::Link), {180, 440, 260, 20}, "Visit the Varn Tessaly website"},
+    {kIdAbout,
+     Button(ButtonStyle::Tool, Glyph::About),
+     {45, 428, 100, 74},
+     "About",
+     "The program's name and version"},
+    {kIdHomeLink,
+     Button(ButtonStyle::Link),
+     {180, 440, 260, 20},
+     "Visit the Varn Tessaly website",
+     "Open the website in the browser"},
     {kIdHelpLink, Button(ButtonStyle::Link), {180, 470, 260, 20}, "Read the online help", "Help (F1)"},
-    {kIdLicencesLink, Button(ButtonStyle::Link), {180, 500, 260, 20}, "Licences of the photographs and libraries"},
+    {kIdLicencesLink,
+     Button(ButtonStyle::Link),
+     {180, 500, 260, 20},
+     "Licences of the photographs and libraries",
+     "Open the help book's licence page"},
     {kIdCameraList, kOwn, {290, 521, 198, 17}},
 };
 

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextBrowser>
+#include <QUrl>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,14 @@ TEST(HelpBook, EveryWindowHasItsPageWithAPictureOfIt) {
                              "<kbd>Shift</kbd>+<kbd>F10</kbd>"})
         EXPECT_NE(index.find(keys), std::string::npos) << keys;
     EXPECT_NE(test::ReadFileText(help + "about.html").find("mate-backgrounds"), std::string::npos);
+
+    // The first page as a browser would show it.
+    QTextBrowser page;
+    page.resize(900, 1400);
+    page.setSource(QUrl::fromLocalFile(QString::fromStdString(help + "index.html")));
+    const QImage shown = page.grab().toImage();
+    EXPECT_TRUE(shown.save(QString::fromStdString(test::ArtifactsDir() + "/help-index.png")));
+    EXPECT_GT(test::DistinctColours(shown), 200);
 
     // F1, the help link and the first start open the book's first page.
     char folder[PATH_MAX];

@@ -2,7 +2,10 @@
 // print, delete, choose layouts, open help and the slot menu; Tab walks the skinned buttons, each
 // showing the focus and pressed by Space.
 
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <set>
 
 #include "MainWindowFixture.h"
 #include "framing/Layouts.h"
@@ -84,6 +87,49 @@ TEST_F(MainWindowFixture, TheWindowAnswersTheKeyboard) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(w.state().frameIndex(), now + 1);
     Screenshot("keyboard_focus.png");
+
+    // A layout button's tip shows the layout and its keys.
+    Click(kIdAssembleTab);
+    QWidget* box = Control(kTemplateCheckBoxIds[3]);
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), box->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(box, &help);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "qtooltip_label" && top->isVisible()) tip = top;
+            return tip != nullptr;
+        },
+        5000));
+    EXPECT_TRUE(static_cast<QLabel*>(tip)->text().contains("(Ctrl+4)"));
+    const QImage shown = tip->grab().toImage();
+    EXPECT_TRUE(shown.save(QString::fromStdString(test::ArtifactsDir() + "/layout_tip.png")));
+    EXPECT_GE(shown.width(), 240);
+    EXPECT_GT(test::DistinctColours(shown), 20);
+}
+
+TEST_F(MainWindowFixture, TabWalksEveryButtonShownOnEachTab) {
+    MakeLibrary(3, 3);
+    DlgZembra& w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const int tab : {kIdOperationTab, kIdApplyPhotoTab, kIdAssembleTab, kIdSettingTab, kIdAboutTab}) {
+        SCOPED_TRACE(tab);
+        Click(tab);
+        w.WaitForThumbnails();
+        std::set<QWidget*> expected;
+        for (SkinButton* b : w.findChildren<SkinButton*>())
+            if (b->isVisible() && b->isEnabled() && b->focusPolicy() != Qt::NoFocus) expected.insert(b);
+        ASSERT_FALSE(expected.empty());
+        static_cast<QWidget*>(*expected.begin())->setFocus(Qt::TabFocusReason);
+        std::set<QWidget*> visited;
+        for (int i = 0; i < 200 && visited.size() < expected.size(); ++i) {
+            if (QWidget* f = QApplication::focusWidget(); expected.count(f)) visited.insert(f);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (QWidget* b : expected)
+            EXPECT_TRUE(visited.count(b)) << static_cast<SkinButton*>(b)->text().toStdString() << " id "
+                                          << static_cast<SkinButton*>(b)->id();
+    }
 }
 
 TEST(MessageBoxKeys, EnterAndSpacePressTheButton) {
