@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "app/FileUtil.h"
 #include "framing/Layouts.h"
+#include "main/SlotCommands.h"
 #include "main/ZembraControls.h"
 
 namespace vt {
@@ -86,6 +87,64 @@ TEST_F(MainWindowFixture, EveryChangeOfTheAssemblyIsUndoneAndRedone) {
     EXPECT_TRUE(w.composition().freeAssembly());
     EXPECT_TRUE(Checked(kFreeAssembleCheckBoxId));
     Screenshot("undo_buttons.png");
+}
+
+// The slots' pictures, by identity: undo gives back the very pictures, not copies.
+std::vector<const Picture*> Pictures(DlgZembra& w) {
+    std::vector<const Picture*> p;
+    for (const ComData& slot : w.composition().slotArray()) {
+        p.push_back(slot.framedBitmap.get());
+        p.push_back(slot.unframedBitmap.get());
+    }
+    return p;
+}
+
+TEST_F(MainWindowFixture, EachSlotCommandIsOneStepBackAndForth) {
+    MakeLibrary(3, 3);
+    DlgZembra& w = Open();
+    Click(kIdAssembleTab);
+    Click(kTemplateCheckBoxIds[2]);
+    for (int i = 0; i < 3; ++i) {
+        Click(kIdGenerate);
+        Click(kIdNextPhoto);
+    }
+    Click(kIdOperationTab);
+    fileAnswers = {QString::fromStdString(dir.file("three"))};
+    Click(kIdSaveProject);
+    Click(kIdGenerate);  // the fourth slot, not in the project
+    QTest::qWait(1);
+    SlotCommands& commands = w.slotCommands();
+    const auto run = [&](int slot, int command) {
+        commands.PickSlot(slot);
+        commands.RunSlotCommand(command);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"delete", [&] { run(1, kCmdDelete); }},
+        {"clear", [&] { run(0, kCmdClear); }},
+        {"paste", [&] { run(0, kCmdClone), run(3, kCmdPaste); }},
+        {"swap", [&] { w.composition().SwapSlots(0, 2); }},
+        {"edit", [&] { w.composition().ReplaceWithEdited(1, test::SolidBitmap(MakeRgb(9, 9, 9))); }},
+        {"open project",
+         [&] {
+             fileAnswers = {QString::fromStdString(dir.file("three.varnPrj"))};
+             Click(kIdOpenProject);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<const Picture*> before = Pictures(w);
+        c.change();
+        QTest::qWait(1);
+        const std::vector<const Picture*> after = Pictures(w);
+        ASSERT_NE(after, before) << "the change changed nothing";
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Pictures(w), before);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Pictures(w), after);
+    }
 }
 
 TEST_F(MainWindowFixture, ClosingAChangedAssemblyAsksToSaveIt) {
