@@ -239,6 +239,9 @@ MessageBoxDlg::MessageBoxDlg(const QString& text, const QString& caption, unsign
         discard_->move(w / 2 - 40, y);
         cancel_->move(w / 2 + 44, y);
         connect(discard_, &QAbstractButton::clicked, this, [this] { Finish(kIdNo); });
+        // The Tab key walks them as they stand.
+        setTabOrder(ok_, discard_);
+        setTabOrder(discard_, cancel_);
     } else if (two) {
         discard->hide();
         ok_->move(w / 2 - 72, y);

@@ -213,6 +213,8 @@ TEST(MessageBoxLayout, TypeChoosesCaptionWordIconAndButtons) {
     EXPECT_LT(box.discardButton()->geometry().right(), box.cancelButton()->x());
     EXPECT_GE(box.cancelButton()->x() - box.okButton()->x(), 70);
     EXPECT_LE(box.cancelButton()->geometry().right(), box.width() - 10);
+    EXPECT_EQ(box.okButton()->nextInFocusChain(), box.discardButton());
+    EXPECT_EQ(box.discardButton()->nextInFocusChain(), box.cancelButton());
     box.discardButton()->click();
     EXPECT_EQ(box.result(), kIdNo);
 }
