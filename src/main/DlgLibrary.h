@@ -96,7 +96,7 @@ public:
     void Undo();
     bool canUndo() const { return !removals_.empty(); }
     // Thumbnails made by decoding their files since the window opened (the others came from the cache).
-    int decodes() const { return cache_.made(); }
+    int decodes() const { return cache_->made(); }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -128,7 +128,7 @@ private:
     AppSettings& settings_;
     LibraryServices services_;
     LibraryHooks hooks_;
-    ThumbnailCache cache_;
+    std::shared_ptr<ThumbnailCache> cache_ = std::make_shared<ThumbnailCache>();
     LibraryTab tab_ = LibraryTab::kFrames;
     std::array<LibraryShelf, kLibraryTabCount> shelves_;
     std::array<LibraryGrid*, kLibraryTabCount> grids_{};

@@ -38,8 +38,9 @@ QStringList DroppedFiles(const QMimeData* data) {
 
 }  // namespace
 
-LibraryGrid::LibraryGrid(const LibraryShelf& shelf, ThumbnailCache& cache, bool frames, QWidget* parent)
-    : QAbstractScrollArea(parent), shelf_(shelf), cache_(cache), frames_(frames) {
+LibraryGrid::LibraryGrid(const LibraryShelf& shelf, std::shared_ptr<ThumbnailCache> cache, bool frames,
+                         QWidget* parent)
+    : QAbstractScrollArea(parent), shelf_(shelf), cache_(std::move(cache)), frames_(frames) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -161,7 +162,7 @@ void LibraryGrid::schedule() {
         inFlight_.insert(path);
         QPointer<LibraryGrid> self(this);
         StartOnPool(
-            [self, generation, path, file = path.toStdString(), cache = &cache_, frames = frames_] {
+            [self, generation, path, file = path.toStdString(), cache = cache_, frames = frames_] {
                 Picture picture;
                 QImage image;
                 if (cache->Get(file, ThumbnailSize::kNormal, picture, frames)) {

@@ -23,7 +23,9 @@ public:
     static constexpr int kCellWidth = 156, kCellHeight = 172, kThumbSide = 128;
 
     // shelf: the folder shown, owned by the window; frames: see-through parts show as a chequer.
-    LibraryGrid(const LibraryShelf& shelf, ThumbnailCache& cache, bool frames, QWidget* parent);
+    // The cache is shared with the jobs still running, so it outlives the last of them.
+    LibraryGrid(const LibraryShelf& shelf, std::shared_ptr<ThumbnailCache> cache, bool frames,
+                QWidget* parent);
     ~LibraryGrid() override;
 
     // After the shelf was opened again (every thumbnail goes) or refreshed (the kept ones stay).
@@ -77,7 +79,7 @@ private:
     QString pathOf(int index) const { return QString::fromStdString(shelf_.items()[size_t(index)].path); }
 
     const LibraryShelf& shelf_;
-    ThumbnailCache& cache_;
+    std::shared_ptr<ThumbnailCache> cache_;
     const bool frames_;
     QThreadPool pool_;
     // A result for an older listing of the folder is dropped.

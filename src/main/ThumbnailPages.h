@@ -4,6 +4,7 @@
 // the window stays responsive.
 
 #include <QObject>
+#include <memory>
 #include <vector>
 
 #include "library/ThumbnailCache.h"
@@ -38,8 +39,9 @@ private:
     // A result of an older page is dropped; the count says how many of this page are still coming.
     int generation_ = 0;
     int pending_ = 0;
-    // Pages are made from the thumbnails the desktop shares, so a page seen before is not decoded again.
-    ThumbnailCache cache_;
+    // Pages are made from the thumbnails the desktop shares, so a page seen before is not decoded
+    // again. Shared with the jobs still running, so it lives as long as the last of them.
+    std::shared_ptr<ThumbnailCache> cache_ = std::make_shared<ThumbnailCache>();
 };
 
 }  // namespace vt
