@@ -63,11 +63,10 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
         // pictures as soon as they are ready.
         ++pending_;
         QPointer<ThumbnailPages> self(this);
-        ThumbnailCache* cache = &cache_;
-        StartOnPool([self, generation, i, path, normal, pressed, frames, cache] {
+        StartOnPool([self, generation, i, path, normal, pressed, frames, cache = cache_] {
             auto result = std::make_shared<Thumbnail>();
             const bool ok =
-                normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames, cache);
+                normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames, cache.get());
             QueueCall(qApp, [self, generation, i, ok, result = std::move(result)] {
                 if (!self || generation != self->generation_) return;
                 --self->pending_;
