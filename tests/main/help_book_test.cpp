@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "MainWindowFixture.h"
 #include "ShotChecks.h"
 #include "TestSupport.h"
 #include "app/Settings.h"
@@ -63,6 +65,32 @@ TEST(HelpBook, EveryWindowHasItsPageWithAPictureOfIt) {
     ASSERT_NE(::realpath(VT_PROGRAM_DIR, folder), nullptr);
     EXPECT_EQ(OpenableAddress(kDefaultHelp, std::string(VT_PROGRAM_DIR) + "/"),
               "file://" + std::string(folder) + "/Help/index.html");
+#endif
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+using test::MainWindowFixture;
+
+TEST_F(MainWindowFixture, F1OpensTheShippedHelpPage) {
+#ifndef VT_HELP_BOOK
+    GTEST_SKIP() << "this build writes no help book";
+#else
+    MakeLibrary(1, 1);
+    settings.appFolder = std::string(VT_PROGRAM_DIR) + "/";
+    settings.help = kDefaultHelp;
+    DlgZembra& w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_EQ(addressesOpened.size(), 1u);
+    const QUrl page(addressesOpened[0]);
+    ASSERT_TRUE(page.isLocalFile()) << addressesOpened[0].toStdString();
+    EXPECT_TRUE(page.toLocalFile().endsWith("/Help/index.html"));
+    EXPECT_TRUE(QFile::exists(page.toLocalFile()));
 #endif
 }
 
