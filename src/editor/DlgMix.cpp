@@ -179,13 +179,11 @@ void DlgMix::ChooseSticker(int place) {
 }
 
 void DlgMix::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!DroppedLocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void DlgMix::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
+    const QStringList files = DroppedLocalFiles(event->mimeData());
     if (files.isEmpty()) return;
     event->acceptProposedAction();
     // After the file manager's drag has ended: a file that cannot be read is said in a box.
@@ -198,12 +196,10 @@ void DlgMix::AddSticker(const std::string& path) {
     // A sticker that cannot be read would be an empty layer: it is said and left out instead.
     Picture probe;
     if (!probe.LoadReduced(path, PictureTypeFromExtension(path), 1, 1)) {
-        ShowMessageBox(
-            tr("\"%1\" cannot be opened: %2.")
-                .arg(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)),
-                     QString::fromStdString(probe.LastError().empty() ? "not a picture the program reads"
-                                                                      : probe.LastError())),
-            QString::fromLatin1(kProductName), kBoxOk | kBoxIconError, this);
+        ShowMessageBox(tr("\"%1\" cannot be opened: %2.")
+                           .arg(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)),
+                                QString::fromStdString(ReadFailure(probe))),
+                       QString::fromLatin1(kProductName), kBoxOk | kBoxIconError, this);
         return;
     }
     const int row = face_.AddSticker(path);

@@ -555,4 +555,8 @@ void FromDeviceBitmap(const DeviceBitmap& bitmap, Picture& picture) {
     picture.Copy(*bitmap);
 }
 
+std::string ReadFailure(const Picture& picture) {
+    return picture.LastError().empty() ? "not a picture the program reads" : picture.LastError();
+}
+
 }  // namespace vt

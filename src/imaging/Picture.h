@@ -154,7 +154,8 @@ public:
     // Files. Load keeps the previous content on failure; see Picture.cpp for the fallback order.
     bool Load(const std::string& path, PictureType type = kTypeUnknown);
     bool Save(const std::string& path, PictureType type);
-    bool Decode(std::span<const uint8_t> data, PictureType type = kTypeUnknown, const DecodeHints& hints = {});
+    bool Decode(std::span<const uint8_t> data, PictureType type = kTypeUnknown,
+                const DecodeHints& hints = {});
     bool Encode(std::vector<uint8_t>& out, PictureType type);
     // For pictures shown smaller than they are: decodes at the smallest reduced scale that still
     // gives at least minWidth × minHeight (JPEG), without building the full-size picture.
@@ -193,6 +194,9 @@ private:
 void TunePictureMemory();
 
 // How pictures travel between windows: shared and never changed once made.
+// Why a picture could not be read, for the user: the model's reason, or a plain one when it gave none.
+std::string ReadFailure(const Picture& picture);
+
 using DeviceBitmap = std::shared_ptr<const Picture>;
 DeviceBitmap MakeDeviceBitmap(const Picture& picture);  // empty picture → null
 DeviceBitmap MakeDeviceBitmap(Picture&& picture);       // takes the pixels over without a copy

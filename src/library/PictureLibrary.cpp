@@ -59,10 +59,6 @@ bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load
     return false;
 }
 
-std::string ReadFailure(const Picture& picture) {
-    return picture.LastError().empty() ? "not a picture the program reads" : picture.LastError();
-}
-
 bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
                uint32_t previewHeight, std::string* why) {
     Picture frame;
@@ -268,6 +264,15 @@ ImportOutcome Import(const std::vector<std::string>& files, const std::string& f
 
 ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder) {
     return Import(files, folder, true);
+}
+
+std::string RefusedText(const ImportOutcome& outcome) {
+    if (outcome.refused.empty()) return {};
+    std::string text =
+        outcome.refused.size() == 1 ? "This file was not imported:" : "These files were not imported:";
+    for (const auto& [file, why] : outcome.refused)
+        text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
+    return text;
 }
 
 ImportOutcome ImportUnderOwnNames(const std::vector<std::string>& files, const std::string& folder) {

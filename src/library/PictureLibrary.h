@@ -38,8 +38,6 @@ bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& previ
 // photo. False, nothing changed, when it cannot be read; *why then says why.
 bool LoadPhoto(const std::string& path, Picture& photoImage, uint32_t width, uint32_t height,
                std::string* why = nullptr);
-// Why a picture could not be read, for the user: the picture model's reason, or a plain one.
-std::string ReadFailure(const Picture& picture);
 
 inline constexpr int kPageSize = 10;
 inline constexpr uint32_t kThumbWidth = 92, kThumbHeight = 67;
@@ -91,6 +89,9 @@ struct ImportOutcome {
     std::vector<std::pair<std::string, std::string>> refused;  // file, reason
 };
 ImportOutcome ImportPictures(const std::vector<std::string>& files, const std::string& folder);
+// The refused files of an import as the user is told them ("These files were not imported:" and a
+// line "name: reason" for each); empty when none was refused.
+std::string RefusedText(const ImportOutcome& outcome);
 // The Setting tab's import: the same check, but a name the folder holds already is left out (and
 // said), as the Setting tab always has.
 ImportOutcome ImportUnderOwnNames(const std::vector<std::string>& files, const std::string& folder);

@@ -399,24 +399,22 @@ void DlgLibrary::Import(LibraryTab tab, const QStringList& files) {
             });
         }
         QueueCall(qApp, [self, tab, total = int(list.size()), all = std::move(all)] {
-            if (self) self->ImportDone(tab, total, all.copied, all.refused);
+            if (self) self->ImportDone(tab, total, all);
         });
     });
 }
 
-void DlgLibrary::ImportDone(LibraryTab tab, int total, const std::vector<std::string>& copied,
-                            const std::vector<std::pair<std::string, std::string>>& refused) {
+void DlgLibrary::ImportDone(LibraryTab tab, int total, const ImportOutcome& outcome) {
+    const std::vector<std::string>& copied = outcome.copied;
     importing_ = false;
     progress_->hide();
     RefreshShelf(tab, true);
     if (!copied.empty()) grids_[size_t(tab)]->selectOnly(QString::fromStdString(copied.back()));
     UpdateButtons();
     Say(tr("Imported %1 of %2 files.").arg(copied.size()).arg(total));
-    if (refused.empty()) return;
-    QString text =
-        refused.size() == 1 ? tr("This file was not imported:") : tr("These files were not imported:");
-    for (const auto& [file, why] : refused) text += '\n' + NameOf(file) + ": " + QString::fromStdString(why);
-    ShowMessageBox(text, tr("Import"), kBoxOk | kBoxIconWarning, this);
+    if (!outcome.refused.empty())
+        ShowMessageBox(QString::fromStdString(RefusedText(outcome)), tr("Import"), kBoxOk | kBoxIconWarning,
+                       this);
 }
 
 void DlgLibrary::WaitForImport() {

@@ -17,6 +17,7 @@
 
 #include "app/Settings.h"
 #include "library/LibraryFolder.h"
+#include "library/PictureLibrary.h"
 #include "library/ThumbnailCache.h"
 #include "ui/SkinWindow.h"
 
@@ -121,8 +122,7 @@ private:
     void Say(const QString& message);
     void UpdateButtons();
     void Activate(const QString& path);
-    void ImportDone(LibraryTab tab, int total, const std::vector<std::string>& copied,
-                    const std::vector<std::pair<std::string, std::string>>& refused);
+    void ImportDone(LibraryTab tab, int total, const ImportOutcome& outcome);
     std::string& Folder(LibraryTab tab) const;
 
     AppSettings& settings_;

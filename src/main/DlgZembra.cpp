@@ -191,16 +191,9 @@ void DlgZembra::ShowMode(ZembraMode mode) {
         case kModeApplyFrame:
             pageKind_ = mode == kModeApplyFrame ? LibraryKind::Frame : LibraryKind::Photo;
             // The folder is read again (a directory read, no pictures): it may have moved or
-            // changed in ways no watch reports, such as the folder itself being renamed.
-            if (state_.RefreshList(pageKind_, false)) {
-                if (pageKind_ == LibraryKind::Frame)
-                    FrameChanged();
-                else
-                    ShowPhoto();
-            }
-            ShowLibraryPage(pageKind_, PageMove::Restore);
-            thumbnailPages_->Check(pageKind_ == LibraryKind::Frame ? state_.pages().frameOnPage
-                                                                   : state_.pages().photoOnPage);
+            // changed in ways no watch reports, such as the folder itself being renamed. That
+            // shows the remembered page too.
+            LibraryChanged(pageKind_, false);
             setShown(kPageIds, true);
             ShowPageNote();
             break;
@@ -332,13 +325,15 @@ void DlgZembra::WatchLibrary() {
             libraryWatcher_->addPath(QString::fromStdString(folder));
 }
 
+void DlgZembra::ShowCurrent(LibraryKind kind) {
+    if (kind == LibraryKind::Frame)
+        FrameChanged();
+    else
+        ShowPhoto();
+}
+
 void DlgZembra::LibraryChanged(LibraryKind kind, bool folderChanged) {
-    if (state_.RefreshList(kind, folderChanged)) {
-        if (kind == LibraryKind::Frame)
-            FrameChanged();
-        else
-            ShowPhoto();
-    }
+    if (state_.RefreshList(kind, folderChanged)) ShowCurrent(kind);
     if (folderChanged) WatchLibrary();
     if ((mode_ == kModeApplyPhoto || mode_ == kModeApplyFrame) && pageKind_ == kind) {
         ShowLibraryPage(kind, PageMove::Restore);
@@ -348,15 +343,6 @@ void DlgZembra::LibraryChanged(LibraryKind kind, bool folderChanged) {
 }
 
 namespace {
-
-// The local files a drag carries; empty when it carries anything else.
-QStringList DraggedFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    return files;
-}
 
 bool IsProjectFile(const QString& file) {
     return file.endsWith(QStringLiteral(".") + QString::fromLatin1(kProjectExtension), Qt::CaseInsensitive);
@@ -426,13 +412,13 @@ DlgZembra::DropAim DlgZembra::AimAt(QPoint p, const QStringList& files) const {
 }
 
 void DlgZembra::dragEnterEvent(QDragEnterEvent* event) {
-    if (DraggedFiles(event->mimeData()).isEmpty()) return;
+    if (DroppedLocalFiles(event->mimeData()).isEmpty()) return;
     event->acceptProposedAction();
     dragMoveEvent(event);
 }
 
 void DlgZembra::dragMoveEvent(QDragMoveEvent* event) {
-    const DropAim aim = AimAt(event->position().toPoint(), DraggedFiles(event->mimeData()));
+    const DropAim aim = AimAt(event->position().toPoint(), DroppedLocalFiles(event->mimeData()));
     if (!dropMarker_) dropMarker_ = new DropMarker(this);
     dropMarker_->Mark(aim.area);
     if (aim.target == DropAim::kNone)
@@ -448,7 +434,7 @@ void DlgZembra::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void DlgZembra::dropEvent(QDropEvent* event) {
     if (dropMarker_) dropMarker_->Mark(QRect());
-    const QStringList files = DraggedFiles(event->mimeData());
+    const QStringList files = DroppedLocalFiles(event->mimeData());
     const DropAim aim = AimAt(event->position().toPoint(), files);
     if (aim.target == DropAim::kNone) return;
     event->acceptProposedAction();
@@ -470,37 +456,21 @@ void DlgZembra::DropFiles(const QStringList& files, const DropAim& aim) {
                     return;
                 }
             return;
-        case DropAim::kPages: {
-            const AppSettings& s = state_.settings();
-            std::vector<std::string> list;
-            for (const QString& f : files) list.push_back(f.toStdString());
-            const ImportOutcome outcome =
-                ImportPictures(list, pageKind_ == LibraryKind::Frame ? s.frameFolder : s.photoFolder);
-            if (!outcome.copied.empty()) LibraryChanged(pageKind_, false);
-            if (outcome.refused.empty()) return;
-            std::string text = outcome.refused.size() == 1 ? "This file was not imported:"
-                                                           : "These files were not imported:";
-            for (const auto& [file, why] : outcome.refused)
-                text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
-            ShowMessage(text, "Import");
+        case DropAim::kPages:
+            ImportInto(files,
+                       pageKind_ == LibraryKind::Frame ? state_.settings().frameFolder
+                                                       : state_.settings().photoFolder,
+                       true);
             return;
-        }
         case DropAim::kFrame:
-            if (PictureTypeFromExtension(first) == kTypeUnknown)
-                return CannotOpen(first, "its name has no picture type");
-            if (!state_.LoadFrameFile(first)) return CannotOpen(first, state_.lastError());
-            ShowFrame();
-            ShowFrameOverlay(first);
+            OpenPictureFile(LibraryKind::Frame, first);
             return;
         case DropAim::kPhoto:
         case DropAim::kSlot:
             if (state_.shootingMode) return ShowMessage(kShootingModeMessage, kProductName);
-            if (PictureTypeFromExtension(first) == kTypeUnknown)
-                return CannotOpen(first, "its name has no picture type");
-            if (!state_.LoadPhotoFile(first)) return CannotOpen(first, state_.lastError());
-            ShowPhoto();
             // On a slot: framed with the current frame, as "Generate Photo" frames it, into that slot.
-            if (aim.target == DropAim::kSlot) state_.GenerateInto(aim.slot);
+            if (OpenPictureFile(LibraryKind::Photo, first) && aim.target == DropAim::kSlot)
+                state_.GenerateInto(aim.slot);
             return;
     }
 }
@@ -516,10 +486,7 @@ void DlgZembra::ChooseFromLibrary(LibraryTab tab, const std::string& path) {
                     kProductName);
         return;
     }
-    if (kind == LibraryKind::Frame)
-        FrameChanged();
-    else
-        ShowPhoto();
+    ShowCurrent(kind);
 }
 
 void DlgZembra::WaitForThumbnails() { thumbnailPages_->WaitUntilFilled(); }
@@ -527,10 +494,7 @@ void DlgZembra::WaitForThumbnails() { thumbnailPages_->WaitUntilFilled(); }
 void DlgZembra::ChooseThumbnail(int place) {
     thumbnailPages_->Check(place);
     if (!state_.ChooseThumbnail(pageKind_, place)) return;
-    if (pageKind_ == LibraryKind::Frame)
-        FrameChanged();
-    else
-        ShowPhoto();
+    ShowCurrent(pageKind_);
 }
 
 void DlgZembra::OnGenerate() {
@@ -558,16 +522,27 @@ void DlgZembra::OnOpenPhotoFile() {
     const QString path = services_.openFile(this, tr("Open Photo"), CurrentFolder(), PictureFilter());
     if (path.isEmpty()) return;
     RememberFolder(path);
-    const std::string file = path.trimmed().toStdString();
-    if (file.empty()) return;
+    OpenPictureFile(LibraryKind::Photo, path.trimmed().toStdString());
+}
+
+bool DlgZembra::OpenPictureFile(LibraryKind kind, const std::string& file) {
+    if (file.empty()) return false;
     if (PictureTypeFromExtension(file) == kTypeUnknown) {
         CannotOpen(file, "its name has no picture type");
-        return;
+        return false;
     }
-    if (state_.LoadPhotoFile(file))
-        ShowPhoto();
-    else
+    const bool frame = kind == LibraryKind::Frame;
+    if (!(frame ? state_.LoadFrameFile(file) : state_.LoadPhotoFile(file))) {
         CannotOpen(file, state_.lastError());
+        return false;
+    }
+    if (frame) {
+        ShowFrame();
+        ShowFrameOverlay(file);
+    } else {
+        ShowPhoto();
+    }
+    return true;
 }
 
 void DlgZembra::CannotOpen(const std::string& file, const std::string& why) {
@@ -582,18 +557,7 @@ void DlgZembra::OnOpenFrameFile() {
     const QString path = services_.openFile(this, tr("Open Frame"), CurrentFolder(), PictureFilter());
     if (path.isEmpty()) return;
     RememberFolder(path);
-    const std::string file = path.trimmed().toStdString();
-    if (file.empty()) return;
-    if (PictureTypeFromExtension(file) == kTypeUnknown) {
-        CannotOpen(file, "its name has no picture type");
-        return;
-    }
-    if (!state_.LoadFrameFile(file)) {
-        CannotOpen(file, state_.lastError());
-        return;
-    }
-    ShowFrame();
-    ShowFrameOverlay(file);
+    OpenPictureFile(LibraryKind::Frame, path.trimmed().toStdString());
 }
 
 void DlgZembra::OnImport(int id) {
@@ -604,21 +568,20 @@ void DlgZembra::OnImport(int id) {
                                 : id == kIdImportPhoto      ? s.ownPhotoFolder
                                 : id == kIdImportExpression ? s.ownExpressionFolder
                                                             : s.ownBackgroundFolder;
-    const QStringList files = services_.openFiles(this, tr("Import"), CurrentFolder(), PictureFilter());
+    ImportInto(services_.openFiles(this, tr("Import"), CurrentFolder(), PictureFilter()), folder, false);
+}
+
+void DlgZembra::ImportInto(const QStringList& files, const std::string& folder, bool freeNames) {
     std::vector<std::string> list;
     for (const QString& f : files) list.push_back(f.toStdString());
-    const ImportOutcome outcome = ImportUnderOwnNames(list, folder);
+    const ImportOutcome outcome =
+        freeNames ? ImportPictures(list, folder) : ImportUnderOwnNames(list, folder);
     // The pages show what came in when they list that folder.
     if (!outcome.copied.empty()) {
-        if (folder == s.frameFolder) LibraryChanged(LibraryKind::Frame, false);
-        if (folder == s.photoFolder) LibraryChanged(LibraryKind::Photo, false);
+        if (folder == state_.settings().frameFolder) LibraryChanged(LibraryKind::Frame, false);
+        if (folder == state_.settings().photoFolder) LibraryChanged(LibraryKind::Photo, false);
     }
-    if (outcome.refused.empty()) return;
-    std::string text =
-        outcome.refused.size() == 1 ? "This file was not imported:" : "These files were not imported:";
-    for (const auto& [file, why] : outcome.refused)
-        text += "\n" + GetPathPart(file, PathPart::NameAndExtension) + ": " + why;
-    ShowMessage(text, "Import");
+    if (!outcome.refused.empty()) ShowMessage(RefusedText(outcome), "Import");
 }
 
 void DlgZembra::OnOpenProject() {

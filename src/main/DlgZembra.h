@@ -139,6 +139,11 @@ private:
     // The print-photo window on a picture, and the program's message box with an OK button.
     void PrintPhoto(QWidget* owner, const DeviceBitmap& picture);
     void ShowMessage(const std::string& text, const std::string& caption);
+    // A picture file becomes the current photo or frame and is shown; one that cannot be is
+    // named in the message box with the reason (false).
+    bool OpenPictureFile(LibraryKind kind, const std::string& file);
+    // After the current picture of kind changed: the frame preview (and overlay) or the photo.
+    void ShowCurrent(LibraryKind kind);
     // A file the user asked to open, named in the message box with the reason it could not be.
     void CannotOpen(const std::string& file, const std::string& why);
 
@@ -188,6 +193,10 @@ private:
     void OnOpenPhotoFile();
     void OnOpenFrameFile();
     void OnImport(int id);
+    // Copies the pictures among files into a library folder (freeNames: a taken name gets a free
+    // one; otherwise the file is left out), refreshes the lists of that folder and says what was
+    // left out.
+    void ImportInto(const QStringList& files, const std::string& folder, bool freeNames);
     void OnOpenProject();
     // Opens the project at path in place of the assembly, as one step that can be undone.
     void OpenProjectFile(const std::string& path);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "library/PictureLibrary.h"
+#include "ui/FileDialogs.h"
 #include "ui/HandOver.h"
 #include "ui/PictureImage.h"
 #include "ui/Skin.h"
@@ -26,15 +27,6 @@ namespace {
 
 constexpr int kMargin = 5;  // between a cell's edge and its highlight
 constexpr int kNameHeight = 20;
-
-// The local files of a drag from a file manager; empty when it carries anything else.
-QStringList DroppedFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    return files;
-}
 
 }  // namespace
 
@@ -387,20 +379,20 @@ void LibraryGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 void LibraryGrid::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFiles(event->mimeData()).isEmpty()) return;
+    if (DroppedLocalFiles(event->mimeData()).isEmpty()) return;
     event->acceptProposedAction();
     dropHover_ = true;
     viewport()->update();
 }
 
 void LibraryGrid::dragMoveEvent(QDragMoveEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!DroppedLocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void LibraryGrid::dropEvent(QDropEvent* event) {
     dropHover_ = false;
     viewport()->update();
-    const QStringList files = DroppedFiles(event->mimeData());
+    const QStringList files = DroppedLocalFiles(event->mimeData());
     if (files.isEmpty()) return;
     event->acceptProposedAction();
     emit filesDropped(files);

@@ -1,8 +1,18 @@
 #include "ui/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 
 namespace vt {
+
+QStringList DroppedLocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
 
 QString QtFileFilter(const char* pairs) {
     const QStringList parts = QString::fromLatin1(pairs).split('|');

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
 class QWidget;
 
 namespace vt {
+
+// The local files a drag from a file manager carries; empty when it carries anything else.
+QStringList DroppedLocalFiles(const QMimeData* data);
 
 // The program's "name(pattern)|pattern|..." filter in Qt's form ("Name (*.a *.A);;...").
 QString QtFileFilter(const char* pairs);
