@@ -218,4 +218,28 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
         path, [content](int fd) { return WriteAll(fd, content.data(), content.size()); }, error);
 }
 
+bool CopyToNewFile(const std::string& from, const std::string& to, bool* taken) {
+    if (taken) *taken = false;
+    UniqueFd in = OpenRegularFile(from);
+    if (!in) return false;
+    UniqueFd out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (!out) {
+        if (taken) *taken = errno == EEXIST;
+        return false;
+    }
+    const bool ok = CopyToEnd(in.get(), out.get()) && out.Close();
+    if (!ok) {
+        const int reason = errno;  // the copy's, not the clean-up's
+        ::unlink(to.c_str());
+        errno = reason;
+    }
+    return ok;
+}
+
+std::string NumberedName(const std::string& path, int n) {
+    if (n <= 1) return path;
+    return GetPathPart(path, PathPart::DriveAndFolder) + GetPathPart(path, PathPart::Name) + " (" +
+           std::to_string(n) + ")" + GetPathPart(path, PathPart::Extension);
+}
+
 }  // namespace vt

@@ -30,6 +30,14 @@ enum class PathPart {
 // Drive is always empty here; Folder and DriveAndFolder end with '/'; Extension keeps its dot.
 std::string GetPathPart(const std::string& path, PathPart which);
 
+// Copies one file to a name that must be free: the target is created only if it does not exist
+// yet, so nothing is overwritten even when another program makes the same name meanwhile. *taken
+// says the name was in use; after a failed copy errno is the copy's, and no half file is left.
+bool CopyToNewFile(const std::string& from, const std::string& to, bool* taken = nullptr);
+// The n-th name tried for a file that must not overwrite another: the path itself for 1, then
+// "folder/name (2).ext", "folder/name (3).ext", ... as file managers name copies.
+std::string NumberedName(const std::string& path, int n);
+
 // The characters after the last '.', or the whole path when there is none.
 std::string GetExtension(const std::string& path);
 

@@ -54,16 +54,7 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EXDEV) return false;
     // A trash on another file system than the file's place: copy, then let the trash's copy go.
-    UniqueFd in = OpenRegularFile(from);
-    if (!in) return false;
-    UniqueFd out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (!out) return false;
-    if (!CopyToEnd(in.get(), out.get()) || !out.Close()) {
-        const int reason = errno;
-        ::unlink(to.c_str());
-        errno = reason;
-        return false;
-    }
+    if (!CopyToNewFile(from, to)) return false;
     ::unlink(from.c_str());
     return true;
 }
@@ -240,14 +231,10 @@ std::string MoveToTrash(const std::string& path, const std::string& dataHome, st
 }
 
 std::string RestoreFromTrash(const std::string& trashPath, const std::string& original, std::string* why) {
-    const std::string name = GetPathPart(original, PathPart::Name);
-    const std::string extension = GetPathPart(original, PathPart::Extension);
-    const std::string folder = GetPathPart(original, PathPart::DriveAndFolder);
     std::string restored;
     constexpr int kMaxNumber = 9999;
     for (int number = 1; number <= kMaxNumber && restored.empty(); ++number) {
-        const std::string target =
-            number == 1 ? original : folder + name + " (" + std::to_string(number) + ")" + extension;
+        const std::string target = NumberedName(original, number);
         if (MoveToFreeName(trashPath, target))
             restored = target;
         else if (errno != EEXIST)

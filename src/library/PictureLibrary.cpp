@@ -183,30 +183,6 @@ bool MakeThumbnail(const std::string& path, const Picture& decorationNormal, con
     return true;
 }
 
-namespace {
-
-// Copies one file; the target is created only if it does not exist yet, so nothing is overwritten
-// even when another program makes the same name meanwhile. *taken says the name was in use.
-bool CopyNew(const std::string& from, const std::string& to, bool* taken = nullptr) {
-    if (taken) *taken = false;
-    UniqueFd in = OpenRegularFile(from);
-    if (!in) return false;
-    UniqueFd out = OpenFile(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (!out) {
-        if (taken) *taken = errno == EEXIST;
-        return false;
-    }
-    const bool ok = CopyToEnd(in.get(), out.get()) && out.Close();
-    if (!ok) {
-        const int reason = errno;  // the copy's, not the clean-up's
-        ::unlink(to.c_str());
-        errno = reason;
-    }
-    return ok;
-}
-
-}  // namespace
-
 int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& folder) {
     // No folder is no library: never the root of the file system.
     if (folder.empty()) return 0;
@@ -216,7 +192,7 @@ int ImportIntoLibrary(const std::vector<std::string>& files, const std::string& 
     for (const std::string& file : files) {
         const std::string name = GetPathPart(file, PathPart::NameAndExtension);
         if (name.empty()) continue;
-        if (CopyNew(file, prefix + name)) ++copied;
+        if (CopyToNewFile(file, prefix + name)) ++copied;
     }
     return copied;
 }
@@ -233,9 +209,8 @@ ImportOutcome Import(const std::vector<std::string>& files, const std::string& f
     // Enough tries for a folder of copies of one name; past them the name is given up on.
     constexpr int kMaxNumber = 9999;
     for (const std::string& file : files) {
-        const std::string name = GetPathPart(file, PathPart::Name);
-        const std::string extension = GetPathPart(file, PathPart::Extension);
-        if (name.empty() && extension.empty()) {
+        const std::string name = GetPathPart(file, PathPart::NameAndExtension);
+        if (name.empty()) {
             outcome.refused.emplace_back(file, "not a file");
             continue;
         }
@@ -247,9 +222,8 @@ ImportOutcome Import(const std::vector<std::string>& files, const std::string& f
         }
         bool copied = false, taken = true;
         for (int number = 1; !copied && taken && number <= (freeNames ? kMaxNumber : 1); ++number) {
-            const std::string target =
-                prefix + name + (number == 1 ? "" : " (" + std::to_string(number) + ")") + extension;
-            copied = CopyNew(file, target, &taken);
+            const std::string target = NumberedName(prefix + name, number);
+            copied = CopyToNewFile(file, target, &taken);
             if (copied) outcome.copied.push_back(target);
         }
         if (!copied)
