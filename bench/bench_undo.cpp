@@ -59,17 +59,22 @@ struct Window {
         QCoreApplication::processEvents();
     }
     void Click(int id) { static_cast<QAbstractButton*>(window->control(id))->click(); }
+    // The first layout (13 slots), each slot filled by "Generate Photo"; its number of slots.
+    size_t FillLayout() {
+        Click(vt::kTemplateCheckBoxIds[0]);
+        const size_t slotCount = window->composition().slotArray().size();
+        for (size_t i = 0; i < slotCount; ++i) {
+            Click(vt::zembra::kIdGenerate);
+            Click(vt::zembra::kIdNextPhoto);
+            QCoreApplication::processEvents();
+        }
+        return slotCount;
+    }
 };
 
 void BM_UndoRedoStepOfAFullLayout(benchmark::State& state) {
     Window w;
-    w.Click(vt::kTemplateCheckBoxIds[0]);
-    const size_t slotCount = w.window->composition().slotArray().size();
-    for (size_t i = 0; i < slotCount; ++i) {
-        w.Click(vt::zembra::kIdGenerate);
-        w.Click(vt::zembra::kIdNextPhoto);
-        QCoreApplication::processEvents();
-    }
+    const size_t slotCount = w.FillLayout();
     w.Click(vt::zembra::kIdClearSlots);
     QCoreApplication::processEvents();
     bool back = true;
@@ -86,15 +91,9 @@ BENCHMARK(BM_UndoRedoStepOfAFullLayout)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_FiftyStepsOfMemory(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
-        w.Click(vt::kTemplateCheckBoxIds[0]);
-        const size_t slotCount = w.window->composition().slotArray().size();
-        for (size_t i = 0; i < slotCount; ++i) {
-            w.Click(vt::zembra::kIdGenerate);
-            w.Click(vt::zembra::kIdNextPhoto);
-            QCoreApplication::processEvents();
-        }
+        const size_t slotCount = w.FillLayout();
         const size_t before = mallinfo2().uordblks;
-        // Fifty changes: swaps of two slotCount, each a step holding a whole layout of records.
+        // Fifty changes: swaps of two slots, each a step holding a whole layout of records.
         for (int step = 0; step < 50; ++step) {
             w.window->composition().SwapSlots(step % int(slotCount), (step + 1) % int(slotCount));
             QCoreApplication::processEvents();
