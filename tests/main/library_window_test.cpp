@@ -87,7 +87,9 @@ TEST_F(LibraryWindowTest, FourTabsListTheirFoldersAndChoosingMakesAPictureCurren
         // The first thumbnail shows its picture: for a frame, the border's colour at the cell's left.
         if (tab == LibraryTab::kBackgrounds) {
             const QPoint centre = library.grid(tab)->mapTo(&library, library.grid(tab)->cellRect(0).center());
-            EXPECT_EQ(shot.pixelColor(centre - QPoint(0, 10)), QColor(20, 90, 200));
+            // The grab is in device pixels: the point scales with the screen.
+            EXPECT_EQ(shot.pixelColor((centre - QPoint(0, 10)) * shot.devicePixelRatio()),
+                      QColor(20, 90, 200));
         }
     }
 
