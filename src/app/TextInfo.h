@@ -13,6 +13,7 @@ struct LogFont {
     uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0, outPrecision = 0, clipPrecision = 0,
             quality = 0, pitchAndFamily = 0;
     std::string faceName;
+    friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
 struct TextInfo {
@@ -29,6 +30,7 @@ struct TextInfo {
     float transparency = 0.0f;  // 0..1, how much of the photo shows through the box
     uint8_t outline = 0;
     uint8_t roundRadius = 20;  // percent of one line's height, 0..50
+    friend bool operator==(const TextInfo&, const TextInfo&) = default;
     // Values outside those ranges are kept as they were given; the drawing takes them by its rules
     // (SanitizedTextInfo in editor/TextDraw.h).
 };

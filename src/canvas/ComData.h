@@ -1,6 +1,7 @@
 #pragma once
 // One slot of the assembly: its place, its pictures and how it was made.
 
+#include "canvas/SlotRecipe.h"
 #include "framing/FramingEngine.h"
 #include "imaging/Picture.h"
 
@@ -21,6 +22,9 @@ struct ComData {
     int opacity = 255;
     bool edited = false;  // the photo editor made its picture: the frame is part of it
     DeviceBitmap shown;   // what the slot's picture control shows, at the rectangle's size
+    // How the framed picture was made, to make it again at print size; none for a picture that
+    // cannot be (an old project's slot, a picture from the command line).
+    RecipeRef recipe;
 };
 
 }  // namespace vt

@@ -361,6 +361,8 @@ void Picture::Copy(const Picture& source) {
     jpegQuality_ = source.jpegQuality_;
     lastError_ = source.lastError_;
     colourProfile_ = source.colourProfile_;
+    densityX_ = source.densityX_;
+    densityY_ = source.densityY_;
 }
 
 void Picture::Swap(Picture& other) noexcept {
@@ -377,6 +379,8 @@ void Picture::Swap(Picture& other) noexcept {
     std::swap(jpegQuality_, other.jpegQuality_);
     lastError_.swap(other.lastError_);
     colourProfile_.swap(other.colourProfile_);
+    std::swap(densityX_, other.densityX_);
+    std::swap(densityY_, other.densityY_);
 }
 
 bool Picture::Decode(std::span<const uint8_t> data, PictureType type, const DecodeHints& hints) {

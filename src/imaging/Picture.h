@@ -141,6 +141,14 @@ public:
     // The description of the colour profile the last load converted from to sRGB; empty when the
     // file had none, or one that is sRGB already. Pictures are always sRGB in memory.
     const std::string& ColourProfile() const { return colourProfile_; }
+    // Pixels per inch as the file says (horizontally, vertically); 0 when it says nothing. Written
+    // into the files that can hold it (JPEG, PNG, TIFF, BMP).
+    double DensityX() const { return densityX_; }
+    double DensityY() const { return densityY_; }
+    void SetDensity(double x, double y) {
+        densityX_ = x > 0 ? x : 0;
+        densityY_ = y > 0 ? y : 0;
+    }
     void SetColourProfile(std::string name) { colourProfile_ = std::move(name); }
 
     // Pixels: positions outside the picture read as zero and are ignored on write.
@@ -184,6 +192,7 @@ private:
     float jpegQuality_ = 90.0f;
     std::string lastError_;
     std::string colourProfile_;
+    double densityX_ = 0, densityY_ = 0;
 };
 
 // Pictures of a few hundred kilobytes are made and dropped all the time (every framed picture,
