@@ -194,12 +194,13 @@ void Composition::SwapSlots(int a, int b) {
 }
 
 void Composition::RestoreSlot(int index, const DeviceBitmap& framed, const DeviceBitmap& frame,
-                              const DeviceBitmap& unframed) {
+                              const DeviceBitmap& unframed, RecipeRef recipe) {
     if (!ValidSlot(index) || !framed) return;
     ComData& slot = slotArray_[size_t(index)];
     slot.framedBitmap = framed;
     slot.frameBitmap = frame;
     slot.unframedBitmap = unframed ? unframed : framed;
+    slot.recipe = std::move(recipe);
     slot.shown = Resized(framed, slot.rect, kStretchSmooth);
     slot.used = true;
     Changed(index);

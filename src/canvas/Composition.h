@@ -43,10 +43,10 @@ public:
     void EmptyAllSlots();
     void PutSlotContent(int slot, const ComData& record);
     void SwapSlots(int a, int b);
-    // A slot of an opened project: used, with the three pictures; a slot whose framed picture
-    // could not be read stays as it is.
+    // A slot of an opened project: used, with the three pictures and how they were made (none for
+    // a project that does not say); a slot whose framed picture could not be read stays as it is.
     void RestoreSlot(int slot, const DeviceBitmap& framed, const DeviceBitmap& frame,
-                     const DeviceBitmap& unframed);
+                     const DeviceBitmap& unframed, RecipeRef recipe = nullptr);
 
     // Swapping by dragging: a left press on a slot picture, a left release over one.
     void PressSlot(int slot);
