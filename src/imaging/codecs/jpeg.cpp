@@ -13,6 +13,7 @@
 
 #include "imaging/ColourProfile.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/density.h"
 #include "imaging/codecs/jpeg_scans.h"
 #include "imaging/codecs/orientation.h"
 
@@ -113,6 +114,7 @@ struct Decoder {
     jpeg_source_mgr src;
     ScanWatch watch;
     int orientation = 1;  // from the EXIF block, applied once the rows are decoded
+    Density density;      // the file's, whatever scale the rows are decoded at
     // From the APP2 markers; the picture is converted from it once the rows are decoded.
     std::vector<uint8_t> icc;
 };
@@ -234,6 +236,20 @@ std::vector<uint8_t> IccProfile(j_decompress_ptr cinfo) {
     return JoinJpegIccMarkers(app2);
 }
 
+// The JFIF header's density when it gives one in dots per inch or centimetre (unit 0 is only an
+// aspect ratio), else the EXIF block's.
+Density FileDensity(j_decompress_ptr cinfo) {
+    if (cinfo->saw_JFIF_marker && (cinfo->density_unit == 1 || cinfo->density_unit == 2)) {
+        const double perInch = cinfo->density_unit == 2 ? kCentimetresPerInch : 1.0;
+        const Density jfif = MakeDensity(cinfo->X_density * perInch, cinfo->Y_density * perInch);
+        if (jfif.Known()) return jfif;
+    }
+    Density exif;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && ExifDensity(Bytes(m->data, m->data_length), exif.x, exif.y)) break;
+    return exif;
+}
+
 // Everything that may jump back lives here, with only plain locals, so that no destructor is
 // skipped and no local is clobbered by the jump.
 bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Picture& out,
@@ -263,6 +279,7 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         if (m->marker == JPEG_APP0 + 1 && d.orientation == 1)
             d.orientation = ExifOrientation(Bytes(m->data, m->data_length));
     d.icc = IccProfile(cinfo);
+    d.density = FileDensity(cinfo);
     if (!PlausibleSize(d.cinfo, fileSize)) {
         std::strcpy(d.err.message, "Premature end of JPEG file");
         std::longjmp(d.err.jump, 1);
@@ -296,6 +313,7 @@ bool RunDecoder(Decoder& d, Bytes data, std::FILE* file, size_t fileSize, Pictur
         std::snprintf(d.err.message, sizeof d.err.message, "%s", out.LastError().c_str());
         std::longjmp(d.err.jump, 1);
     }
+    out.SetDensity(d.density.x, d.density.y);
     jpeg_start_decompress(cinfo);
     if (cinfo->output_width != out.Width() || cinfo->output_height != out.Height()) {
         std::strcpy(d.err.message, "JPEG: inconsistent output size");
@@ -404,6 +422,12 @@ bool RunEncoder(Encoder& e, const Picture& in, bool gray, std::string& error) {
     jpeg_set_defaults(cinfo);
     int quality = int(in.JpegQuality() + 0.5f);
     jpeg_set_quality(cinfo, quality, TRUE);
+    // Without a density the header keeps the library's "1:1, no unit".
+    if (const Density density = DensityOf(in); density.Known()) {
+        cinfo->density_unit = 1;
+        cinfo->X_density = UINT16(WholeDensity(density.x, 65535));
+        cinfo->Y_density = UINT16(WholeDensity(density.y, 65535));
+    }
     if (!gray) {
         cinfo->comp_info[0].h_samp_factor = 2;
         cinfo->comp_info[0].v_samp_factor = 2;

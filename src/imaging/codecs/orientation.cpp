@@ -3,33 +3,92 @@
 #include <cstring>
 
 #include "imaging/codecs/ByteReader.h"
+#include "imaging/codecs/density.h"
 
 namespace vt::codecs {
 
-int ExifOrientation(Bytes app1) {
-    static constexpr uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
-    if (app1.size() < sizeof kExif + 8 || std::memcmp(app1.data(), kExif, sizeof kExif) != 0) return 1;
-    const Bytes tiff = app1.subspan(sizeof kExif);
-    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-    auto u16 = [&](size_t at) -> uint32_t { return little ? Get16LE(tiff, at) : Get16BE(tiff.data() + at); };
-    auto u32 = [&](size_t at) { return little ? Get32LE(tiff, at) : Get32BE(tiff.data() + at); };
-    if (u16(2) != 42) return 1;
-    // Every offset comes from the file: each is checked against the segment before it is used.
-    const uint64_t ifd = u32(4);
-    if (ifd + 2 > tiff.size()) return 1;
-    const uint32_t entries = u16(size_t(ifd));
-    for (uint32_t i = 0; i < entries; ++i) {
-        const uint64_t entry = ifd + 2 + uint64_t(i) * 12;
-        if (entry + 12 > tiff.size()) return 1;
-        const size_t e = size_t(entry);
-        if (u16(e) != 0x0112) continue;
-        const uint32_t type = u16(e + 2), count = u32(e + 4);
-        if (count < 1) return 1;
-        const uint32_t value = type == 3 ? u16(e + 8) : (type == 4 ? u32(e + 8) : 0);
-        return value >= 1 && value <= 8 ? int(value) : 1;
+namespace {
+
+// The first directory of an EXIF block (the main picture's), read in the block's byte order.
+// Every offset comes from the file: each is checked against the block before it is used.
+class ExifDirectory {
+public:
+    explicit ExifDirectory(Bytes app1) {
+        static constexpr uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+        if (app1.size() < sizeof kExif + 8 || std::memcmp(app1.data(), kExif, sizeof kExif) != 0) return;
+        tiff_ = app1.subspan(sizeof kExif);
+        little_ = tiff_[0] == 'I' && tiff_[1] == 'I';
+        if (!little_ && !(tiff_[0] == 'M' && tiff_[1] == 'M')) return;
+        if (U16(2) != 42) return;
+        const uint64_t ifd = U32(4);
+        if (ifd + 2 > tiff_.size()) return;
+        ifd_ = size_t(ifd);
+        valid_ = true;
     }
-    return 1;
+
+    // The offset of the entry for tag; 0 when there is none, or the directory ends before it.
+    size_t Find(uint32_t tag) const {
+        if (!valid_) return 0;
+        const uint32_t entries = U16(ifd_);
+        for (uint32_t i = 0; i < entries; ++i) {
+            const uint64_t entry = ifd_ + 2 + uint64_t(i) * 12;
+            if (entry + 12 > tiff_.size()) return 0;
+            if (U16(size_t(entry)) == tag) return size_t(entry);
+        }
+        return 0;
+    }
+
+    // A SHORT or LONG value; 0 for other types, or no value.
+    uint32_t Integer(size_t entry) const {
+        const uint32_t type = U16(entry + 2);
+        if (U32(entry + 4) < 1) return 0;
+        return type == 3 ? U16(entry + 8) : (type == 4 ? U32(entry + 8) : 0);
+    }
+
+    // A RATIONAL value (stored elsewhere in the block); 0 for other types, a zero denominator, or
+    // a place past the end.
+    double Rational(size_t entry) const {
+        if (U16(entry + 2) != 5 || U32(entry + 4) < 1) return 0;
+        const uint64_t at = U32(entry + 8);
+        if (at + 8 > tiff_.size()) return 0;
+        const uint32_t denominator = U32(size_t(at) + 4);
+        return denominator == 0 ? 0 : double(U32(size_t(at))) / denominator;
+    }
+
+private:
+    uint32_t U16(size_t at) const { return little_ ? Get16LE(tiff_, at) : Get16BE(tiff_.data() + at); }
+    uint32_t U32(size_t at) const { return little_ ? Get32LE(tiff_, at) : Get32BE(tiff_.data() + at); }
+
+    Bytes tiff_;
+    bool little_ = false;
+    bool valid_ = false;
+    size_t ifd_ = 0;
+};
+
+}  // namespace
+
+int ExifOrientation(Bytes app1) {
+    const ExifDirectory directory(app1);
+    const size_t entry = directory.Find(0x0112);
+    if (entry == 0) return 1;
+    const uint32_t value = directory.Integer(entry);
+    return value >= 1 && value <= 8 ? int(value) : 1;
+}
+
+bool ExifDensity(Bytes app1, double& x, double& y) {
+    const ExifDirectory directory(app1);
+    const size_t xEntry = directory.Find(0x011A), yEntry = directory.Find(0x011B);
+    const size_t unitEntry = directory.Find(0x0128);
+    // Inches unless the block says otherwise; unit 1 means the numbers give only the aspect.
+    const uint32_t unit = unitEntry ? directory.Integer(unitEntry) : 2;
+    if (unit != 2 && unit != 3) return false;
+    const double perInch = unit == 3 ? kCentimetresPerInch : 1.0;
+    const Density d = MakeDensity(xEntry ? directory.Rational(xEntry) * perInch : 0,
+                                  yEntry ? directory.Rational(yEntry) * perInch : 0);
+    if (!d.Known()) return false;
+    x = d.x;
+    y = d.y;
+    return true;
 }
 
 namespace {
@@ -104,6 +163,9 @@ bool ApplyOrientation(Picture& in, int orientation, std::string& error) {
     out.SetKeyIndex(in.KeyIndex());
     out.SetKeyColor(in.KeyColor());
     out.SetJpegQuality(in.JpegQuality());
+    // The density belongs to the stored rows and columns: it turns with them.
+    const bool swaps = SwapsSides(orientation);
+    out.SetDensity(swaps ? in.DensityY() : in.DensityX(), swaps ? in.DensityX() : in.DensityY());
     in.Swap(out);
     return true;
 }

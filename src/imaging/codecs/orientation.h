@@ -13,6 +13,11 @@ namespace vt::codecs {
 // segment is no EXIF block, is damaged or holds no valid orientation.
 int ExifOrientation(Bytes app1);
 
+// The pixel density (pixels per inch) the same block's first directory gives with XResolution,
+// YResolution and ResolutionUnit (inch unless given; centimetre converted). False, leaving x and
+// y alone, when it gives none, or only an aspect ratio.
+bool ExifDensity(Bytes app1, double& x, double& y);
+
 // Orientations 5 to 8 exchange width and height.
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 

@@ -12,6 +12,7 @@
 #include "imaging/Errors.h"
 #include "imaging/codecs/ByteReader.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/density.h"
 
 namespace vt::codecs {
 
@@ -292,6 +293,13 @@ void Prepare(png_structp png, png_infop info, PngState& state, Picture& out, Lay
         out.AlphaCreate();
     if (layout.bpp == 24 && key >= 0) out.SetKeyColor(keyColor);
     out.SetKeyIndex(key);
+    // Only a density in pixels per metre is one; an unknown unit gives just the aspect ratio.
+    png_uint_32 ppmX = 0, ppmY = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    if (png_get_pHYs(png, info, &ppmX, &ppmY, &unit) && unit == PNG_RESOLUTION_METER) {
+        const Density density = MakeDensity(ppmX * kMetresPerInch, ppmY * kMetresPerInch);
+        out.SetDensity(density.x, density.y);
+    }
 }
 
 // Only plain locals here: libpng jumps back into this frame on any error.
@@ -370,6 +378,10 @@ bool RunWriter(WriteHandles& h, PngState& state, const Picture& in, std::vector<
     png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
     ChooseCompression(png, colorType == PNG_COLOR_TYPE_PALETTE);
+    if (const Density density = DensityOf(in); density.Known())
+        png_set_pHYs(png, info, png_uint_32(WholeDensity(density.x / kMetresPerInch, PNG_UINT_31_MAX)),
+                     png_uint_32(WholeDensity(density.y / kMetresPerInch, PNG_UINT_31_MAX)),
+                     PNG_RESOLUTION_METER);
 
     const long key = in.KeyIndex();
     if (colorType == PNG_COLOR_TYPE_PALETTE) {

@@ -10,6 +10,7 @@
 #include "imaging/ColourProfile.h"
 #include "imaging/Errors.h"
 #include "imaging/codecs/Codecs.h"
+#include "imaging/codecs/density.h"
 #include "imaging/codecs/orientation.h"
 
 namespace vt::codecs {
@@ -510,6 +511,18 @@ uint64_t MostBytesPerByte(uint16_t compression, uint64_t scanline) {
     }
 }
 
+// The resolution in inches or centimetres; none without a unit (only an aspect ratio).
+Density FileDensity(TIFF* tif) {
+    float x = 0, y = 0;
+    uint16_t unit = RESUNIT_INCH;
+    Tiff().TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x);
+    Tiff().TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER) return {};
+    const double perInch = unit == RESUNIT_CENTIMETER ? kCentimetresPerInch : 1.0;
+    return MakeDensity(x * perInch, y * perInch);
+}
+
 bool Decode(TIFF* tif, Bytes data, Picture& out, Messages& m, std::string& error) {
     Layout l;
     ReadLayout(tif, l);
@@ -556,7 +569,14 @@ bool DecodeTiff(Bytes data, Picture& out, const DecodeHints&, std::string& error
     }
     uint16_t orientation = ORIENTATION_TOPLEFT;
     Tiff().TIFFGetFieldDefaulted(h.tif, TIFFTAG_ORIENTATION, &orientation);
-    if (!Decode(h.tif, data, out, m, error) || !ApplyOrientation(out, orientation, error)) {
+    if (!Decode(h.tif, data, out, m, error)) {
+        out.Destroy();
+        return false;
+    }
+    // Set before the turning, which exchanges the two for a picture stored on its side.
+    const Density density = FileDensity(h.tif);
+    out.SetDensity(density.x, density.y);
+    if (!ApplyOrientation(out, orientation, error)) {
         out.Destroy();
         return false;
     }
@@ -630,6 +650,11 @@ bool Encode(TIFF* tif, const Picture& in, Messages& m, std::string& error) {
         Tiff().TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
     Tiff().TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, Tiff().TIFFDefaultStripSize(tif, 0));
+    if (const Density density = DensityOf(in); density.Known()) {
+        Tiff().TIFFSetField(tif, TIFFTAG_XRESOLUTION, density.x);
+        Tiff().TIFFSetField(tif, TIFFTAG_YRESOLUTION, density.y);
+        Tiff().TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
 
     std::vector<uint8_t> line(size_t(Tiff().TIFFScanlineSize64(tif)) + 8);
     for (uint32_t row = 0; row < height; ++row) {

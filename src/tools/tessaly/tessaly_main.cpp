@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,21 @@ int Info(const Args& args) {
     std::printf("format: %s\n", vt::PictureTypeName(picture.Type()));
     std::printf("colour profile: %s\n",
                 picture.ColourProfile().empty() ? "none (sRGB)" : picture.ColourProfile().c_str());
+    // Whole numbers as such (a PNG of 11811 pixels a metre gives 299.9994); others to a tenth.
+    auto dpi = [](double v) {
+        char text[400];  // room for any double written out whole
+        const double whole = std::round(v);
+        if (std::fabs(v - whole) <= 0.01)
+            std::snprintf(text, sizeof text, "%.0f", whole);
+        else
+            std::snprintf(text, sizeof text, "%.1f", v);
+        return std::string(text);
+    };
+    if (picture.DensityX() > 0 || picture.DensityY() > 0)
+        std::printf("density: %s x %s dpi\n", dpi(picture.DensityX()).c_str(),
+                    dpi(picture.DensityY()).c_str());
+    else
+        std::printf("density: none\n");
     return 0;
 }
 
