@@ -27,6 +27,7 @@ void TakeContent(ComData& to, const ComData& from) {
     to.image = from.image;
     to.opacity = from.opacity;
     to.edited = from.edited;
+    to.recipe = from.recipe;
 }
 
 // The same pixels in the same layout (palettes and keys aside, which a framed picture has none of).
@@ -53,7 +54,7 @@ bool CompositionState::SameAs(const CompositionState& other) const {
         const ComData &a = records[i], &b = other.records[i];
         if (a.used != b.used || a.framedBitmap != b.framedBitmap || a.unframedBitmap != b.unframedBitmap ||
             a.frameBitmap != b.frameBitmap || a.opacity != b.opacity || a.edited != b.edited ||
-            a.rect != b.rect)
+            a.rect != b.rect || a.recipe != b.recipe)
             return false;
     }
     for (size_t i = 0; i < items.size(); ++i)
@@ -109,7 +110,7 @@ void Composition::SwitchLayout(int id) {
 }
 
 void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed,
-                                     const DeviceBitmap& frame, int opacity) {
+                                     const DeviceBitmap& frame, int opacity, RecipeRef recipe) {
     if (!framed) return;
     if (freeAssembly_) {
         const int n = freeItemCount_;
@@ -125,6 +126,7 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
         slot.opacity = opacity;
+        slot.recipe = recipe;
         slot.shown = small;
         slotArray_.push_back(std::move(slot));
         Changed(int(slotArray_.size()) - 1);
@@ -138,6 +140,7 @@ void Composition::PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBit
         slot.unframedBitmap = unframed;
         slot.frameBitmap = frame;
         slot.opacity = opacity;
+        slot.recipe = recipe;
         slot.used = true;
         Changed(int(i));
         return;
@@ -153,6 +156,12 @@ void Composition::RefreshSlot(int index) {
         // A picture framed again as it was (a swap moves content, it does not change it) stays the
         // one it was, so that undo steps share it instead of keeping copies.
         if (!SamePixels(framed, *slot.framedBitmap)) slot.framedBitmap = MakeDeviceBitmap(std::move(framed));
+        // A shot holds its frame until the slot is framed again: from now on the frame is laid.
+        if (slot.recipe && !slot.recipe->frameLaid && slot.frameBitmap && !slot.edited) {
+            SlotRecipe laid = *slot.recipe;
+            laid.frameLaid = true;
+            slot.recipe = MakeRecipe(std::move(laid));
+        }
         slot.shown = Resized(slot.framedBitmap, slot.rect, kStretchFast);
     } else {
         slot.shown = Resized(emptySlotBitmap_, slot.rect, kStretchFast);
@@ -170,6 +179,7 @@ void Composition::EmptySlot(int index) {
     slot.used = false;
     DeviceBitmap white = Resized(emptySlotBitmap_, slot.rect, kStretchSmooth);
     slot.framedBitmap = slot.unframedBitmap = slot.frameBitmap = white;
+    slot.recipe = nullptr;
     slot.shown = white;
     Changed(index);
 }
@@ -227,17 +237,37 @@ void Composition::PasteSlot(int slot) { PutSlotContent(slot, slotClipboard_); }
 bool Composition::ApplySameFrame(int slot) {
     if (!ValidSlot(slot) || slotArray_[size_t(slot)].edited) return false;
     const DeviceBitmap frame = slotArray_[size_t(slot)].frameBitmap;
+    const RecipeRef& from = slotArray_[size_t(slot)].recipe;
     for (size_t i = 0; i < slotArray_.size(); ++i) {
-        if (int(i) == slot || !slotArray_[i].used) continue;
-        slotArray_[i].frameBitmap = frame;
+        ComData& other = slotArray_[i];
+        if (int(i) == slot || !other.used) continue;
+        other.frameBitmap = frame;
+        // The frame goes under an edited slot's steps in no recipe: such a slot, like one whose
+        // frame is not known, prints from its picture.
+        if (from && other.recipe && !other.edited) {
+            SlotRecipe reframed = *other.recipe;
+            reframed.frame = from->frame;
+            reframed.frameLaid = true;
+            other.recipe = MakeRecipe(std::move(reframed));
+        } else {
+            other.recipe = nullptr;
+        }
         RefreshSlot(int(i));
     }
     return true;
 }
 
-void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited) {
+void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited,
+                                    const std::optional<std::vector<RecipeStep>>& steps) {
     if (!ValidSlot(index) || !edited) return;
     ComData& slot = slotArray_[size_t(index)];
+    if (slot.recipe && steps) {
+        SlotRecipe more = *slot.recipe;
+        more.steps.insert(more.steps.end(), steps->begin(), steps->end());
+        slot.recipe = MakeRecipe(std::move(more));
+    } else {
+        slot.recipe = nullptr;
+    }
     slot.unframedBitmap = slot.framedBitmap = edited;
     slot.frameBitmap = emptySlotBitmap_;
     slot.edited = true;

@@ -5,6 +5,7 @@
 // the user; onSlotChanged says what changed.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "canvas/ComData.h"
@@ -37,7 +38,7 @@ public:
 
     // Places a new framed picture in the first empty slot, or on the free canvas.
     void PlaceFramedPicture(const DeviceBitmap& framed, const DeviceBitmap& unframed,
-                            const DeviceBitmap& frame, int opacity);
+                            const DeviceBitmap& frame, int opacity, RecipeRef recipe = nullptr);
     void RefreshSlot(int slot);
     void EmptySlot(int slot);
     void EmptyAllSlots();
@@ -61,8 +62,10 @@ public:
     // whose frame is part of its picture.
     bool ApplySameFrame(int slot);
     // The photo editor's picture becomes the slot's framed and unframed picture, its frame a
-    // see-through white.
-    void ReplaceWithEdited(int slot, const DeviceBitmap& edited);
+    // see-through white. steps are what the editor did to the slot's picture: they follow the
+    // slot's recipe; without them (an edit that cannot be replayed) the slot keeps no recipe.
+    void ReplaceWithEdited(int slot, const DeviceBitmap& edited,
+                           const std::optional<std::vector<RecipeStep>>& steps = std::nullopt);
 
     // The free canvas: its selected items removed, or all of them.
     void DeleteSelectedItems();

@@ -259,9 +259,9 @@ void DlgFilter::OnSliderReleased() {
 void DlgFilter::AddFunnyFace() {
     if (busy_ || !services_.addFunnyFace || !edit_.HasPhoto()) return;
     SettleSliders();
-    std::optional<Picture> composed = services_.addFunnyFace(this, edit_.photoBitmap());
-    if (!composed || !composed->IsValid()) return;
-    edit_.ReplacePhoto(*composed);
+    std::optional<FunnyFaceOutcome> composed = services_.addFunnyFace(this, edit_.photoBitmap());
+    if (!composed || !composed->picture.IsValid()) return;
+    edit_.ReplacePhoto(composed->picture, std::move(composed->layers));
     ShowPhoto();
 }
 

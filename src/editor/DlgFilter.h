@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/EditRecipe.h"
 #include "editor/PhotoEdit.h"
 #include "ui/SkinWindow.h"
 
@@ -22,8 +23,9 @@ class EditorPreview;
 // The windows the editor opens; tests put their own in place. An empty function leaves its
 // button without effect.
 struct EditorServices {
-    // The funny-face window on the photo: the composed picture on OK, nothing on cancel.
-    std::function<std::optional<Picture>(QWidget*, const DeviceBitmap&)> addFunnyFace;
+    // The funny-face window on the photo: the composed picture and its layers on OK, nothing on
+    // cancel.
+    std::function<std::optional<FunnyFaceOutcome>(QWidget*, const DeviceBitmap&)> addFunnyFace;
     // The print-photo window on the photo.
     std::function<void(QWidget*, const DeviceBitmap&)> printPhoto;
 };

@@ -195,10 +195,11 @@ void DlgMix::dropEvent(QDropEvent* event) {
 void DlgMix::AddSticker(const std::string& path) {
     // A sticker that cannot be read would be an empty layer: it is said and left out instead.
     Picture probe;
-    if (!probe.LoadReduced(path, PictureTypeFromExtension(path), 1, 1)) {
+    std::string why;
+    if (!LoadSticker(path, 1, probe, &why)) {
         ShowMessageBox(tr("\"%1\" cannot be opened: %2.")
                            .arg(QString::fromStdString(GetPathPart(path, PathPart::NameAndExtension)),
-                                QString::fromStdString(ReadFailure(probe))),
+                                QString::fromStdString(why)),
                        QString::fromLatin1(kProductName), kBoxOk | kBoxIconError, this);
         return;
     }
@@ -373,12 +374,12 @@ void DlgMix::mouseReleaseEvent(QMouseEvent* event) {
     SetLayerCursor(OverSelected(p) ? res::kLayerCursor : 0);
 }
 
-std::optional<Picture> RunFunnyFace(QWidget* parent, const DeviceBitmap& photo) {
+std::optional<FunnyFaceOutcome> RunFunnyFace(QWidget* parent, const DeviceBitmap& photo) {
     const AppSettings& settings = Settings();
     DlgMix window(photo, settings.expressionFolder, settings.currentPath, App().textInfo,
                   MixServices::Desktop(), parent);
     if (window.exec() != QDialog::Accepted || !window.result().IsValid()) return std::nullopt;
-    return window.result();
+    return FunnyFaceOutcome{window.result(), RecipeLayers(window.face())};
 }
 
 }  // namespace vt

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <functional>
+
+#include "editor/EditRecipe.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +119,6 @@ private:
 
 // Opens the window on the photo with the program's expression folder and text record; the composed
 // picture after "Ok", nothing when the window was closed.
-std::optional<Picture> RunFunnyFace(QWidget* parent, const DeviceBitmap& photo);
+std::optional<FunnyFaceOutcome> RunFunnyFace(QWidget* parent, const DeviceBitmap& photo);
 
 }  // namespace vt

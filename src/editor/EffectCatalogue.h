@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <memory>
 #include <string_view>
+#include <vector>
+
+#include "canvas/SlotRecipe.h"
 
 #include "editor/Effects.h"
 #include "imaging/Picture.h"
@@ -88,10 +92,12 @@ struct Effect {
 };
 
 // One effect applied with its values. A step without an effect stands for a picture the editor
-// took as a whole from elsewhere (a funny face laid on by its own window).
+// took as a whole from elsewhere: a funny face laid on by its own window, with the layers it laid
+// (none when they are not known).
 struct EffectStep {
     const Effect* effect = nullptr;
     EffectValues values{};
+    std::shared_ptr<const std::vector<RecipeLayer>> layers;
     bool operator==(const EffectStep&) const = default;
 };
 

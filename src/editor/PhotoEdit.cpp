@@ -147,12 +147,14 @@ void PhotoEdit::ApplySliders(SliderMode mode, int first, int second, int third) 
     PushHistory(steps);
 }
 
-void PhotoEdit::ReplacePhoto(const Picture& composed) {
+void PhotoEdit::ReplacePhoto(const Picture& composed, std::optional<std::vector<RecipeLayer>> layers) {
     if (!workImage_.IsValid() || !composed.IsValid()) return;
     photoBitmap_ = MakeDeviceBitmap(composed);
     workImage_ = EffectPicture(photoBitmap_);
-    // Laid on by its own window: no step of the catalogue makes it.
-    PushHistory({EffectStep{}});
+    // Laid on by its own window: no step of the catalogue makes it, its layers do.
+    EffectStep step;
+    if (layers) step.layers = std::make_shared<const std::vector<RecipeLayer>>(std::move(*layers));
+    PushHistory({step});
 }
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 // the size of its preview box and hands that picture back on OK.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "editor/EffectCatalogue.h"
@@ -67,8 +68,9 @@ public:
     void RotateRight();
     // The sliders' positions applied to the picture as it is shown now (first, second, third slider).
     void ApplySliders(SliderMode mode, int first, int second, int third);
-    // The funny-face window's composed picture becomes the photo.
-    void ReplacePhoto(const Picture& composed);
+    // The funny-face window's composed picture becomes the photo; layers are what it laid on (none
+    // when not known: the steps then cannot be replayed).
+    void ReplacePhoto(const Picture& composed, std::optional<std::vector<RecipeLayer>> layers = std::nullopt);
 
 private:
     // The picture the colour effects work on: a true-colour copy of what is shown, as the screen

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditRecipe.h"
 #include "main/DlgLibrary.h"
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
@@ -57,7 +58,7 @@ struct ZembraServices {
     // Opens the print-photo window over the window with the picture, modally.
     std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
     // The photo editor's funny-face window: the composed picture on OK.
-    std::function<std::optional<Picture>(QWidget*, const DeviceBitmap& photo)> addFunnyFace;
+    std::function<std::optional<FunnyFaceOutcome>(QWidget*, const DeviceBitmap& photo)> addFunnyFace;
     // The camera. Without one the window has none: the shooting box asks for a camera, and the
     // window does not ask at its show.
     std::function<std::unique_ptr<CCaptureVideo>()> camera;

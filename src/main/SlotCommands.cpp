@@ -14,10 +14,10 @@ SlotWindows SlotWindows::Desktop(EditorServices editor,
                                  std::function<void(QWidget*, const DeviceBitmap&)> printPhoto) {
     SlotWindows w;
     w.editPhoto = [editor = std::move(editor)](QWidget* owner,
-                                               const DeviceBitmap& picture) -> std::optional<DeviceBitmap> {
+                                               const DeviceBitmap& picture) -> std::optional<EditOutcome> {
         DlgFilter window(picture, editor, owner);
         if (window.exec() != QDialog::Accepted) return std::nullopt;
-        return window.photoBitmap();
+        return EditOutcome{window.photoBitmap(), RecipeSteps(window.edit().Steps())};
     };
     w.printPhoto = std::move(printPhoto);
     w.showMessage = [](QWidget* owner, const QString& text, const QString& caption) {
@@ -92,14 +92,14 @@ void SlotCommands::Edit(int slot, bool onCanvas) {
     composition_.CancelSwap();
     // The bitmaps are never changed in place, so cancelling needs nothing restored.
     const DeviceBitmap picture = record.framedBitmap;
-    const std::optional<DeviceBitmap> edited = windows_.editPhoto(window_, picture);
+    const std::optional<EditOutcome> edited = windows_.editPhoto(window_, picture);
     // The editor is modal, but the slot may have gone meanwhile (a layout switched from a timer).
     if (slot >= int(composition_.slotArray().size())) return;
-    if (!edited || !*edited) {
+    if (!edited || !edited->picture) {
         if (!onCanvas) composition_.RefreshSlot(slot);
         return;
     }
-    composition_.ReplaceWithEdited(slot, *edited);
+    composition_.ReplaceWithEdited(slot, edited->picture, edited->steps);
 }
 
 void SlotCommands::RunSlotCommand(int command) {

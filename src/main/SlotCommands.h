@@ -44,10 +44,17 @@ enum CanvasCommand {
 inline constexpr const char* kShootingModeMessage = "The feature is not available in shooting mode";
 inline constexpr const char* kSelectFirstMessage = "Please select a picture first !";
 
+// The photo editor's answer: its picture, and the steps that made it from the one it was given
+// (nothing when they cannot be replayed).
+struct EditOutcome {
+    DeviceBitmap picture;
+    std::optional<std::vector<RecipeStep>> steps;
+};
+
 // The windows the commands open; tests put their own in place.
 struct SlotWindows {
     // The photo editor on a picture: the edited picture on OK, nothing on cancel.
-    std::function<std::optional<DeviceBitmap>(QWidget* owner, const DeviceBitmap& picture)> editPhoto;
+    std::function<std::optional<EditOutcome>(QWidget* owner, const DeviceBitmap& picture)> editPhoto;
     // The print-photo window on a picture.
     std::function<void(QWidget* owner, const DeviceBitmap& picture)> printPhoto;
     // The program's message box with an OK button.

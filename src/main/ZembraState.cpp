@@ -84,6 +84,7 @@ bool ZembraState::PriorPhoto() {
 bool ZembraState::LoadFrameFile(const std::string& path) {
     if (!LoadFrame(path, frameImage_, framePreview_, kFramedWidth, kFramedHeight, &lastError_)) return false;
     framePath_ = path;
+    frameSource_ = DescribeFile(path);
     return true;
 }
 
@@ -92,6 +93,7 @@ bool ZembraState::LoadPhotoFile(const std::string& path) {
                    &lastError_))
         return false;
     photoPath_ = path;
+    photoSource_ = DescribeFile(path);
     ShowPhoto();
     return true;
 }
@@ -105,7 +107,10 @@ void ZembraState::SetPhotoRect(const ScreenRect& rect) {
     if (!resized || !photoImage_.IsValid()) return;
     const uint32_t w = uint32_t(rect.Width()), h = uint32_t(rect.Height());
     // A file that has gone since it was read leaves the picture shown to be resampled.
-    if (photoPath_.empty() || !LoadPhoto(photoPath_, photoImage_, w, h)) photoImage_.Resample(w, h);
+    if (photoPath_.empty() || !LoadPhoto(photoPath_, photoImage_, w, h)) {
+        photoImage_.Resample(w, h);
+        photoSource_ = {};
+    }
     ShowPhoto();
 }
 
@@ -119,6 +124,7 @@ void ZembraState::GenerateInto(int slot) {
 void ZembraState::PlaceShot(Picture shot, const std::string& path) {
     photoImage_ = std::move(shot);
     photoPath_ = path;
+    photoSource_ = DescribeFile(path);
     ShowPhoto();
     // The shot is what the live picture showed, frame and all: it fills the framing area wherever
     // the photo rectangle was left in normal mode.
@@ -132,6 +138,15 @@ void ZembraState::ComposeAndPlace(const ScreenRect& photoRect, int slot) {
     composedImage_ = std::move(framed.composedImage);
     unframedBitmap_ = framed.unframedBitmap;
     frameCopyBitmap_ = framed.frameCopyBitmap;
+    SlotRecipe recipe;
+    recipe.photo = photoSource_;
+    recipe.photoRect = {photoRect.left - kFramingArea.left, photoRect.top - kFramingArea.top,
+                        photoRect.right - kFramingArea.left, photoRect.bottom - kFramingArea.top};
+    if (frameImage_.IsValid()) recipe.frame = frameSource_;
+    recipe.frameLaid = !shootingMode;
+    recipe.opacity = opacity();
+    recipe.background = kBackgroundHolderColor;
+    const RecipeRef made = MakeRecipe(std::move(recipe));
     if (slot >= 0) {
         ComData record;
         record.used = true;
@@ -139,10 +154,11 @@ void ZembraState::ComposeAndPlace(const ScreenRect& photoRect, int slot) {
         record.unframedBitmap = unframedBitmap_;
         record.frameBitmap = frameCopyBitmap_;
         record.opacity = opacity();
+        record.recipe = made;
         composition_.PutSlotContent(slot, record);
     } else {
         composition_.PlaceFramedPicture(MakeDeviceBitmap(composedImage_), unframedBitmap_, frameCopyBitmap_,
-                                        opacity());
+                                        opacity(), made);
     }
     if (settings_.frameAutoNext == 1) NextFrame();
 }

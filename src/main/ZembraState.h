@@ -108,6 +108,9 @@ private:
     // file again, so sizes can change back and forth without the picture getting blurred.
     std::string photoPath_;
     Picture photoImage_;
+    // The files as they were read, for the recipes of the pictures made from them; an empty photo
+    // source when the photo shown is no longer what its file gives.
+    SourceFile photoSource_, frameSource_;
     Picture composedImage_;
     DeviceBitmap framePreview_, photoPreview_;
     DeviceBitmap unframedBitmap_, frameCopyBitmap_;

@@ -42,7 +42,10 @@ struct Editor {
     explicit Editor(const DeviceBitmap& photo) {
         EditorServices s;
         s.printPhoto = [this](QWidget*, const DeviceBitmap& p) { printed.push_back(p); };
-        s.addFunnyFace = [this](QWidget*, const DeviceBitmap&) { return funnyFaceAnswer; };
+        s.addFunnyFace = [this](QWidget*, const DeviceBitmap&) -> std::optional<FunnyFaceOutcome> {
+            if (!funnyFaceAnswer) return std::nullopt;
+            return FunnyFaceOutcome{*funnyFaceAnswer, std::vector<RecipeLayer>{}};
+        };
         window = std::make_unique<DlgFilter>(photo, std::move(s));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

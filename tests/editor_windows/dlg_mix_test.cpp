@@ -363,7 +363,8 @@ TEST(DlgMix, OkHandsTheComposedPictureBack) {
         });
     };
     answer(DlgMix::kIdOk);
-    const std::optional<Picture> result = RunFunnyFace(nullptr, photo);
+    const std::optional<FunnyFaceOutcome> outcome = RunFunnyFace(nullptr, photo);
+    const std::optional<Picture> result = outcome ? std::optional<Picture>(outcome->picture) : std::nullopt;
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->Width(), 320u);
     EXPECT_EQ(At(*result, 20, 15), MakeRgb(10, 200, 30));
@@ -395,6 +396,13 @@ TEST(DlgMix, PhotoEditorTakesTheComposedPictureAsOneMoreStep) {
     QWidget* add = editor.control(DlgFilter::kIdFunnyFace);
     QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     EXPECT_EQ(editor.edit().HistorySize(), before + 1);
+    // The step keeps the layer it laid, so that a print can lay it again larger.
+    ASSERT_FALSE(editor.edit().Steps().empty());
+    const auto& laid = editor.edit().Steps().back().layers;
+    ASSERT_TRUE(laid);
+    ASSERT_EQ(laid->size(), 1u);
+    EXPECT_FALSE((*laid)[0].text);
+    EXPECT_EQ((*laid)[0].sticker, DescribeFile(dir.file("a.bmp")));
     ASSERT_TRUE(editor.photoBitmap());
     EXPECT_EQ(At(*editor.photoBitmap(), 20, 15), MakeRgb(10, 200, 30));
     // The editor's preview shows it: the green face at the top-left, the grey photo elsewhere.
@@ -431,7 +439,8 @@ TEST(DlgMix, TextButtonOpensTheTextWindowOnTheProgramsRecord) {
             QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         }
     });
-    const std::optional<Picture> result = RunFunnyFace(nullptr, photo);
+    const std::optional<FunnyFaceOutcome> outcome = RunFunnyFace(nullptr, photo);
+    const std::optional<Picture> result = outcome ? std::optional<Picture>(outcome->picture) : std::nullopt;
     EXPECT_EQ(shownText, "Old");
     EXPECT_EQ(App().textInfo.text, "New");
     ASSERT_TRUE(result.has_value());

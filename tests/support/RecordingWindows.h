@@ -13,6 +13,7 @@ namespace vt::test {
 
 struct RecordingWindows {
     std::optional<DeviceBitmap> editResult;
+    std::optional<std::vector<RecipeStep>> editSteps;  // what the editor says it did
     std::vector<DeviceBitmap> edited, printed;
     std::vector<std::string> messages, captions;
 
@@ -20,7 +21,8 @@ struct RecordingWindows {
         SlotWindows w;
         w.editPhoto = [this](QWidget*, const DeviceBitmap& picture) {
             edited.push_back(picture);
-            return editResult;
+            return editResult ? std::optional<EditOutcome>(EditOutcome{*editResult, editSteps})
+                              : std::nullopt;
         };
         w.printPhoto = [this](QWidget*, const DeviceBitmap& picture) { printed.push_back(picture); };
         w.showMessage = [this](QWidget*, const QString& text, const QString& caption) {
