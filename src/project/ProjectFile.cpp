@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -23,6 +25,7 @@
 #include "framing/Layouts.h"
 #include "imaging/codecs/Codecs.h"
 #include "imaging/codecs/dib_io.h"
+#include "project/ProjectRecipes.h"
 
 namespace vt {
 
@@ -65,6 +68,9 @@ bool FitsSlot(uint64_t width, uint64_t height) {
 
 // The bytes of the largest slot bitmap file: 32 bits a pixel, its headers, a palette and bit masks.
 constexpr uint64_t kMaxSlotEntryBytes = kMaxSlotPicturePixels * 4 + 64 * 1024;
+// What the entries after the settings file may hold together: sixteen slots of the largest
+// pictures and the originals.
+constexpr uint64_t kMaxEntriesBytes = 3 * kMaxSlots * kMaxSlotEntryBytes + kMaxOriginalsBytes;
 
 // A slot picture from a project entry; the fourth byte of its pixels carries nothing. Only bitmap
 // files of a size a slot can use are decoded: anything else gives no picture.
@@ -177,6 +183,45 @@ bool EmptyFolder(const std::string& folder, bool& unusable) {
     return empty;
 }
 
+// Reads size bytes at offset, going on after interrupted and partial reads; the bytes read.
+ssize_t ReadAt(int fd, void* data, size_t size, uint64_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(data) + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
+// Every entry's length read before anything is written: a project whose entries claim more than a
+// project may hold is refused whole, however much of it is really there. Where the entries end or
+// one is cut short, the unpacking itself says.
+std::optional<UnpackResult> CheckEntrySizes(int fd, uint64_t fileSize, uint64_t settingsSize) {
+    uint64_t offset = 4 + settingsSize, total = 0;
+    for (size_t k = 2; k <= kMaxProjectEntries; ++k) {
+        uint8_t length[4];
+        if (ReadAt(fd, length, 4, offset) != 4) break;
+        offset += 4;
+        const uint64_t size = uint64_t(length[0]) | uint64_t(length[1]) << 8 | uint64_t(length[2]) << 16 |
+                              uint64_t(length[3]) << 24;
+        if (size > kMaxOriginalBytes)
+            return Ended(UnpackResult::kTooLarge, "entry " + std::to_string(k) + " claims " +
+                                                      std::to_string(size) +
+                                                      " bytes, more than the 256 MiB an entry may hold: "
+                                                      "nothing was unpacked");
+        if (size > fileSize - std::min(offset, fileSize)) break;
+        total += size;
+        if (total > kMaxEntriesBytes)
+            return Ended(UnpackResult::kTooLarge,
+                         "its pictures and originals add up to more than a project may hold: nothing was "
+                         "unpacked");
+        offset += size;
+    }
+    return std::nullopt;
+}
+
 // Unpacks the project's entries into files (see UnpackProject); with kept, the bytes of entries a
 // slot can use are kept too, so that the caller need not read the files back. With ownFolder the
 // folder is the program's private work folder, emptied of an earlier opening's files first.
@@ -202,6 +247,9 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
         return Ended(UnpackResult::kSettingsTooLarge,
                      "its settings file is larger than 1 MiB: it was not read, and nothing was unpacked");
 
+    if (std::optional<UnpackResult> refused = CheckEntrySizes(in.get(), uint64_t(st.st_size), settingsSize))
+        return *refused;
+
     const std::string folder = WithSlash(workFolder);
     if (ownFolder) {
         std::error_code ignored;
@@ -215,6 +263,8 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
 
     projectFiles.clear();
     if (kept) kept->clear();
+    // Only the slot pictures are decoded, so only their bytes are kept; originals go to files.
+    size_t lastSlotEntry = kMaxProjectEntries;
     uint64_t size = settingsSize;
     for (size_t k = 1; k <= kMaxProjectEntries; ++k) {
         if (k > 1) {
@@ -241,11 +291,15 @@ UnpackResult Unpack(const std::string& projectPath, const std::string& workFolde
             return Ended(UnpackResult::kFolderUnwritable, target + ": " + std::strerror(errno));
         }
         bool ok;
-        if (kept && (k == 1 || size <= kMaxSlotEntryBytes)) {
+        if (kept && (k == 1 || (k <= lastSlotEntry && size <= kMaxSlotEntryBytes))) {
             // Only what the file really holds is allocated, and only what a slot can use.
             ProjectEntry bytes{std::make_unique_for_overwrite<uint8_t[]>(size_t(size)), size_t(size)};
             ok = ReadFull(in.get(), bytes.data.get(), size) == ssize_t(size) &&
                  WriteAll(out.get(), bytes.data.get(), size) && out.Close();
+            if (ok && k == 1) {
+                const IniText ini(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
+                lastSlotEntry = FirstOriginalEntry(ini) - 1;
+            }
             if (ok) kept->push_back(std::move(bytes));
         } else {
             // Copied in pieces; an entry too large for a slot is kept as an empty one.
@@ -290,6 +344,112 @@ std::vector<int> ParseUsedSlots(const std::string& text) {
     return slots;
 }
 
+size_t FirstOriginalEntry(const IniText& settings) {
+    return 2 + 3 * ParseUsedSlots(PathValue(settings, "AssembleUsed")).size();
+}
+
+namespace {
+
+int64_t ModifiedNs(const struct stat& st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The line end a settings text already uses (of its first line), so that added lines match it.
+std::string LineEndOf(std::string_view text) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text[end] == '\n') return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// The originals a save packs: each source file the recipes name that is still the file a recipe
+// was made from, once, in the order the recipes name them. Each is held open from the moment it is
+// found the same until it is packed, so that what is packed is the file that was checked.
+class OriginalsPlan {
+public:
+    struct Original {
+        std::string path;
+        UniqueFd fd;
+        uint64_t size = 0;
+        int64_t modifiedNs = 0;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
+    explicit OriginalsPlan(size_t firstEntry) : firstEntry_(firstEntry) {}
+
+    // What the source's key says: the entry of its copy, or why it has none.
+    std::string Place(const SourceFile& file) {
+        for (size_t i = 0; i < packed_.size(); ++i)
+            if (packed_[i].path == file.path) return Same(packed_[i], file) ? Entry(i) : "changed";
+        struct stat st {};
+        UniqueFd fd = OpenRegularFile(file.path, &st);
+        if (!fd) return "gone";
+        Original found{file.path, std::move(fd), uint64_t(st.st_size), ModifiedNs(st), st.st_dev, st.st_ino};
+        if (!Same(found, file)) return "changed";
+        // The same file by another name (a link) is packed once too.
+        for (size_t i = 0; i < packed_.size(); ++i)
+            if (packed_[i].device == found.device && packed_[i].inode == found.inode) return Entry(i);
+        if (found.size == 0) return "empty";
+        if (found.size > kMaxOriginalBytes) return "too large";
+        if (packed_.size() >= kMaxProjectOriginals || bytes_ + found.size > kMaxOriginalsBytes)
+            return "no room";
+        bytes_ += found.size;
+        packed_.push_back(std::move(found));
+        return Entry(packed_.size() - 1);
+    }
+
+    size_t Mark() const { return packed_.size(); }
+    // The originals placed since the mark are not packed after all.
+    void Rollback(size_t mark) {
+        while (packed_.size() > mark) {
+            bytes_ -= packed_.back().size;
+            packed_.pop_back();
+        }
+    }
+    std::vector<Original>& packed() { return packed_; }
+
+private:
+    static bool Same(const Original& o, const SourceFile& file) {
+        return o.size == file.size && o.modifiedNs == file.modifiedNs;
+    }
+    std::string Entry(size_t i) const { return std::to_string(firstEntry_ + i); }
+
+    size_t firstEntry_;
+    uint64_t bytes_ = 0;
+    std::vector<Original> packed_;
+};
+
+// The settings text as packed: without recipe sections an earlier save left in it, with a section
+// for each used slot whose recipe a project can keep. A recipe that would make the packed file
+// larger than a settings file may be is left out, with its originals.
+std::string PackedSettings(const std::string& settings, const Composition& composition, OriginalsPlan& plan) {
+    std::string packed = WithoutRecipeSections(settings);
+    const std::string eol = LineEndOf(settings);
+    const auto& slots = composition.slotArray();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ComData& slot = slots[i];
+        if (!slot.used || !slot.recipe || !RecipeFitsProject(*slot.recipe)) continue;
+        const size_t mark = plan.Mark();
+        const std::string section = RecipeSection(
+            int(i), *slot.recipe, [&plan](const SourceFile& file) { return plan.Place(file); }, eol);
+        const bool join = !packed.empty() && packed.back() != '\n' && packed.back() != '\r';
+        if (packed.size() + (join ? eol.size() : 0) + section.size() > kMaxIniFileBytes) {
+            plan.Rollback(mark);
+            continue;
+        }
+        if (join) packed += eol;
+        packed += section;
+    }
+    return packed;
+}
+
+bool WriteEntryLength(int fd, uint64_t size) {
+    const uint8_t length[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    return WriteAll(fd, length, 4);
+}
+
+}  // namespace
+
 bool SaveProject(const Composition& composition, const std::string& settingsFile,
                  const std::string& projectPath, std::string& message) {
     if (composition.freeAssembly()) {
@@ -320,16 +480,45 @@ bool SaveProject(const Composition& composition, const std::string& settingsFile
             pictures.push_back(FitForProject(picture));
         used += std::to_string(i) + ",";
     }
-    std::string project;
-    bool ok = WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used) &&
-              AppendFile(project, settingsFile);
-    for (size_t i = 0; ok && i < pictures.size(); ++i) {
-        if (!pictures[i]) ok = false;
-        const std::vector<uint8_t> bytes = ok ? SlotBitmapFile(*pictures[i]) : std::vector<uint8_t>();
-        ok = ok && AppendBytes(project, bytes.data(), bytes.size());
-    }
-    if (!ok || !WriteFileAtomically(projectPath, project)) {
+    std::string settings;
+    if (!WriteIniString(settingsFile, kSettingSection, "AssembleUsed", used) ||
+        !ReadWholeFile(settingsFile, settings) || settings.empty() ||
+        std::find(pictures.begin(), pictures.end(), nullptr) != pictures.end()) {
         message = notSaved;
+        return false;
+    }
+    OriginalsPlan plan(1 + pictures.size() + 1);
+    const std::string packed = PackedSettings(settings, composition, plan);
+
+    // Written piece by piece: the originals can be far larger than anything worth holding in memory.
+    std::string why;
+    auto fill = [&](int fd) {
+        if (packed.size() > 0xFFFFFFFFu || !WriteEntryLength(fd, packed.size()) ||
+            !WriteAll(fd, packed.data(), packed.size()))
+            return false;
+        for (const DeviceBitmap& picture : pictures) {
+            const std::vector<uint8_t> bytes = SlotBitmapFile(*picture);
+            if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) {
+                errno = EINVAL;
+                return false;
+            }
+            if (!WriteEntryLength(fd, bytes.size()) || !WriteAll(fd, bytes.data(), bytes.size()))
+                return false;
+        }
+        for (OriginalsPlan::Original& original : plan.packed()) {
+            if (!WriteEntryLength(fd, original.size)) return false;
+            struct stat now {};
+            if (!CopyBytes(original.fd.get(), fd, original.size) || ::fstat(original.fd.get(), &now) != 0 ||
+                uint64_t(now.st_size) != original.size || ModifiedNs(now) != original.modifiedNs) {
+                why = " " + original.path + " changed while it was being saved.";
+                errno = EAGAIN;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!WriteFileAtomically(projectPath, fill)) {
+        message = notSaved + why;
         return false;
     }
     return true;
@@ -360,6 +549,17 @@ ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::
     composition.ChooseTemplate(templateId);
     const std::vector<int> used = ParseUsedSlots(PathValue(ini, "AssembleUsed"));
 
+    // A recipe's sources are the project's own unpacked originals, never a path its keys name.
+    const RecipeSections recipes(ini.text());
+    const size_t firstOriginal = FirstOriginalEntry(ini);
+    std::map<uint64_t, SourceFile> unpacked;
+    auto resolve = [&](uint64_t entry, std::optional<uint64_t> recordedSize) -> SourceFile {
+        if (entry < firstOriginal || entry > projectFiles.size() || !recordedSize) return {};
+        auto [it, fresh] = unpacked.try_emplace(entry);
+        if (fresh) it->second = DescribeFile(projectFiles[entry - 1]);
+        return it->second.size == *recordedSize ? it->second : SourceFile{};
+    };
+
     // Slot triples follow the settings file in the order of the used slot numbers. Each entry's
     // bytes are let go once decoded.
     size_t i = 1;
@@ -373,7 +573,11 @@ ProjectOpening LoadSettingsOrProject(const std::string& projectPath, const std::
             return picture;
         };
         DeviceBitmap framed = load(i), frame = load(i + 1), unframed = load(i + 2);
-        composition.RestoreSlot(j, framed, frame, unframed);
+        RecipeRef recipe;
+        if (const RecipeKeys* keys = recipes.Slot(j))
+            if (std::optional<SlotRecipe> read = ReadRecipe(*keys, resolve))
+                recipe = MakeRecipe(std::move(*read));
+        composition.RestoreSlot(j, framed, frame, unframed, std::move(recipe));
         i += 3;
     }
     return opening;

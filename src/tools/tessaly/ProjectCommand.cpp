@@ -1,5 +1,5 @@
 // tessaly project: framed pictures saved as a project in the slots of a layout; a project's
-// entries listed, or unpacked into a folder.
+// entries listed (the originals by the slots that use them), or unpacked into a folder.
 
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 #include "framing/Layouts.h"
 #include "imaging/Picture.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectRecipes.h"
 #include "tools/tessaly/Arguments.h"
 
 namespace vt::cli {
@@ -78,6 +79,46 @@ std::string LayoutName(const std::optional<std::string>& stored) {
     return "unknown (" + *stored + ")";
 }
 
+// A file name a project records, fit for a terminal: its control characters shown as '?'.
+std::string Printable(const std::string& path) {
+    std::string name = GetPathPart(path, PathPart::NameAndExtension);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name;
+}
+
+std::string RecordedAs(const RecipeSourceNote& note, const std::string& state) {
+    std::string text = " (" + (note.path.empty() ? std::string("no name") : Printable(note.path));
+    if (note.size) text += ", " + std::to_string(*note.size) + " bytes";
+    return text + (state.empty() ? "" : ", " + state) + ")";
+}
+
+// What each entry after the slots holds, by the recipes that name it, and the sources the
+// recipes name that the project does not hold.
+void ListOriginals(const IniText& settings, size_t entries, std::vector<std::string>& lines,
+                   std::vector<std::string>& missing) {
+    const size_t first = FirstOriginalEntry(settings);
+    const std::vector<RecipeSourceNote> notes = RecipeSourceNotes(RecipeSections(settings.text()));
+    for (size_t k = first; k <= entries; ++k) {
+        std::string uses;
+        const RecipeSourceNote* named = nullptr;
+        for (const RecipeSourceNote& note : notes) {
+            if (note.entry != k) continue;
+            uses += (uses.empty() ? "" : ", ") + note.role + " of slot " + std::to_string(note.slot);
+            if (!named) named = &note;
+        }
+        lines[k - 1] += named ? " original: " + uses + RecordedAs(*named, "") : " original named by no slot";
+    }
+    for (const RecipeSourceNote& note : notes) {
+        std::string state = note.state;
+        if (note.entry && (*note.entry < first || *note.entry > entries))
+            state = "entry " + std::to_string(*note.entry) + " is none of the project's originals";
+        if (state.empty()) continue;
+        missing.push_back("not packed: " + note.role + " of slot " + std::to_string(note.slot) +
+                          RecordedAs(note, state));
+    }
+}
+
 int List(const Args& args) {
     if (args.size() != 1) return ProjectUsage("project list takes one project file");
     const std::string work = PrivateTempFolder();
@@ -86,12 +127,16 @@ int List(const Args& args) {
     const UnpackResult result = UnpackProject(args[0], work + kOpenWorkFolder, files);
     if (files.empty())
         return Failure(args[0], result.message.empty() ? "not a readable project" : result.message);
+    std::vector<std::string> lines, missing;
     for (size_t i = 0; i < files.size(); ++i) {
         struct stat st {};
         ::stat(files[i].c_str(), &st);
-        std::printf("%zu %s %lld\n", i + 1, GetPathPart(files[i], PathPart::NameAndExtension).c_str(),
-                    static_cast<long long>(st.st_size));
+        lines.push_back(std::to_string(i + 1) + " " + GetPathPart(files[i], PathPart::NameAndExtension) +
+                        " " + std::to_string(static_cast<long long>(st.st_size)));
     }
+    ListOriginals(IniFileText(files[0]), files.size(), lines, missing);
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : missing) std::printf("%s\n", line.c_str());
     const auto used = IniFileGet(files[0], kSettingSection, "AssembleUsed");
     std::printf("template: %s\nused slots: %s\n",
                 LayoutName(IniFileGet(files[0], kSettingSection, "AssembleId")).c_str(),
