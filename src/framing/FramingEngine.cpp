@@ -30,11 +30,12 @@ FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoIm
     result.unframedBitmap = MakeDeviceBitmap(result.composedImage);
     // The frame is laid as the preview shows it, brought to the framed size by the same resample,
     // so the picture made, the preview and a later slot refresh all agree.
+    // The framed size is the background holder's: 320 × 240, or larger for a print.
+    const uint32_t width = result.composedImage.Width(), height = result.composedImage.Height();
     Picture sized;
     Picture* frame = &frameImage;
-    if (frameImage.IsValid() &&
-        (frameImage.Width() != kFramedWidth || frameImage.Height() != kFramedHeight) &&
-        StretchSmooth(frameImage, sized, kFramedWidth, kFramedHeight))
+    if (frameImage.IsValid() && (frameImage.Width() != width || frameImage.Height() != height) &&
+        StretchSmooth(frameImage, sized, width, height))
         frame = &sized;
     if (!shootingMode)
         LayFrame(result.composedImage, *frame, Align::kTopLeft, 0, 0, opacity, KeyFrom::kCentre);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/Picture.h"
+#include "output/PaperSize.h"
+#include "render/Render.h"
+
 namespace vt::cli {
 
 using Args = std::vector<std::string>;
@@ -38,5 +42,27 @@ int TextCommand(const Args& args);
 int StickerCommand(const Args& args);
 // tessaly project save|list|unpack: projects made, listed and unpacked.
 int ProjectCommand(const Args& args);
+// tessaly render PROJECT OUT [--paper P] [--dpi N] [--size WxH]: the assembly at print size.
+int RenderCommand(Args args);
+
+// The print-size options: --paper P, --dpi N (300 unless given), --size WxH (pixels).
+struct PrintSize {
+    Paper paper;
+    bool hasPaper = false;
+    int dpi = kDefaultPrintDpi;
+    bool hasDpi = false;
+    uint32_t width = 0, height = 0;  // --size
+    bool Given() const { return hasPaper || hasDpi || width; }
+};
+// Takes the options out of args; false, with error for the user, for a value that is not one.
+bool TakePrintSize(Args& args, PrintSize& size, std::string& error);
+// The paper in pixels (a 10 x 15 cm photo unless named, turned as the picture lies; or --size as
+// given) and the picture's size fitted on it.
+void PrintTarget(const PrintSize& size, uint32_t pictureWidth, uint32_t pictureHeight, uint32_t& paperWidth,
+                 uint32_t& paperHeight, uint32_t& fittedWidth, uint32_t& fittedHeight);
+// The picture centred on white paper, the paper's density dpi.
+Picture OnPaper(const Picture& picture, uint32_t paperWidth, uint32_t paperHeight, int dpi);
+// "tessaly: Slot 3 prints at 96 dpi: REASON", one line each, on standard error.
+void SayWarnings(const std::vector<LowResolution>& warnings);
 
 }  // namespace vt::cli

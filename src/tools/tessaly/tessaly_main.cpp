@@ -38,10 +38,16 @@ constexpr const char* kUsageText =
     "                                   picture (a profile is converted to sRGB when read)\n"
     "  convert IN OUT [--quality Q]     write IN in the format of OUT's extension\n"
     "  resize IN OUT WIDTH HEIGHT       smooth resample to exactly WIDTH x HEIGHT\n"
-    "  frame PHOTO FRAME OUT [--opacity N] [--rect LEFT,TOP,WIDTH,HEIGHT]\n"
+    "  frame PHOTO FRAME OUT [--opacity N] [--rect LEFT,TOP,WIDTH,HEIGHT] [PRINT SIZE]\n"
     "                                   lay FRAME over PHOTO in the 320 x 240 framing area\n"
-    "  assemble --template N|free OUT FRAMED...\n"
+    "  assemble --template N|free OUT FRAMED... [PRINT SIZE]\n"
     "                                   put framed pictures into the slots of a layout (N 1..12)\n"
+    "  render PROJECT OUT [PRINT SIZE]  a project's assembly made again from its original\n"
+    "                                   pictures at print size (a 10 x 15 cm photo at 300 dpi\n"
+    "                                   unless given); slots that cannot be are named\n"
+    "       PRINT SIZE: [--paper 10x15cm|13x18cm|a4|letter|WxHmm|WxHcm|WxHin] [--dpi N]\n"
+    "                   [--size WxH]: the picture fitted and centred on the paper (or on WxH\n"
+    "                   pixels), white margins, the density written in the file\n"
     "  project save OUT.varnPrj --template N FRAMED...\n"
     "                                   save framed pictures in the slots of a layout as a project\n"
     "  project list FILE                the entries of a project, its layout and used slots\n"
@@ -230,6 +236,29 @@ int Resize(const Args& args) {
     return 0;
 }
 
+// The framed picture made at the size the paper needs, from the files.
+int FrameAtPrintSize(const Args& files, const vt::ScreenRect& photoRect, int opacity,
+                     const vt::cli::PrintSize& size) {
+    vt::SlotRecipe recipe;
+    recipe.photo = vt::DescribeFile(files[0]);
+    recipe.photoRect = photoRect;
+    recipe.frame = vt::DescribeFile(files[1]);
+    recipe.frameLaid = true;
+    recipe.opacity = opacity;
+    for (size_t i = 0; i < 2; ++i)
+        if (!vt::FileExists(files[i])) return Failure(files[i], "No such file");
+    uint32_t paperWidth = 0, paperHeight = 0, width = 0, height = 0;
+    vt::cli::PrintTarget(size, vt::kFramedWidth, vt::kFramedHeight, paperWidth, paperHeight, width, height);
+    const double k = std::max(double(width) / vt::kFramedWidth, double(height) / vt::kFramedHeight);
+    vt::Picture made;
+    std::string error;
+    if (!vt::RenderRecipe(recipe, k, made, &error)) return Failure(files[2], error);
+    if (!made.Resample(width, height)) return Failure(files[2], made.LastError());
+    if (!vt::SavePictureToPath(vt::cli::OnPaper(made, paperWidth, paperHeight, size.dpi), files[2], error))
+        return Failure(files[2], error);
+    return 0;
+}
+
 // "LEFT,TOP,WIDTH,HEIGHT" within the framing area.
 bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     long v[4];
@@ -245,7 +274,10 @@ bool ParseRect(const std::string& text, vt::ScreenRect& rect) {
     return true;
 }
 
-int Frame(const Args& args) {
+int Frame(Args args) {
+    vt::cli::PrintSize size;
+    std::string error;
+    if (!vt::cli::TakePrintSize(args, size, error)) return UsageError(error);
     Args files;
     long opacity = 255;
     vt::ScreenRect area{0, 0, int(vt::kFramedWidth), int(vt::kFramedHeight)};
@@ -264,6 +296,7 @@ int Frame(const Args& args) {
         }
     }
     if (files.size() != 3) return UsageError("frame takes a photo, a frame and an output file");
+    if (size.Given()) return FrameAtPrintSize(files, photoRect, int(opacity), size);
     // The photo is shown at the size of its rectangle, as in the framing area.
     vt::Picture photo, frame;
     if (!photo.LoadScaled(files[0], vt::PictureTypeFromExtension(files[0]), uint32_t(photoRect.Width()),
@@ -273,7 +306,6 @@ int Frame(const Args& args) {
         return Failure(files[1], frame.LastError());
     vt::FramedPhoto framed = vt::ComposeFramedPhoto(vt::MakeBackgroundHolder(), photo, frame, photoRect, area,
                                                     int(opacity), false);
-    std::string error;
     if (!vt::SavePictureToPath(framed.composedImage, files[2], error)) return Failure(files[2], error);
     return 0;
 }
@@ -311,6 +343,9 @@ bool TakeTemplate(Args& args, std::string& layout) {
 }
 
 int Assemble(Args args) {
+    vt::cli::PrintSize size;
+    std::string error;
+    if (!vt::cli::TakePrintSize(args, size, error)) return UsageError(error);
     std::string layout;
     if (!TakeTemplate(args, layout) || args.empty())
         return UsageError("assemble takes --template N|free, an output file and framed pictures");
@@ -320,8 +355,20 @@ int Assemble(Args args) {
     if (args.empty()) return UsageError("assemble needs at least one framed picture after the output file");
     vt::Composition composition;
     if (int rc = FillLayout(layout, args, composition); rc != 0) return rc;
-    std::string error;
-    if (!vt::SavePictureToPath(composition.RenderAssembly(), out, error)) return Failure(out, error);
+    if (!size.Given()) {
+        if (!vt::SavePictureToPath(composition.RenderAssembly(), out, error)) return Failure(out, error);
+        return 0;
+    }
+    // Framed pictures are all there is to make the slots from: each is enlarged, and said.
+    uint32_t paperWidth = 0, paperHeight = 0, width = 0, height = 0;
+    vt::cli::PrintTarget(size, vt::kAreaWidth, vt::kAreaHeight, paperWidth, paperHeight, width, height);
+    vt::RenderOptions options;
+    options.dpi = size.dpi;
+    const vt::AssemblyRender made = vt::RenderAssemblyAt(composition, width, height, options);
+    if (!made.picture.IsValid()) return Failure(out, made.picture.LastError());
+    if (!vt::SavePictureToPath(vt::cli::OnPaper(made.picture, paperWidth, paperHeight, size.dpi), out, error))
+        return Failure(out, error);
+    vt::cli::SayWarnings(made.warnings);
     return 0;
 }
 
@@ -355,6 +402,7 @@ int main(int argc, char** argv) {
     if (command == "frame") return Frame(args);
     if (command == "assemble") return Assemble(args);
     if (command == "project") return vt::cli::ProjectCommand(args);
+    if (command == "render") return vt::cli::RenderCommand(args);
     if (command == "print") return Print(args);
     return UsageError("unknown command \"" + command + "\"");
 }

@@ -1,0 +1,222 @@
+#include "render/Render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "app/FileUtil.h"
+#include "editor/EffectCatalogue.h"
+#include "editor/Effects.h"
+#include "editor/FunnyFace.h"
+#include "editor/TextDraw.h"
+#include "framing/FramingEngine.h"
+#include "framing/Layouts.h"
+#include "imaging/Compose.h"
+#include "imaging/Resize.h"
+#include "library/PictureLibrary.h"
+
+namespace vt {
+
+namespace {
+
+int Scaled(int v, double k) { return int(std::lround(v * k)); }
+
+std::string Named(const SourceFile& file) {
+    return "\"" + GetPathPart(file.path, PathPart::NameAndExtension) + "\"";
+}
+
+// Why a file a recipe names cannot be used, or empty when it can.
+std::string Unusable(const SourceFile& file, const char* what) {
+    if (file.Empty()) return std::string("its ") + what + " has no file";
+    if (StillSame(file)) return {};
+    return std::string("its ") + what + " " + Named(file) +
+           (FileExists(file.path) ? " has changed since" : " is gone");
+}
+
+// The frame at the framed picture's size. At k = 1 it is read as the framing area reads it, so that
+// the picture is the one the slot holds; larger, it is resampled from the file keeping its key exact.
+bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asShown, Picture& frame,
+               std::string& why) {
+    if (asShown) {
+        DeviceBitmap preview;
+        return LoadFrame(file.path, frame, preview, kFramedWidth, kFramedHeight, &why);
+    }
+    Picture read;
+    if (!read.Load(file.path, PictureTypeFromExtension(file.path))) {
+        why = ReadFailure(read);
+        return false;
+    }
+    if (read.Width() == width && read.Height() == height) {
+        frame.Swap(read);
+        return true;
+    }
+    const Rgba c = read.PixelColor(read.Width() / 2, read.Height() / 2);
+    if (!ResampleKeepingKey(read, frame, width, height, MakeRgb(c.r, c.g, c.b))) {
+        why = frame.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool LayLayers(Picture& picture, const std::vector<RecipeLayer>& layers, double k, std::string& why) {
+    for (const RecipeLayer& layer : layers) {
+        if (layer.text) {
+            TextInfo info = layer.textInfo;
+            info.font.height = Scaled(info.font.height, k);
+            info.font.width = Scaled(info.font.width, k);
+            DrawText(picture, info, Scaled(layer.x, k), Scaled(layer.y, k));
+            continue;
+        }
+        if (std::string bad = Unusable(layer.sticker, "sticker"); !bad.empty()) {
+            why = bad;
+            return false;
+        }
+        Picture sticker;
+        if (!LoadSticker(layer.sticker.path, k, sticker, &why)) return false;
+        MixLayerData placed;
+        placed.nPlace = Align(layer.place);
+        placed.x = Scaled(layer.x, k);
+        placed.y = Scaled(layer.y, k);
+        PlaceSticker(picture, sticker, placed);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string* why) {
+    std::string reason;
+    const auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    if (!(k > 0) || k > 256) return fail("the scale is out of range");
+    if (std::string bad = Unusable(recipe.photo, "photo"); !bad.empty()) return fail(bad);
+    if (recipe.frameLaid)
+        if (std::string bad = Unusable(recipe.frame, "frame"); !bad.empty()) return fail(bad);
+    const bool asShown = k == 1;
+    const uint32_t width = uint32_t(std::max(1, Scaled(int(kFramedWidth), k)));
+    const uint32_t height = uint32_t(std::max(1, Scaled(int(kFramedHeight), k)));
+
+    const ScreenRect& r = recipe.photoRect;
+    ScreenRect place{Scaled(r.left, k), Scaled(r.top, k), Scaled(r.right, k), Scaled(r.bottom, k)};
+    place.right = std::max(place.right, place.left + 1);
+    place.bottom = std::max(place.bottom, place.top + 1);
+    Picture photo;
+    // The photo is read at the smallest reduced scale that still gives its size (a JPEG decodes
+    // at an eighth, a quarter or a half), then resampled to it, as the framing area reads it.
+    if (!photo.LoadScaled(recipe.photo.path, PictureTypeFromExtension(recipe.photo.path),
+                          uint32_t(place.Width()), uint32_t(place.Height())))
+        return fail("its photo " + Named(recipe.photo) + " cannot be read: " + ReadFailure(photo));
+    Picture frame;
+    if (recipe.frameLaid && !ReadFrame(recipe.frame, width, height, asShown, frame, reason))
+        return fail("its frame " + Named(recipe.frame) + " cannot be read: " + reason);
+
+    FramedPhoto framed =
+        ComposeFramedPhoto(MakeSolidPicture(width, height, recipe.background), photo, frame, place,
+                           ScreenRect{0, 0, int(width), int(height)}, recipe.opacity, !recipe.frameLaid);
+    Picture picture = std::move(framed.composedImage);
+    if (!picture.IsValid()) return fail("there is not enough memory for it");
+
+    // The editor's steps, each as it would look on a picture k times larger; the editor's box
+    // (its turns fit into it, nothing larger stays) grows with the picture.
+    for (const RecipeStep& step : recipe.steps) {
+        if (step.effect.empty()) {
+            if (!LayLayers(picture, step.layers, k, reason)) return fail(reason);
+            continue;
+        }
+        const Effect* effect = FindEffect(step.effect);
+        if (!effect) return fail("the editor's effect \"" + step.effect + "\" is not known");
+        EffectStep made{effect, {step.values[0], step.values[1], step.values[2]}, nullptr};
+        if (!ApplyStep(picture, ScaleStep(made, k))) return fail(picture.LastError());
+        if (effect->run == EditorRun::kTurn) FitScale(picture, width, height);
+        if (picture.Width() > width || picture.Height() > height) picture.Resample(width, height);
+    }
+    picture.SetDensity(0, 0);
+    out.Swap(picture);
+    return true;
+}
+
+std::string WarningText(const LowResolution& low) {
+    return "Slot " + std::to_string(low.slot + 1) + " prints at " + std::to_string(std::lround(low.dpi)) +
+           " dpi";
+}
+
+Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
+                     LowResolution* warning) {
+    Picture picture;
+    if (!slot.framedBitmap || width == 0 || height == 0) return picture;
+    const Picture& shown = *slot.framedBitmap;
+    std::string why = "it was not made from files";
+    if (slot.used && slot.recipe && shown.Width() > 0 && shown.Height() > 0) {
+        // Never below the slot's own size: at the size the window shows, the pictures are the ones
+        // it shows, reduced as it reduces them.
+        const double k = std::max({1.0, double(width) / shown.Width(), double(height) / shown.Height()});
+        if (RenderRecipe(*slot.recipe, k, picture, &why)) {
+            if (!picture.Resample(width, height)) picture.Destroy();
+            return picture;
+        }
+    }
+    picture = shown;
+    if (!picture.Resample(width, height)) {
+        picture.Destroy();
+        return picture;
+    }
+    const double enlarged = std::max(double(width) / shown.Width(), double(height) / shown.Height());
+    if (warning && slot.used && enlarged > 1) *warning = {0, options.dpi / enlarged, why};
+    return picture;
+}
+
+AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
+                                const RenderOptions& options) {
+    AssemblyRender made;
+    if (width == 0 || height == 0 || !made.picture.Create(width, height, 24)) return made;  // black
+    const double kx = double(width) / kAreaWidth, ky = double(height) / kAreaHeight;
+    const std::vector<ComData>& slots = composition.slotArray();
+    const bool free = composition.freeAssembly();
+
+    struct Piece {
+        ScreenRect at;  // in the picture, y down
+        Picture picture;
+        LowResolution warning;
+        bool low = false;
+    };
+    std::vector<Piece> pieces(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ScreenRect& r = slots[i].rect;
+        const int left = free ? r.left : r.left - kAreaLeft, top = free ? r.top : r.top - kAreaTop;
+        pieces[i].at = {int(std::lround(left * kx)), int(std::lround(top * ky)),
+                        int(std::lround((left + r.Width()) * kx)), int(std::lround((top + r.Height()) * ky))};
+    }
+    // Slots are made side by side: most of the time goes into reading their photos.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < slots.size();) {
+            Piece& piece = pieces[i];
+            if (piece.at.Width() <= 0 || piece.at.Height() <= 0) continue;
+            piece.warning.slot = -1;
+            piece.picture = RenderSlotAt(slots[i], uint32_t(piece.at.Width()), uint32_t(piece.at.Height()),
+                                         options, &piece.warning);
+            piece.low = piece.warning.slot == 0;
+            piece.warning.slot = int(i);
+        }
+    };
+    const unsigned threads = std::clamp<unsigned>(
+        options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency()), 1,
+        unsigned(std::max<size_t>(1, slots.size())));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+
+    for (Piece& piece : pieces) {
+        if (!piece.picture.IsValid()) continue;
+        PasteWithKey(made.picture, piece.picture, Align::kAt, piece.at.left, int(height) - piece.at.bottom,
+                     KeyFrom::kNone);
+        if (piece.low) made.warnings.push_back(std::move(piece.warning));
+    }
+    return made;
+}
+
+}  // namespace vt
