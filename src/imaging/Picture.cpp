@@ -227,6 +227,7 @@ void Picture::Destroy() {
     type_ = kTypeUnknown;
     jpegQuality_ = 90.0f;
     colourProfile_.clear();
+    densityX_ = densityY_ = 0;
 }
 
 void Picture::SetGrayPalette() {
@@ -537,6 +538,7 @@ bool Picture::IncreaseBpp24() {
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
     out.colourProfile_ = colourProfile_;
+    out.SetDensity(densityX_, densityY_);
     Swap(out);
     return true;
 }

@@ -75,6 +75,8 @@ bool Picture::DecreaseBpp8() {
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
     out.colourProfile_ = colourProfile_;
+    // What the file says of its pixels' size is the caller's to change with the size.
+    out.SetDensity(densityX_, densityY_);
     Swap(out);
     return true;
 }

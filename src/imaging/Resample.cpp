@@ -312,6 +312,8 @@ bool Picture::Resample(uint32_t width, uint32_t height) {
     out.jpegQuality_ = jpegQuality_;
     out.lastError_ = lastError_;
     out.colourProfile_ = colourProfile_;
+    // What the file says of its pixels' size is the caller's to change with the size.
+    out.SetDensity(densityX_, densityY_);
     Swap(out);
     return true;
 }

@@ -196,5 +196,20 @@ TEST(Density, ReducedAndTurnedPicturesKeepTheFileDensity) {
     ExpectDensity(turned, 144, 72, 0.001);
 }
 
+// Operations that make a new picture from one keep what its file said; a cleared one says nothing.
+TEST(Density, KeptByResamplingAndDepthChangesClearedByDestroy) {
+    Picture p = WithDensity(300, 150);
+    ASSERT_TRUE(p.Resample(32, 24));
+    EXPECT_EQ(p.DensityX(), 300);
+    EXPECT_EQ(p.DensityY(), 150);
+    ASSERT_TRUE(p.DecreaseBpp8());
+    EXPECT_EQ(p.DensityX(), 300);
+    ASSERT_TRUE(p.IncreaseBpp24());
+    EXPECT_EQ(p.DensityY(), 150);
+    p.Destroy();
+    EXPECT_EQ(p.DensityX(), 0);
+    EXPECT_EQ(p.DensityY(), 0);
+}
+
 }  // namespace
 }  // namespace vt

@@ -163,6 +163,7 @@ bool ApplyOrientation(Picture& in, int orientation, std::string& error) {
     out.SetKeyIndex(in.KeyIndex());
     out.SetKeyColor(in.KeyColor());
     out.SetJpegQuality(in.JpegQuality());
+    out.SetColourProfile(in.ColourProfile());
     // The density belongs to the stored rows and columns: it turns with them.
     const bool swaps = SwapsSides(orientation);
     out.SetDensity(swaps ? in.DensityY() : in.DensityX(), swaps ? in.DensityX() : in.DensityY());
