@@ -1,10 +1,11 @@
 // Opening a project: a project file comes from anywhere (the desktop, a mail, a card), so its
 // bytes are untrusted. They go through the real opening path: written to a file, unpacked into a
-// work folder, and the settings and slot bitmaps loaded into a composition.
+// work folder, and the settings, slot bitmaps and slot recipes loaded into a composition.
 
 #include <fcntl.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "canvas/Composition.h"
 #include "framing/Layouts.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectRecipes.h"
 
 namespace {
 
@@ -71,6 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(slot.framedBitmap && slot.framedBitmap->IsValid());
         for (const vt::DeviceBitmap& picture : {slot.framedBitmap, slot.frameBitmap, slot.unframedBitmap})
             Check(!picture || uint64_t(picture->Width()) * picture->Height() <= vt::kMaxSlotPicturePixels);
+        // A recipe is within a project's bounds, and each of its sources is a file the opening
+        // unpacked, never a path the bytes name.
+        if (!slot.recipe) continue;
+        Check(vt::RecipeFitsProject(*slot.recipe));
+        auto unpacked = [&](const vt::SourceFile& file) {
+            Check(file.Empty() || (std::find(files.begin() + 1, files.end(), file.path) != files.end() &&
+                                   vt::StillSame(file)));
+        };
+        unpacked(slot.recipe->photo);
+        unpacked(slot.recipe->frame);
+        for (const vt::RecipeStep& step : slot.recipe->steps)
+            for (const vt::RecipeLayer& layer : step.layers) unpacked(layer.sticker);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
@@ -18,18 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-// A project of these entries, each behind its 32-bit length.
-std::vector<uint8_t> Pack(const std::vector<std::vector<uint8_t>>& entries) {
-    std::vector<uint8_t> out;
-    for (const auto& e : entries) {
-        const uint32_t n = uint32_t(e.size());
-        out.insert(out.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)});
-        out.insert(out.end(), e.begin(), e.end());
-    }
-    return out;
-}
+using test::Bytes;
+using test::Pack;
 
 std::vector<uint8_t> Bitmap(uint32_t w, uint32_t h, Rgba c) {
     std::vector<uint8_t> bytes;

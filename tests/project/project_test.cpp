@@ -4,18 +4,19 @@
 #include <filesystem>
 #include <random>
 
+#include "ProjectBytes.h"
 #include "TestSupport.h"
 #include "UmaskProbe.h"
 #include "app/FileUtil.h"
 #include "app/IniFile.h"
 #include "framing/Layouts.h"
-#include "imaging/codecs/ByteReader.h"
 #include "project/ProjectFile.h"
 #include "support/Pictures.h"
 
 namespace vt {
 namespace {
 
+using test::Entries;
 using test::Shade;
 
 namespace fs = std::filesystem;
@@ -25,20 +26,6 @@ DeviceBitmap Marked(Rgba c, uint32_t w = 320, uint32_t h = 240) {
     Picture p = test::Solid(w, h, c);
     p.SetPixelColor(0, 0, MakeRgb(1, 2, 3));
     return MakeDeviceBitmap(p);
-}
-
-// Splits a project the way its layout says: a 32-bit length, then that many bytes, to the end.
-std::vector<std::vector<uint8_t>> Entries(const std::vector<uint8_t>& file) {
-    std::vector<std::vector<uint8_t>> entries;
-    size_t at = 0;
-    while (at + 4 <= file.size()) {
-        const uint32_t size = codecs::Get32LE(file, at);
-        EXPECT_LE(at + 4 + size, file.size());
-        entries.emplace_back(file.begin() + long(at + 4), file.begin() + long(at + 4 + size));
-        at += 4 + size;
-    }
-    EXPECT_EQ(at, file.size());
-    return entries;
 }
 
 struct ProjectFixture : ::testing::Test {

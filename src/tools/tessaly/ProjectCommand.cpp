@@ -79,12 +79,16 @@ std::string LayoutName(const std::optional<std::string>& stored) {
     return "unknown (" + *stored + ")";
 }
 
-// A file name a project records, fit for a terminal: its control characters shown as '?'.
-std::string Printable(const std::string& path) {
-    std::string name = GetPathPart(path, PathPart::NameAndExtension);
-    for (char& c : name)
+// Text a project holds, fit for a terminal: its control characters shown as '?'.
+std::string Sanitized(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return name;
+    return text;
+}
+
+// The file name of a path a project records.
+std::string Printable(const std::string& path) {
+    return Sanitized(GetPathPart(path, PathPart::NameAndExtension));
 }
 
 std::string RecordedAs(const RecipeSourceNote& note, const std::string& state) {
@@ -93,29 +97,52 @@ std::string RecordedAs(const RecipeSourceNote& note, const std::string& state) {
     return text + (state.empty() ? "" : ", " + state) + ")";
 }
 
+// Why a save left a source out, as its key says it.
+std::string NotPackedBecause(const std::string& state) {
+    static const struct {
+        const char* state;
+        const char* words;
+    } kReasons[] = {
+        {"gone", "gone when the project was saved"},
+        {"changed", "changed after the slot was made"},
+        {"empty", "an empty file"},
+        {"too large", "larger than a project holds"},
+        {"no room", "no room left in the project"},
+    };
+    for (const auto& reason : kReasons)
+        if (state == reason.state) return reason.words;
+    return "the key names no entry: " + Sanitized(state.substr(0, 80));
+}
+
 // What each entry after the slots holds, by the recipes that name it, and the sources the
-// recipes name that the project does not hold.
-void ListOriginals(const IniText& settings, size_t entries, std::vector<std::string>& lines,
-                   std::vector<std::string>& missing) {
+// recipes name that the project does not hold (an opening leaves those out too).
+void ListOriginals(const IniText& settings, const std::vector<uint64_t>& sizes,
+                   std::vector<std::string>& lines, std::vector<std::string>& missing) {
     const size_t first = FirstOriginalEntry(settings);
     const std::vector<RecipeSourceNote> notes = RecipeSourceNotes(RecipeSections(settings.text()));
-    for (size_t k = first; k <= entries; ++k) {
+    auto use = [](const RecipeSourceNote& note) {
+        return note.role + " of slot " + std::to_string(note.slot);
+    };
+    for (size_t k = first; k <= sizes.size(); ++k) {
         std::string uses;
         const RecipeSourceNote* named = nullptr;
         for (const RecipeSourceNote& note : notes) {
-            if (note.entry != k) continue;
-            uses += (uses.empty() ? "" : ", ") + note.role + " of slot " + std::to_string(note.slot);
+            if (note.entry != k || note.size != sizes[k - 1]) continue;
+            uses += (uses.empty() ? "" : ", ") + use(note);
             if (!named) named = &note;
         }
         lines[k - 1] += named ? " original: " + uses + RecordedAs(*named, "") : " original named by no slot";
     }
     for (const RecipeSourceNote& note : notes) {
-        std::string state = note.state;
-        if (note.entry && (*note.entry < first || *note.entry > entries))
+        std::string state;
+        if (!note.entry)
+            state = NotPackedBecause(note.state);
+        else if (*note.entry < first || *note.entry > sizes.size())
             state = "entry " + std::to_string(*note.entry) + " is none of the project's originals";
-        if (state.empty()) continue;
-        missing.push_back("not packed: " + note.role + " of slot " + std::to_string(note.slot) +
-                          RecordedAs(note, state));
+        else if (note.size != sizes[*note.entry - 1])
+            state = "entry " + std::to_string(*note.entry) + " holds " +
+                    std::to_string(sizes[*note.entry - 1]) + " bytes";
+        if (!state.empty()) missing.push_back("not packed: " + use(note) + RecordedAs(note, state));
     }
 }
 
@@ -128,13 +155,15 @@ int List(const Args& args) {
     if (files.empty())
         return Failure(args[0], result.message.empty() ? "not a readable project" : result.message);
     std::vector<std::string> lines, missing;
+    std::vector<uint64_t> sizes;
     for (size_t i = 0; i < files.size(); ++i) {
         struct stat st {};
         ::stat(files[i].c_str(), &st);
+        sizes.push_back(uint64_t(st.st_size));
         lines.push_back(std::to_string(i + 1) + " " + GetPathPart(files[i], PathPart::NameAndExtension) +
-                        " " + std::to_string(static_cast<long long>(st.st_size)));
+                        " " + std::to_string(sizes.back()));
     }
-    ListOriginals(IniFileText(files[0]), files.size(), lines, missing);
+    ListOriginals(IniFileText(files[0]), sizes, lines, missing);
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     for (const std::string& line : missing) std::printf("%s\n", line.c_str());
     const auto used = IniFileGet(files[0], kSettingSection, "AssembleUsed");
