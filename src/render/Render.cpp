@@ -148,7 +148,7 @@ Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const
     Picture picture;
     if (!slot.framedBitmap || width == 0 || height == 0) return picture;
     const Picture& shown = *slot.framedBitmap;
-    std::string why = "it was not made from files";
+    std::string why = "no original pictures are known for it";
     if (slot.used && slot.recipe && shown.Width() > 0 && shown.Height() > 0) {
         // Never below the slot's own size: at the size the window shows, the pictures are the ones
         // it shows, reduced as it reduces them.

@@ -1,0 +1,141 @@
+// A project reprints at full resolution from the originals it carries, also after the photos were
+// moved away; a project without recipes prints from its slot pictures and says so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "canvas/Composition.h"
+#include "imaging/Picture.h"
+#include "project/ProjectFile.h"
+#include "render/Render.h"
+#include "support/Pictures.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Tessaly(const test::TempDir& dir, const std::vector<std::string>& args, std::string* output) {
+    const std::string config = dir.file("config");
+    fs::create_directories(config + "/varn-tessaly");
+    std::vector<std::string> argv = {"/bin/sh", "-c", "XDG_CONFIG_HOME=\"$0\" exec \"$@\" 2>&1", config,
+                                     VT_TESSALY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    output->clear();
+    return test::RunProgram(argv, output);
+}
+
+struct Assembly {
+    test::TempDir dir;
+    std::string project = dir.file("p.varnPrj"), settingsFile = dir.file("Varn_Tessaly.ini");
+    std::vector<std::string> sources;
+    Composition composition;
+
+    // Three slots of layout 3, from two photos and one frame, the second photo used twice.
+    explicit Assembly(bool withRecipes) {
+        fs::create_directories(dir.file("library"));
+        const std::string a = dir.file("library/a.jpg"), b = dir.file("library/b.jpg"),
+                          frame = dir.file("library/frame.png");
+        EXPECT_TRUE(test::PhotoLike(1600, 1200, 24, 7).Save(a, kTypeJpeg));
+        EXPECT_TRUE(test::PhotoLike(1200, 1600, 24, 8).Save(b, kTypeJpeg));
+        EXPECT_TRUE(
+            test::Rimmed(1800, 1350, MakeRgb(20, 90, 160), MakeRgb(255, 0, 255)).Save(frame, kTypePng));
+        sources = {a, b, frame};
+        composition.ChooseTemplate(2);
+        const ScreenRect rects[] = {{0, 0, 320, 240}, {30, 20, 290, 220}, {-40, -30, 200, 260}};
+        const std::string photos[] = {a, b, b};
+        for (int i = 0; i < 3; ++i) {
+            SlotRecipe recipe;
+            recipe.photo = DescribeFile(photos[i]);
+            recipe.photoRect = rects[i];
+            recipe.frame = DescribeFile(frame);
+            recipe.frameLaid = true;
+            recipe.opacity = 255 - 60 * i;
+            Picture framed;
+            std::string why;
+            EXPECT_TRUE(RenderRecipe(recipe, 1, framed, &why)) << why;
+            const DeviceBitmap bitmap = MakeDeviceBitmap(framed);
+            composition.PlaceFramedPicture(bitmap, bitmap, nullptr, recipe.opacity,
+                                           withRecipes ? MakeRecipe(recipe) : nullptr);
+        }
+        std::string message;
+        EXPECT_TRUE(SaveProject(composition, settingsFile, project, message)) << message;
+    }
+};
+
+TEST(Reprint, AProjectReprintsTheSameBytesAfterItsPhotosWereMovedAway) {
+    Assembly s(true);
+    std::string said;
+    ASSERT_EQ(Tessaly(s.dir, {"render", s.project, s.dir.file("before.png"), "--paper", "10x15cm"}, &said), 0)
+        << said;
+    EXPECT_EQ(said, "") << "every slot is made from its originals";
+    Picture printed;
+    ASSERT_TRUE(printed.Load(s.dir.file("before.png")));
+    EXPECT_EQ(printed.Width(), 1800u);
+    EXPECT_EQ(printed.Height(), 1200u);
+    EXPECT_NEAR(printed.DensityX(), 300, 0.05);
+
+    fs::rename(s.dir.file("library"), s.dir.file("moved"));
+    ASSERT_EQ(Tessaly(s.dir, {"render", s.project, s.dir.file("after.png"), "--paper", "10x15cm"}, &said), 0)
+        << said;
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(test::ReadFileBytes(s.dir.file("before.png")), test::ReadFileBytes(s.dir.file("after.png")));
+}
+
+TEST(Reprint, AProjectWithoutRecipesPrintsFromItsSlotPicturesAndNamesThem) {
+    Assembly s(false);
+    std::string said;
+    ASSERT_EQ(Tessaly(s.dir, {"render", s.project, s.dir.file("old.png"), "--size", "1800x1386"}, &said), 0)
+        << said;
+    // A large slot is 171 pixels of 361 across 1800: 853 pixels from a 320-pixel picture (and 643 rows from
+    // 240).
+    const std::string why = " dpi: no original pictures are known for it\n";
+    EXPECT_EQ(said, "tessaly: Slot 1 prints at 112" + why + "tessaly: Slot 2 prints at 112" + why +
+                        "tessaly: Slot 3 prints at 112" + why);
+    Picture printed;
+    ASSERT_TRUE(printed.Load(s.dir.file("old.png")));
+    EXPECT_EQ(printed.Width(), 1800u);
+    EXPECT_EQ(printed.Height(), 1386u);
+}
+
+TEST(Reprint, PrintSizesAreCheckedAndTheAssemblyKeepsItsProportionsOnAnyPaper) {
+    Assembly s(true);
+    std::string said;
+    struct Case {
+        std::vector<std::string> options;
+        uint32_t width, height;
+    } cases[] = {
+        {{"--paper", "13x18cm"}, 2100, 1500},
+        {{"--paper", "a4", "--dpi", "150"}, 1754, 1240},
+        {{"--paper", "100x100mm", "--dpi", "254"}, 1000, 1000},
+        {{"--size", "800x800"}, 800, 800},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"render", s.project, s.dir.file("out.png")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(Tessaly(s.dir, args, &said), 0) << said;
+        Picture printed;
+        ASSERT_TRUE(printed.Load(s.dir.file("out.png")));
+        EXPECT_EQ(printed.Width(), c.width) << c.options[1];
+        EXPECT_EQ(printed.Height(), c.height) << c.options[1];
+        // White margins above and below a picture wider than the paper's proportions.
+        const Rgba top = printed.PixelColor(printed.Width() / 2, printed.Height() - 1);
+        if (double(c.width) / c.height < 361.0 / 278)
+            EXPECT_EQ(MakeRgb(top.r, top.g, top.b), MakeRgb(255, 255, 255));
+    }
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--paper", "11x17"},
+                                               {"--dpi", "0"},
+                                               {"--size", "0x10"},
+                                               {"--paper", "a4", "--size", "10x10"}}) {
+        std::vector<std::string> args = {"render", s.project, s.dir.file("bad.png")};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(Tessaly(s.dir, args, &said), 2) << bad[0];
+        EXPECT_FALSE(fs::exists(s.dir.file("bad.png")));
+    }
+}
+
+}  // namespace
+}  // namespace vt
