@@ -137,5 +137,55 @@ TEST(Reprint, PrintSizesAreCheckedAndTheAssemblyKeepsItsProportionsOnAnyPaper) {
     }
 }
 
+// frame and assemble take the same print sizes: frame makes the picture again from its files,
+// assemble (whose framed pictures are all it has) enlarges them and names each slot.
+TEST(Reprint, FrameAndAssembleAtPrintSize) {
+    Assembly s(true);
+    const std::string photo = s.sources[0], frame = s.sources[2];
+    std::string said;
+    ASSERT_EQ(Tessaly(s.dir, {"frame", photo, frame, s.dir.file("small.png")}, &said), 0) << said;
+    ASSERT_EQ(Tessaly(s.dir, {"frame", photo, frame, s.dir.file("large.png"), "--paper", "10x15cm"}, &said),
+              0)
+        << said;
+    Picture small, large;
+    ASSERT_TRUE(small.Load(s.dir.file("small.png")));
+    ASSERT_TRUE(large.Load(s.dir.file("large.png")));
+    EXPECT_EQ(small.Width(), 320u);
+    EXPECT_EQ(small.DensityX(), 0) << "without a print size nothing changes";
+    ASSERT_EQ(large.Width(), 1800u);
+    ASSERT_EQ(large.Height(), 1200u);
+    EXPECT_NEAR(large.DensityY(), 300, 0.05);
+    // The photo fills the framing area, 1600 x 1200 on this paper: its own pixels, read again, where
+    // the enlarged small picture has only a blur of them.
+    Picture original;
+    ASSERT_TRUE(original.Load(photo));
+    Picture enlarged = small;
+    ASSERT_TRUE(enlarged.Resample(1600, 1200));
+    const auto difference = [&](const Picture& p, int dx) {
+        double sum = 0;
+        int n = 0;
+        for (uint32_t y = 300; y < 900; y += 3)
+            for (uint32_t x = 400; x < 1200; x += 3, ++n) {
+                const Rgba a = p.PixelColor(x + uint32_t(dx), y), b = original.PixelColor(x, y);
+                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        return sum / (3 * n);
+    };
+    EXPECT_LT(difference(large, 100), 2.0);
+    EXPECT_GT(difference(enlarged, 0), 4 * difference(large, 100));
+
+    std::string said2;
+    ASSERT_EQ(
+        Tessaly(s.dir,
+                {"assemble", "--template", "3", s.dir.file("a.png"), s.dir.file("small.png"), "--dpi", "300"},
+                &said2),
+        0);
+    EXPECT_EQ(said2, "tessaly: Slot 1 prints at 129 dpi: no original pictures are known for it\n");
+    Picture assembled;
+    ASSERT_TRUE(assembled.Load(s.dir.file("a.png")));
+    EXPECT_EQ(assembled.Width(), 1800u);
+    EXPECT_EQ(assembled.Height(), 1200u);
+}
+
 }  // namespace
 }  // namespace vt
