@@ -128,6 +128,103 @@ bool StretchPlain(const Picture& source, Picture& target, uint32_t width, uint32
     return true;
 }
 
+namespace {
+
+// One target position's share of the source along one side: the source positions it overlaps and
+// how much of each, in units of 1 / target of a source pixel, so that the weights are whole
+// numbers and each target position's add up to the source size exactly.
+struct Share {
+    uint32_t first = 0;
+    std::vector<uint32_t> weights;
+};
+
+std::vector<Share> Shares(uint32_t source, uint32_t target) {
+    std::vector<Share> shares(target);
+    for (uint32_t d = 0; d < target; ++d) {
+        const uint64_t from = uint64_t(d) * source, to = uint64_t(d + 1) * source;
+        Share& share = shares[d];
+        share.first = uint32_t(from / target);
+        for (uint64_t s = share.first; s * target < to; ++s) {
+            const uint64_t lo = std::max(from, s * target), hi = std::min(to, (s + 1) * target);
+            share.weights.push_back(uint32_t(hi - lo));
+        }
+    }
+    return shares;
+}
+
+}  // namespace
+
+bool ResampleKeepingKey(const Picture& source, Picture& target, uint32_t width, uint32_t height, Rgba key) {
+    if (!source.IsValid() || width == 0 || height == 0) {
+        target.SetLastError(source.IsValid() ? "Resample: a side of 0" : "Resample: empty picture");
+        return false;
+    }
+    Picture out;
+    if (!out.Create(width, height, 24, source.Type())) {
+        target.SetLastError(out.LastError());
+        return false;
+    }
+    const uint32_t sw = source.Width(), sh = source.Height();
+    // The source as colours and a mask of its key pixels, whatever its depth.
+    Picture colours;
+    const Picture* rgb = &source;
+    if (source.Bpp() != 24) {
+        colours = source;
+        colours.IncreaseBpp24();
+        rgb = &colours;
+    }
+    std::vector<uint8_t> isKey(size_t(sw) * sh);
+    for (uint32_t y = 0; y < sh; ++y) {
+        const uint8_t* row = rgb->Row(y);
+        for (uint32_t x = 0; x < sw; ++x) {
+            const uint8_t* p = row + size_t(x) * 3;
+            isKey[size_t(y) * sw + x] = (p[0] == key.b && p[1] == key.g && p[2] == key.r) ||
+                                        (source.HasAlpha() && source.AlphaRow(y)[x] == 0);
+        }
+    }
+    const std::vector<Share> columns = Shares(sw, width), rows = Shares(sh, height);
+    // Every target pixel's shares add up to sw × sh; the sums stay far inside 64 bits.
+    const uint64_t whole = uint64_t(sw) * sh;
+    for (uint32_t y = 0; y < height; ++y) {
+        const Share& across = rows[y];
+        uint8_t* to = out.Row(y);
+        for (uint32_t x = 0; x < width; ++x) {
+            const Share& along = columns[x];
+            uint64_t sum[3] = {0, 0, 0}, drawn = 0;
+            for (size_t j = 0; j < across.weights.size(); ++j) {
+                const uint32_t sy = across.first + uint32_t(j);
+                const uint8_t* row = rgb->Row(sy);
+                const uint8_t* keyRow = isKey.data() + size_t(sy) * sw;
+                for (size_t i = 0; i < along.weights.size(); ++i) {
+                    const uint32_t sx = along.first + uint32_t(i);
+                    if (keyRow[sx]) continue;
+                    const uint64_t w = uint64_t(across.weights[j]) * along.weights[i];
+                    const uint8_t* p = row + size_t(sx) * 3;
+                    sum[0] += w * p[0];
+                    sum[1] += w * p[1];
+                    sum[2] += w * p[2];
+                    drawn += w;
+                }
+            }
+            uint8_t* q = to + size_t(x) * 3;
+            // Half drawn and half key keeps the drawing, so thin lines survive a reduction.
+            if (drawn * 2 < whole) {
+                q[0] = key.b;
+                q[1] = key.g;
+                q[2] = key.r;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) q[c] = uint8_t((sum[c] + drawn / 2) / drawn);
+            if (q[0] == key.b && q[1] == key.g && q[2] == key.r)
+                q[0] = uint8_t(q[0] < 128 ? q[0] + 1 : q[0] - 1);
+        }
+    }
+    out.SetJpegQuality(source.JpegQuality());
+    out.SetLastError(target.LastError());
+    target.Swap(out);
+    return true;
+}
+
 PictureSize FitInside(uint32_t width, uint32_t height, uint32_t boxWidth, uint32_t boxHeight) {
     if (width == 0 || height == 0) return {};
     // The smaller of the two scales, in whole numbers so that an exact 320 does not become 319.

@@ -1,7 +1,8 @@
 #pragma once
 // Every way of resizing a picture, one of each kind: smooth (Catmull-Rom, Picture::Resample),
-// colour on colour (pixels repeated or dropped, never mixed) and plain (bilinear when enlarging,
-// box average when reducing); and the size that fits a box.
+// colour on colour (pixels repeated or dropped, never mixed), plain (bilinear when enlarging,
+// box average when reducing) and keyed (area average that keeps a see-through key exact); and
+// the size that fits a box.
 
 #include <cstdint>
 
@@ -23,6 +24,17 @@ bool StretchSmooth(const Picture& source, Picture& target, uint32_t width, uint3
 // Bilinear when both sides grow, box average when both shrink, into a 24-bit target. Fails for a
 // size that grows one side and shrinks the other, and for a side of 0.
 bool StretchPlain(const Picture& source, Picture& target, uint32_t width, uint32_t height);
+
+// An area-average resample to width × height that keeps a see-through key exact: each target
+// pixel covers its share of the source; where the key (pixels of exactly the key colour, and
+// pixels of alpha 0) covers more than half of that share the target pixel is exactly the key,
+// elsewhere it is the average of the covered pixels that are not the key, so no colour mixed with
+// the key appears along an edge. An average that comes out as the key colour is moved one level
+// off it. The target has 24 bits, no alpha plane, no key of its own (the caller picks the key
+// pixel, as before) and no density (the caller knows what size it stands for); its type and JPEG
+// quality are the source's. Fails, setting the target's last error and leaving it otherwise as it
+// was, for an empty source, a side of 0 or a size the picture limit refuses.
+bool ResampleKeepingKey(const Picture& source, Picture& target, uint32_t width, uint32_t height, Rgba key);
 
 // The largest size of a width × height picture's proportions inside boxWidth × boxHeight: the side
 // that limits fills the box, the other is truncated, and neither is below 1.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "imaging/Picture.h"
@@ -171,6 +173,126 @@ TEST(StretchBitmap, Methods) {
     }
     // The plain method refuses to grow one side while shrinking the other.
     EXPECT_EQ(StretchBitmap(source, 128, 24, kStretchPlain), nullptr);
+}
+
+const Rgba kMagentaKey = MakeRgb(255, 0, 255);
+const Rgba kInkRed = MakeRgb(220, 30, 30), kInkDark = MakeRgb(40, 10, 10);
+
+// A sticker-like drawing: a red disc with a dark rim on the key, corners see-through. Both ink
+// colours have green equal to blue, and so has every mix of them; a mix with the key has not.
+Picture Disc(uint32_t w, uint32_t h) {
+    Picture p = test::Solid(w, h, kMagentaKey);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) * 0.4;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d <= r) p.SetPixelColor(x, y, d > r * 0.8 ? kInkDark : kInkRed);
+        }
+    return p;
+}
+
+TEST(ResampleKeepingKey, EveryPixelIsTheKeyOrAMixOfTheDrawingsOwnColours) {
+    const Picture disc = Disc(120, 90);
+    const struct { uint32_t w, h; } sizes[] = {{24, 18}, {17, 13}, {120, 90}, {53, 200}, {480, 360}, {1, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Picture out;
+        ASSERT_TRUE(ResampleKeepingKey(disc, out, size.w, size.h, kMagentaKey));
+        ASSERT_EQ(out.Width(), size.w);
+        ASSERT_EQ(out.Height(), size.h);
+        EXPECT_EQ(out.Bpp(), 24u);
+        uint64_t keys = 0, drawn = 0;
+        for (uint32_t y = 0; y < size.h; ++y)
+            for (uint32_t x = 0; x < size.w; ++x) {
+                const Rgba c = out.PixelColor(x, y);
+                if (SameRgb(c, kMagentaKey)) {
+                    ++keys;
+                    continue;
+                }
+                ++drawn;
+                ASSERT_EQ(c.g, c.b) << "mixed with the key at " << x << "," << y;
+                ASSERT_GE(c.r, kInkDark.r);
+                ASSERT_LE(c.r, kInkRed.r);
+            }
+        // The corners are key; the disc shows unless the whole picture is one mostly-key pixel.
+        EXPECT_TRUE(SameRgb(out.PixelColor(0, 0), kMagentaKey));
+        EXPECT_TRUE(SameRgb(out.PixelColor(size.w - 1, size.h - 1), kMagentaKey));
+        if (size.w > 1) {
+            EXPECT_GT(drawn, keys / 10);
+        }
+    }
+    // At the same size nothing changes; a whole-number enlargement repeats pixels as the fast one.
+    Picture same, big, fast;
+    ASSERT_TRUE(ResampleKeepingKey(disc, same, 120, 90, kMagentaKey));
+    EXPECT_TRUE(std::equal(same.Bits(), same.Bits() + same.ImageSize(), disc.Bits()));
+    ASSERT_TRUE(ResampleKeepingKey(disc, big, 480, 270, kMagentaKey));
+    ASSERT_TRUE(StretchFast(disc, fast, 480, 270));
+    EXPECT_TRUE(std::equal(big.Bits(), big.Bits() + big.ImageSize(), fast.Bits()));
+}
+
+// One row of a six-pixel drawing reduced to two or three: each target pixel covers its source
+// pixels by area, and is the key only where the key covers more than half of them.
+TEST(ResampleKeepingKey, APlaceMostlyCoveredByTheKeyStaysTheKey) {
+    const Rgba K = kMagentaKey, A = MakeRgb(200, 40, 40), B = MakeRgb(100, 40, 40);
+    const struct {
+        std::vector<Rgba> row;
+        std::vector<Rgba> expected;
+    } cases[] = {
+        {{K, K, A, A, A, K}, {K, A}},            // two thirds key, then one third
+        {{K, A, K, A, K, A}, {A, A, A}},         // half and half keeps the drawing
+        {{K, K, K, K, K, A}, {K, K}},            // a thin line lost to the key
+        {{A, B, K, K}, {MakeRgb(150, 40, 40)}},  // the key is left out of the mix
+        {{A, K, K, B, B, K}, {A, K, B, K}},      // shares of one and a half pixels
+        {{A, B, K}, {MakeRgb(167, 40, 40), K}},  // A whole and half of B, rounded
+    };
+    for (const auto& c : cases) {
+        Picture row = test::Solid(uint32_t(c.row.size()), 1, K);
+        for (uint32_t x = 0; x < row.Width(); ++x) row.SetPixelColor(x, 0, c.row[x]);
+        Picture out;
+        ASSERT_TRUE(ResampleKeepingKey(row, out, uint32_t(c.expected.size()), 1, K));
+        for (uint32_t x = 0; x < out.Width(); ++x) {
+            const Rgba got = out.PixelColor(x, 0);
+            EXPECT_TRUE(SameRgb(got, c.expected[x]))
+                << "case starting " << int(c.row[0].r) << "," << int(c.row[1].r) << " pixel " << x << ": "
+                << int(got.r) << "," << int(got.g) << "," << int(got.b);
+        }
+    }
+}
+
+TEST(ResampleKeepingKey, KeepsTheKeyOfPalettesAndAlphaAndNeverMixesIntoIt) {
+    // Two greys that average to the key exactly: the mix is moved off the key by one level.
+    const Rgba grey = MakeRgb(128, 128, 128);
+    Picture pair = test::Solid(2, 1, MakeRgb(100, 128, 128));
+    pair.SetPixelColor(1, 0, MakeRgb(156, 128, 128));
+    Picture out;
+    ASSERT_TRUE(ResampleKeepingKey(pair, out, 1, 1, grey));
+    EXPECT_FALSE(SameRgb(out.PixelColor(0, 0), grey));
+    EXPECT_EQ(out.PixelColor(0, 0).g, 128);
+
+    // Pixels of alpha 0 are see-through whatever their colour; a palette picture is read by colour.
+    Picture clear = test::Solid(4, 1, kInkRed);
+    clear.AlphaCreate();
+    for (uint32_t x = 0; x < 3; ++x) clear.AlphaSet(x, 0, 0);
+    ASSERT_TRUE(ResampleKeepingKey(clear, out, 2, 1, kMagentaKey));
+    EXPECT_FALSE(out.HasAlpha());
+    EXPECT_TRUE(SameRgb(out.PixelColor(0, 0), kMagentaKey));
+    EXPECT_TRUE(SameRgb(out.PixelColor(1, 0), kInkRed));
+
+    Picture palette;
+    ASSERT_TRUE(palette.Create(4, 2, 8));
+    palette.SetPaletteColor(0, kMagentaKey);
+    palette.SetPaletteColor(1, kInkDark);
+    for (uint32_t y = 0; y < 2; ++y) palette.SetPixelIndex(3, y, 1);
+    ASSERT_TRUE(ResampleKeepingKey(palette, out, 2, 1, kMagentaKey));
+    EXPECT_EQ(out.Bpp(), 24u);
+    EXPECT_TRUE(SameRgb(out.PixelColor(0, 0), kMagentaKey));
+    EXPECT_TRUE(SameRgb(out.PixelColor(1, 0), kInkDark));
+
+    // An empty source or a side of 0 leaves the target as it was.
+    Picture empty;
+    EXPECT_FALSE(ResampleKeepingKey(empty, out, 3, 3, kMagentaKey));
+    EXPECT_FALSE(ResampleKeepingKey(palette, out, 0, 3, kMagentaKey));
+    EXPECT_EQ(out.Width(), 2u);
 }
 
 }  // namespace
