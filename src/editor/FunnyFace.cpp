@@ -1,11 +1,13 @@
 #include "editor/FunnyFace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/FileUtil.h"
 #include "base/Text.h"
 #include "editor/TextDraw.h"
 #include "imaging/Compose.h"
+#include "imaging/Resize.h"
 
 namespace vt {
 
@@ -35,6 +37,50 @@ void PlaceText(Picture& base, MixLayerData& layer) {
     left = std::max(left, 0);
     layer.rcHit = {FunnyFace::kOriginX + left, FunnyFace::kOriginY + layer.y - h,
                    FunnyFace::kOriginX + left + w, FunnyFace::kOriginY + layer.y};
+}
+
+namespace {
+
+// One side as shown: a file denser than a screen's 96 dpi at its size on such a screen.
+double ShownSide(uint32_t pixels, double density) {
+    return density > 96 ? std::max(1.0, std::round(pixels * 96.0 / density)) : double(pixels);
+}
+
+// k times a shown side, in whole pixels; far past any picture limit it stays far past it.
+uint32_t TimesK(double shown, double k) {
+    return uint32_t(std::clamp(std::round(shown * k), 1.0, double(UINT32_MAX)));
+}
+
+}  // namespace
+
+bool LoadSticker(const std::string& path, double k, Picture& sticker, std::string* why) {
+    if (!(k > 0) || !std::isfinite(k)) {
+        if (why) *why = "no size to read it at";
+        return false;
+    }
+    Picture file;
+    if (!file.Load(path, PictureTypeFromExtension(path))) {
+        if (why) *why = ReadFailure(file);
+        return false;
+    }
+    const uint32_t w = TimesK(ShownSide(file.Width(), file.DensityX()), k);
+    const uint32_t h = TimesK(ShownSide(file.Height(), file.DensityY()), k);
+    if (w == file.Width() && h == file.Height()) {
+        sticker.Swap(file);
+        return true;
+    }
+    const Rgba key = file.PixelColor(0, file.Height() - 1);
+    Picture sized;
+    if (!ResampleKeepingKey(file, sized, w, h, key)) {
+        if (why) *why = ReadFailure(sized);
+        return false;
+    }
+    // Artwork that reaches into the corner must not take the key's place there.
+    sized.SetPixelColor(0, h - 1, key);
+    // The density the shown size stands for, so the picture prints as large as it shows.
+    sized.SetDensity(std::min(file.DensityX(), 96.0) * k, std::min(file.DensityY(), 96.0) * k);
+    sticker.Swap(sized);
+    return true;
 }
 
 std::vector<std::string> ListStickerFiles(const std::string& folder) {
@@ -171,7 +217,7 @@ const Picture& FunnyFace::StickerPicture(const std::string& path) {
     if (it == stickers_.end()) {
         Picture picture;
         // One that cannot be read stays empty and draws nothing.
-        if (!picture.Load(path, PictureTypeFromExtension(path))) picture.Destroy();
+        if (!LoadSticker(path, 1, picture)) picture.Destroy();
         it = stickers_.emplace(path, std::move(picture)).first;
     }
     return it->second;

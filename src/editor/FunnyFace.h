@@ -41,6 +41,12 @@ void PlaceSticker(Picture& base, const Picture& sticker, MixLayerData& layer);
 // A text layer drawn onto base at its anchor; rcHit is set from the measured text.
 void PlaceText(Picture& base, MixLayerData& layer);
 
+// A sticker file read at k times the size it is shown at: a file that says a density above 96 dots an inch is
+// shown at its size at 96 dpi (rounded, at least 1 pixel), any other at its own pixel size. The top-left
+// colour stays exactly the see-through key: pixels are resampled from the sticker's own colours only, and a
+// place mostly covered by the key stays the key. False when the file cannot be read (*why says why).
+bool LoadSticker(const std::string& path, double k, Picture& sticker, std::string* why = nullptr);
+
 // The picture files of the expression folder, in the order the file system gives them.
 std::vector<std::string> ListStickerFiles(const std::string& folder);
 

@@ -92,5 +92,24 @@ TEST(TessalySticker, ErrorsAreOneLineAndWriteNothing) {
     }
 }
 
+TEST(TessalySticker, ADenseStickerLandsAtTheSizeItShows) {
+    Files f;
+    // Five times the sticker above, at five times a screen's density: it covers the same 10 × 8.
+    Picture s = test::Solid(50, 40, kRed);
+    for (uint32_t y = 35; y < 40; ++y)
+        for (uint32_t x = 0; x < 5; ++x) s.SetPixelColor(x, y, MakeRgb(255, 255, 255));
+    s.SetDensity(480, 480);
+    const std::string dense = f.dir.file("dense.png");
+    ASSERT_TRUE(s.Save(dense, kTypePng));
+    ASSERT_EQ(test::RunProgram({VT_TESSALY, "sticker", f.photo, f.out, dense, "--x", "5", "--y", "3"}), 0);
+    Picture out;
+    ASSERT_TRUE(out.Load(f.out, kTypeBmp));
+    EXPECT_EQ(At(out, 5, 3), kGrey);
+    EXPECT_EQ(At(out, 6, 3), kRed);
+    EXPECT_EQ(At(out, 14, 10), kRed);
+    EXPECT_EQ(At(out, 15, 10), kGrey);
+    EXPECT_EQ(At(out, 14, 11), kGrey);
+}
+
 }  // namespace
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,99 @@ TEST(FunnyFace, ListsOnlyPictureFilesAndMakesButtonPictures) {
     EXPECT_EQ(pictures.hover->Width(), 61u);
     EXPECT_EQ(pictures.hover->Height(), 45u);
     EXPECT_FALSE(MakeButtonPictures(dir.file("notes.txt"), normal, checked, KeyFrom::kNone, pictures));
+}
+
+// A drawing on the key at k times a shown size: a red disc with a dark rim, corners see-through.
+// Both inks have green equal to blue, as has every mix of them; a mix with the key has not.
+const Rgba kDark = MakeRgb(40, 10, 10);
+Picture StickerArt(uint32_t w, uint32_t h) {
+    Picture p = test::Solid(w, h, kKey);
+    const double r = std::min(w, h) * 0.45;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0);
+            if (d <= r) p.SetPixelColor(x, y, d > r * 0.85 ? kDark : kRed);
+        }
+    return p;
+}
+
+std::string WriteAtDensity(const test::TempDir& dir, const std::string& name, Picture picture, double dpi) {
+    picture.SetDensity(dpi, dpi);
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(picture.Save(path, kTypePng)) << picture.LastError();
+    return path;
+}
+
+TEST(LoadSticker, ShowsADenseFileAtItsSizeOnAScreenAndOthersAtTheirPixels) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        uint32_t w, h;
+        double dpi;  // 0: the file says none
+        uint32_t shownW, shownH;
+    } cases[] = {
+        {"none.png", 100, 60, 0, 100, 60},     {"screen.png", 100, 60, 96, 100, 60},
+        {"print.png", 100, 60, 72, 100, 60},   {"fine.png", 500, 300, 480, 100, 60},
+        {"sample.png", 480, 480, 480, 96, 96}, {"odd.png", 161, 73, 480, 32, 15},
+        {"speck.png", 7, 2, 480, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteAtDensity(dir, c.name, StickerArt(c.w, c.h), c.dpi);
+        Picture shown, large;
+        ASSERT_TRUE(LoadSticker(path, 1, shown));
+        EXPECT_EQ(shown.Width(), c.shownW);
+        EXPECT_EQ(shown.Height(), c.shownH);
+        ASSERT_TRUE(LoadSticker(path, 4, large));
+        EXPECT_EQ(large.Width(), 4 * c.shownW);
+        EXPECT_EQ(large.Height(), 4 * c.shownH);
+        // Shown at its own pixels it is the file as the picture model reads it, byte for byte.
+        if (c.dpi <= 96) {
+            Picture file;
+            ASSERT_TRUE(file.Load(path));
+            EXPECT_EQ(test::PictureRgba(shown), test::PictureRgba(file));
+            EXPECT_EQ(shown.DensityX(), file.DensityX());
+        }
+    }
+    std::string why;
+    Picture untouched = test::Solid(3, 3, kGrey);
+    test::WriteFileText(dir.file("notes.png"), "not a picture");
+    EXPECT_FALSE(LoadSticker(dir.file("notes.png"), 1, untouched, &why));
+    EXPECT_EQ(why, "PNG: not a PNG file");
+    EXPECT_EQ(untouched.Width(), 3u);
+}
+
+TEST(LoadSticker, TheKeyStaysExactAndNoInkIsMixedWithIt) {
+    test::TempDir dir;
+    const std::string path = WriteAtDensity(dir, "disc.png", StickerArt(400, 250), 480);
+    for (double k : {1.0, 2.5, 4.0}) {
+        SCOPED_TRACE(k);
+        Picture sticker;
+        ASSERT_TRUE(LoadSticker(path, k, sticker));
+        ASSERT_EQ(sticker.Width(), uint32_t(80 * k));
+        EXPECT_EQ(At(sticker, 0, 0), kKey);
+        uint64_t keys = 0, mixed = 0;
+        for (uint32_t y = 0; y < sticker.Height(); ++y)
+            for (uint32_t x = 0; x < sticker.Width(); ++x) {
+                const Rgba c = sticker.PixelColor(x, y);
+                if (c.r == kKey.r && c.g == kKey.g && c.b == kKey.b)
+                    ++keys;
+                else if (c.g != c.b)
+                    ++mixed;
+            }
+        EXPECT_EQ(mixed, 0u) << "pixels mixed with the key";
+        EXPECT_GT(keys, uint64_t(sticker.Width()) * sticker.Height() / 10);
+        // It prints at the size it shows: k times a screen's density.
+        EXPECT_NEAR(sticker.DensityX(), 96 * k, 1e-9);
+    }
+    // Laid on a photo the key lets the photo through, the disc covers it at its shown size.
+    FunnyFace face(test::Solid(120, 80, kGrey), {});
+    face.AddSticker(path);
+    EXPECT_EQ(face.StickerPicture(path).Width(), 80u);
+    EXPECT_EQ(At(face.result(), 0, 0), kGrey);
+    EXPECT_EQ(At(face.result(), 40, 25), kRed);
+    EXPECT_EQ(At(face.result(), 80, 25), kGrey);
+    EXPECT_EQ(face.layers()[1].rcHit, (ScreenRect{11, 48, 91, 98}));
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ int StickerCommand(const Args& args) {
     Picture picture, sticker;
     if (!picture.Load(files[0], PictureTypeFromExtension(files[0])))
         return Failure(files[0], picture.LastError());
-    if (!sticker.Load(files[2], PictureTypeFromExtension(files[2])))
-        return Failure(files[2], sticker.LastError());
+    std::string why;
+    if (!LoadSticker(files[2], 1, sticker, &why)) return Failure(files[2], why);
     if (picture.Bpp() < 24) picture.IncreaseBpp24();
     // A layer's y grows upwards from the top edge.
     MixLayerData layer;
