@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "app/FileUtil.h"
 #include "editor/EffectCatalogue.h"
@@ -59,13 +63,51 @@ bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asS
     return true;
 }
 
+// The frames of one assembly: each file read once at each size, by the first slot that lays it, for
+// all the slots that lay it.
+class FrameCache {
+public:
+    bool Read(const SourceFile& file, uint32_t width, uint32_t height, bool asShown, Picture& frame,
+              std::string& why) {
+        std::shared_ptr<Entry> entry;
+        {
+            std::lock_guard lock(mutex_);
+            std::shared_ptr<Entry>& kept =
+                entries_[{file.path, file.size, file.modifiedNs, width, height, asShown}];
+            if (!kept) kept = std::make_shared<Entry>();
+            entry = kept;
+        }
+        std::call_once(entry->once, [&] {
+            entry->ok = ReadFrame(file, width, height, asShown, entry->picture, entry->why);
+        });
+        if (!entry->ok) {
+            why = entry->why;
+            return false;
+        }
+        frame = entry->picture;  // each slot its own copy: composing takes it to change
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::once_flag once;
+        bool ok = false;
+        Picture picture;
+        std::string why;
+    };
+    std::mutex mutex_;
+    std::map<std::tuple<std::string, uint64_t, int64_t, uint32_t, uint32_t, bool>, std::shared_ptr<Entry>>
+        entries_;
+};
+
 bool LayLayers(Picture& picture, const std::vector<RecipeLayer>& layers, double k, std::string& why) {
     for (const RecipeLayer& layer : layers) {
         if (layer.text) {
             TextInfo info = layer.textInfo;
             info.font.height = Scaled(info.font.height, k);
             info.font.width = Scaled(info.font.width, k);
-            DrawText(picture, info, Scaled(layer.x, k), Scaled(layer.y, k));
+            // y names the box's bottom row: k times larger, that row is k rows, the box ends on the last.
+            DrawText(picture, info, Scaled(layer.x, k), Scaled(layer.y + 1, k) - 1);
             continue;
         }
         if (std::string bad = Unusable(layer.sticker, "sticker"); !bad.empty()) {
@@ -83,9 +125,8 @@ bool LayLayers(Picture& picture, const std::vector<RecipeLayer>& layers, double 
     return true;
 }
 
-}  // namespace
-
-bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string* why) {
+// RenderRecipe, the frame read through frames where given.
+bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, FrameCache* frames) {
     std::string reason;
     const auto fail = [&](std::string text) {
         if (why) *why = std::move(text);
@@ -110,7 +151,8 @@ bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string*
                           uint32_t(place.Width()), uint32_t(place.Height())))
         return fail("its photo " + Named(recipe.photo) + " cannot be read: " + ReadFailure(photo));
     Picture frame;
-    if (recipe.frameLaid && !ReadFrame(recipe.frame, width, height, asShown, frame, reason))
+    if (recipe.frameLaid && !(frames ? frames->Read(recipe.frame, width, height, asShown, frame, reason)
+                                     : ReadFrame(recipe.frame, width, height, asShown, frame, reason)))
         return fail("its frame " + Named(recipe.frame) + " cannot be read: " + reason);
 
     FramedPhoto framed =
@@ -138,13 +180,8 @@ bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string*
     return true;
 }
 
-std::string WarningText(const LowResolution& low) {
-    return "Slot " + std::to_string(low.slot + 1) + " prints at " + std::to_string(std::lround(low.dpi)) +
-           " dpi";
-}
-
-Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
-                     LowResolution* warning) {
+Picture SlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
+               LowResolution* warning, FrameCache* frames) {
     Picture picture;
     if (!slot.framedBitmap || width == 0 || height == 0) return picture;
     const Picture& shown = *slot.framedBitmap;
@@ -153,7 +190,7 @@ Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const
         // Never below the slot's own size: at the size the window shows, the pictures are the ones
         // it shows, reduced as it reduces them.
         const double k = std::max({1.0, double(width) / shown.Width(), double(height) / shown.Height()});
-        if (RenderRecipe(*slot.recipe, k, picture, &why)) {
+        if (Replay(*slot.recipe, k, picture, &why, frames)) {
             if (!picture.Resample(width, height)) picture.Destroy();
             return picture;
         }
@@ -166,6 +203,22 @@ Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const
     const double enlarged = std::max(double(width) / shown.Width(), double(height) / shown.Height());
     if (warning && slot.used && enlarged > 1) *warning = {0, options.dpi / enlarged, why};
     return picture;
+}
+
+}  // namespace
+
+bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string* why) {
+    return Replay(recipe, k, out, why, nullptr);
+}
+
+Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
+                     LowResolution* warning) {
+    return SlotAt(slot, width, height, options, warning, nullptr);
+}
+
+std::string WarningText(const LowResolution& low) {
+    return "Slot " + std::to_string(low.slot + 1) + " prints at " + std::to_string(std::lround(low.dpi)) +
+           " dpi";
 }
 
 AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
@@ -191,13 +244,14 @@ AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, 
     }
     // Slots are made side by side: most of the time goes into reading their photos.
     std::atomic<size_t> next{0};
+    FrameCache frames;
     const auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < slots.size();) {
             Piece& piece = pieces[i];
             if (piece.at.Width() <= 0 || piece.at.Height() <= 0) continue;
             piece.warning.slot = -1;
-            piece.picture = RenderSlotAt(slots[i], uint32_t(piece.at.Width()), uint32_t(piece.at.Height()),
-                                         options, &piece.warning);
+            piece.picture = SlotAt(slots[i], uint32_t(piece.at.Width()), uint32_t(piece.at.Height()), options,
+                                   &piece.warning, &frames);
             piece.low = piece.warning.slot == 0;
             piece.warning.slot = int(i);
         }
