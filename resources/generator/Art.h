@@ -1,12 +1,17 @@
 #pragma once
 // Shared tools of the picture-library generator: a seeded random source, value noise, keyed
-// (see-through) finishing and the writer that lays the pictures into the program folder.
+// (see-through) finishing, the sizes pictures are drawn at and the writer that lays them into the
+// program folder.
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,27 +73,73 @@ void AddGrain(QImage& image, Random& random, int amount);
 // Crops the middle of the picture to width:height proportions.
 QImage CropToAspect(const QImage& image, int width, int height);
 
+// Pictures of the library are designed at the size the program shows them and drawn at print
+// resolution (a 10 x 15 cm print at 300 dpi): each kind has its design size and the factor it is
+// drawn at. Frames: the 320 x 240 framing area at 1800 x 1350.
+constexpr double kFrameScale = 5.625;
+// Backgrounds: designed at 722 x 556 (twice the 361 x 278 assembly), drawn at 1805 x 1390, which
+// covers the assembly printed at 300 dpi (1800 x 1387).
+constexpr double kBackgroundScale = 2.5;
+// Stickers: five times their shown size, stating five times a screen's 96 dpi.
+constexpr double kStickerScale = 5;
+constexpr double kStickerDpi = 96 * kStickerScale;
+
+// A transparent canvas of a design size drawn at scale, and a painter on it that draws in design
+// units.
+QImage Canvas(int width, int height, double scale);
+void DesignUnits(QPainter& p, double scale);
+// Draws a picture made at the canvas's own resolution (a texture) pixel for pixel at `at` (in the
+// canvas's pixels), whatever the painter's scale.
+void DrawFullSize(QPainter& p, const QImage& image, QPointF at = {});
+// A brush of such a picture, laid pixel for pixel under a painter that draws in design units.
+QBrush FullSizeBrush(const QImage& image, double scale);
+
 // Writes pictures below "<program folder>/Picture Library", leaving every other file alone.
+// Pictures are only listed as they are added; run() draws and writes them, several at once.
 class Library {
 public:
+    using Drawing = std::function<QImage()>;
     explicit Library(std::string programDir);
     bool prepare();  // creates the four folders
-    void saveBmp(const std::string& folder, const std::string& name, const QImage& image);
-    void saveJpeg(const std::string& folder, const std::string& name, const QImage& image, int quality = 92);
-    // A JPEG from the system picture collection, cropped to 4:3 (or to width:height) and scaled.
-    // Returns false when the file is not there.
-    bool importJpeg(const std::string& folder, const std::string& name, const std::string& source, int width,
+    // A PNG, lossless, so a see-through colour stays exact; dpi 0 states no density. Earlier builds
+    // wrote frames and stickers as BMP: a BMP of the same name is removed, so a program folder
+    // built before shows each picture once.
+    void savePng(const std::string& folder, const std::string& name, Drawing draw, double dpi = 0);
+    // A frame: a PNG as above whose rows are stored without a filter. The main window decodes the
+    // whole frame at every step through the frames, and such rows decode several times faster
+    // than the picture model's Paeth-filtered ones (an 1800 x 1350 frame: 9 against 34 ms) while
+    // deflating about as small.
+    void saveFrame(const std::string& name, Drawing draw);
+    void saveJpeg(const std::string& folder, const std::string& name, Drawing draw, int quality = 92);
+    // A JPEG from the system picture collection, cropped to width:height and brought down to that
+    // size, or left at the largest size it has when it is smaller: never enlarged. Nothing when the
+    // file is not there.
+    void importJpeg(const std::string& folder, const std::string& name, const std::string& source, int width,
                     int height);
+    // Draws and writes everything added, on up to `threads` threads; the files are the same
+    // whatever the number.
+    void run(unsigned threads);
 
     int written() const { return written_; }
     int unchanged() const { return unchanged_; }
     int failed() const { return failed_; }
+    int retired() const { return retired_; }
 
 private:
-    void store(const std::string& folder, const std::string& name, const QImage& image, vt::PictureType type,
-               int quality);
+    struct Job {
+        std::string folder, name;
+        Drawing draw;
+        vt::PictureType type;
+        int quality;
+        double dpi;
+        bool unfiltered = false;
+    };
+    void store(const Job& job, const QImage& image);
+    bool importInto(const std::string& source, int width, int height, QImage& image);
     std::string root_;
-    int written_ = 0, unchanged_ = 0, failed_ = 0;
+    std::vector<Job> jobs_;
+    std::atomic<int> written_{0}, unchanged_{0}, failed_{0};
+    int retired_ = 0;
 };
 
 void MakeFrames(Library& library);

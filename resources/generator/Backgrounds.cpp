@@ -15,32 +15,38 @@ namespace art {
 
 namespace {
 
+// Designed at 722 x 556 and drawn at kBackgroundScale times that.
 constexpr int kW = 722, kH = 556;
+const QRectF kArea(0, 0, kW, kH);
+const int kPixelsW = int(std::lround(kW * kBackgroundScale)),
+          kPixelsH = int(std::lround(kH * kBackgroundScale));
 
 QImage Linen() {
     const Noise noise(301);
-    QImage image(kW, kH, QImage::Format_RGB32);
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
     const QColor base(232, 222, 202);
-    for (int y = 0; y < kH; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kW; ++x) {
+    for (int py = 0; py < kPixelsH; ++py) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
+        const double y = py / kBackgroundScale;
+        for (int px = 0; px < kPixelsW; ++px) {
+            const double x = px / kBackgroundScale;
             // Warp and weft threads, each a little uneven along its length, plus slubs.
             const double warp = noise.at(x * 0.7, y / 30.0) - 0.5;
             const double weft = noise.at(x / 30.0 + 50, y * 0.7) - 0.5;
-            const double over = ((x / 2 + y / 2) % 2) ? warp : weft;
+            const double over = ((int(x) / 2 + int(y) / 2) % 2) ? warp : weft;
             const double slub = noise.fbm(x / 90.0, y / 4.0, 2) - 0.5;
             const int d = int(over * 26 + slub * 14);
-            row[x] = qRgb(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
-                          std::clamp(base.blue() + d, 0, 255));
+            row[px] = qRgb(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
+                           std::clamp(base.blue() + d, 0, 255));
         }
     }
     return image;
 }
 
 QImage Paper() {
-    QImage image = PaperTexture(kW, kH, 311, QColor(248, 242, 226));
+    QImage image = PaperTexture(kPixelsW, kPixelsH, 311, QColor(248, 242, 226), kBackgroundScale);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kBackgroundScale);
     Random random(312);
     for (int i = 0; i < 180; ++i) {
         const QPointF a(random.range(0, kW), random.range(0, kH));
@@ -54,19 +60,19 @@ QImage Paper() {
     QRadialGradient edge(QPointF(kW / 2.0, kH / 2.0), kW * 0.7);
     edge.setColorAt(0.6, QColor(120, 90, 40, 0));
     edge.setColorAt(1, QColor(120, 90, 40, 50));
-    p.fillRect(image.rect(), edge);
+    p.fillRect(kArea, edge);
     return image;
 }
 
 QImage Bokeh() {
-    QImage image(kW, kH, QImage::Format_RGB32);
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kBackgroundScale);
     QLinearGradient base(0, 0, kW, kH);
     base.setColorAt(0, QColor(36, 18, 60));
     base.setColorAt(0.6, QColor(120, 44, 96));
     base.setColorAt(1, QColor(220, 110, 90));
-    p.fillRect(image.rect(), base);
+    p.fillRect(kArea, base);
     Random random(321);
     const QColor lights[] = {QColor(255, 210, 130), QColor(255, 150, 190), QColor(180, 200, 255),
                              QColor(255, 240, 200)};
@@ -92,15 +98,17 @@ QImage Bokeh() {
 }
 
 QImage WoodPlanks() {
-    QImage image(kW, kH, QImage::Format_RGB32);
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
     QPainter p(&image);
+    p.scale(kBackgroundScale, kBackgroundScale);
     const int planks = 5;
     const double h = double(kH) / planks;
     for (int i = 0; i < planks; ++i) {
         const double tone = 0.9 + 0.06 * (i % 3);
-        const QImage grain = WoodTexture(kW, int(h) + 2, 331 + i, Shade(QColor(172, 124, 80), tone),
-                                         Shade(QColor(218, 176, 128), tone), false, 1.8);
-        p.drawImage(QPointF(0, i * h), grain);
+        const QImage grain =
+            WoodTexture(kPixelsW, int((h + 2) * kBackgroundScale), 331 + i, Shade(QColor(172, 124, 80), tone),
+                        Shade(QColor(218, 176, 128), tone), false, 1.8, kBackgroundScale);
+        DrawFullSize(p, grain, QPointF(0, i * h * kBackgroundScale));
         p.fillRect(QRectF(0, i * h, kW, 2), QColor(70, 44, 26));
         p.fillRect(QRectF(0, i * h + 2, kW, 1.5), QColor(236, 200, 150, 120));
     }
@@ -109,19 +117,21 @@ QImage WoodPlanks() {
 
 QImage StarryNight() {
     const Noise noise(341);
-    QImage image(kW, kH, QImage::Format_RGB32);
-    for (int y = 0; y < kH; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kW; ++x) {
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
+    for (int py = 0; py < kPixelsH; ++py) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(py));
+        const double y = py / kBackgroundScale;
+        for (int px = 0; px < kPixelsW; ++px) {
+            const double x = px / kBackgroundScale;
             // A faint diagonal band of the Milky Way over a deep blue gradient.
             const double band = std::exp(-std::pow((x * 0.55 - y + 120) / 130.0, 2));
             const double glow = band * noise.fbm(x / 60.0, y / 60.0, 4);
             const QColor sky = Mix(QColor(6, 10, 36), QColor(28, 36, 86), double(y) / kH);
-            row[x] = Mix(sky, QColor(150, 140, 200), glow * 0.6).rgb();
+            row[px] = Mix(sky, QColor(150, 140, 200), glow * 0.6).rgb();
         }
     }
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kBackgroundScale);
     Random random(342);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 900; ++i) {
@@ -135,13 +145,13 @@ QImage StarryNight() {
 }
 
 QImage PastelWaves() {
-    QImage image(kW, kH, QImage::Format_RGB32);
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kBackgroundScale);
     QLinearGradient base(0, 0, 0, kH);
     base.setColorAt(0, QColor(255, 244, 236));
     base.setColorAt(1, QColor(250, 226, 234));
-    p.fillRect(image.rect(), base);
+    p.fillRect(kArea, base);
     const QColor colours[] = {QColor(200, 228, 250, 170), QColor(214, 242, 222, 170),
                               QColor(252, 220, 200, 170), QColor(228, 212, 250, 170),
                               QColor(250, 206, 222, 170), QColor(200, 236, 240, 170)};
@@ -167,10 +177,10 @@ QImage PastelWaves() {
 }
 
 QImage PolkaDots() {
-    QImage image(kW, kH, QImage::Format_RGB32);
+    QImage image(kPixelsW, kPixelsH, QImage::Format_RGB32);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(image.rect(), QColor(204, 232, 236));
+    DesignUnits(p, kBackgroundScale);
+    p.fillRect(kArea, QColor(204, 232, 236));
     p.setPen(Qt::NoPen);
     const QColor dots[] = {QColor(255, 255, 255), QColor(250, 214, 120), QColor(246, 160, 170)};
     for (int gy = 0; gy <= kH / 38 + 1; ++gy)
@@ -184,17 +194,20 @@ QImage PolkaDots() {
 }  // namespace
 
 void MakeBackgrounds(Library& library, const std::string& systemPhotos) {
-    library.saveJpeg("Background", "background-linen.jpg", Linen());
-    library.saveJpeg("Background", "background-paper.jpg", Paper());
-    library.saveJpeg("Background", "background-bokeh.jpg", Bokeh());
-    library.saveJpeg("Background", "background-wood-planks.jpg", WoodPlanks());
-    library.saveJpeg("Background", "background-starry-night.jpg", StarryNight());
-    library.saveJpeg("Background", "background-pastel-waves.jpg", PastelWaves());
-    library.saveJpeg("Background", "background-polka-dots.jpg", PolkaDots());
+    library.saveJpeg("Background", "background-linen.jpg", Linen);
+    library.saveJpeg("Background", "background-paper.jpg", Paper);
+    library.saveJpeg("Background", "background-bokeh.jpg", Bokeh);
+    library.saveJpeg("Background", "background-wood-planks.jpg", WoodPlanks);
+    library.saveJpeg("Background", "background-starry-night.jpg", StarryNight);
+    library.saveJpeg("Background", "background-pastel-waves.jpg", PastelWaves);
+    library.saveJpeg("Background", "background-polka-dots.jpg", PolkaDots);
     if (systemPhotos.empty()) return;
-    library.importJpeg("Background", "background-green-leaf.jpg", systemPhotos + "/Blinds.jpg", kW, kH);
-    library.importJpeg("Background", "background-meadow.jpg", systemPhotos + "/GreenMeadow.jpg", kW, kH);
-    library.importJpeg("Background", "background-weathered-wood.jpg", systemPhotos + "/Wood.jpg", kW, kH);
+    library.importJpeg("Background", "background-green-leaf.jpg", systemPhotos + "/Blinds.jpg", kPixelsW,
+                       kPixelsH);
+    library.importJpeg("Background", "background-meadow.jpg", systemPhotos + "/GreenMeadow.jpg", kPixelsW,
+                       kPixelsH);
+    library.importJpeg("Background", "background-weathered-wood.jpg", systemPhotos + "/Wood.jpg", kPixelsW,
+                       kPixelsH);
 }
 
 }  // namespace art

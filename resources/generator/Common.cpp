@@ -1,3 +1,5 @@
+#include <png.h>
+
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "Art.h"
 #include "imaging/Picture.h"
@@ -92,6 +95,28 @@ QImage Canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+QImage Canvas(int width, int height, double scale) {
+    return Canvas(int(std::lround(width * scale)), int(std::lround(height * scale)));
+}
+
+void DesignUnits(QPainter& p, double scale) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+}
+
+void DrawFullSize(QPainter& p, const QImage& image, QPointF at) {
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.drawImage(at, image);
+    p.restore();
+}
+
+QBrush FullSizeBrush(const QImage& image, double scale) {
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    return brush;
 }
 
 QImage Keyed(const QImage& artwork, QColor key) {
@@ -215,6 +240,44 @@ QImage ToImage(vt::Picture& picture) {
     return image;
 }
 
+void AppendBytes(png_structp png, png_bytep data, size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void ThrowPngError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+// 8-bit RGB rows, each stored unfiltered, deflated at zlib's usual level (its best one saves 4 % for a
+// fifth more drawing time).
+bool EncodeUnfilteredPng(const QImage& image, std::vector<uint8_t>& bytes, std::string& error) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, ThrowPngError, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    bytes.clear();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &bytes, AppendBytes, nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    for (int y = 0; y < rgb.height(); ++y) png_write_row(png, rgb.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
 
 Library::Library(std::string programDir) : root_(std::move(programDir) + "/Picture Library/") {}
@@ -231,39 +294,84 @@ bool Library::prepare() {
     return true;
 }
 
-void Library::saveBmp(const std::string& folder, const std::string& name, const QImage& image) {
-    store(folder, name, image, vt::kTypeBmp, 0);
+void Library::savePng(const std::string& folder, const std::string& name, Drawing draw, double dpi) {
+    std::filesystem::path former = std::filesystem::path(root_ + folder) / name;
+    former.replace_extension(".bmp");
+    std::error_code error;
+    if (std::filesystem::remove(former, error)) ++retired_;
+    jobs_.push_back({folder, name, std::move(draw), vt::kTypePng, 0, dpi});
 }
 
-void Library::saveJpeg(const std::string& folder, const std::string& name, const QImage& image, int quality) {
-    store(folder, name, image, vt::kTypeJpeg, quality);
+void Library::saveFrame(const std::string& name, Drawing draw) {
+    savePng("Frame", name, std::move(draw));
+    jobs_.back().unfiltered = true;
 }
 
-bool Library::importJpeg(const std::string& folder, const std::string& name, const std::string& source,
+void Library::saveJpeg(const std::string& folder, const std::string& name, Drawing draw, int quality) {
+    jobs_.push_back({folder, name, std::move(draw), vt::kTypeJpeg, quality, 0});
+}
+
+void Library::importJpeg(const std::string& folder, const std::string& name, const std::string& source,
                          int width, int height) {
-    if (!std::filesystem::exists(source)) return false;
+    if (!std::filesystem::exists(source)) return;
+    auto draw = [this, source, width, height] {
+        QImage image;
+        if (!importInto(source, width, height, image)) ++failed_;
+        return image;
+    };
+    jobs_.push_back({folder, name, draw, vt::kTypeJpeg, 92, 0});
+}
+
+bool Library::importInto(const std::string& source, int width, int height, QImage& image) {
     vt::Picture picture;
     // The reduced decode keeps the big wallpapers cheap: we only need the target size.
     if (!picture.LoadReduced(source, vt::kTypeJpeg, uint32_t(width), uint32_t(height))) {
         std::fprintf(stderr, "cannot read %s: %s\n", source.c_str(), picture.LastError().c_str());
-        ++failed_;
         return false;
     }
     const QImage cropped = CropToAspect(ToImage(picture), width, height);
-    saveJpeg(folder, name, cropped.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // A photograph smaller than asked for keeps its own pixels: enlarging adds no detail.
+    image = cropped.width() <= width
+                ? cropped
+                : cropped.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return true;
 }
 
-void Library::store(const std::string& folder, const std::string& name, const QImage& image, vt::PictureType type,
-                    int quality) {
-    vt::Picture picture = ToPicture(image);
-    if (quality > 0) picture.SetJpegQuality(float(quality));
+void Library::run(unsigned threads) {
+    // In the order they were added, frames (the largest) first, so that no thread is left with a
+    // big one at the end.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs_.size();) {
+            const QImage image = jobs_[i].draw();
+            if (!image.isNull()) store(jobs_[i], image);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+}
+
+void Library::store(const Job& job, const QImage& image) {
     std::vector<uint8_t> bytes;
-    const std::string path = root_ + folder + "/" + name;
-    if (!picture.Encode(bytes, type)) {
-        std::fprintf(stderr, "cannot encode %s: %s\n", path.c_str(), picture.LastError().c_str());
-        ++failed_;
-        return;
+    const std::string path = root_ + job.folder + "/" + job.name;
+    if (job.unfiltered) {
+        std::string why;
+        if (!EncodeUnfilteredPng(image, bytes, why)) {
+            std::fprintf(stderr, "cannot encode %s: %s\n", path.c_str(), why.c_str());
+            ++failed_;
+            return;
+        }
+    } else {
+        vt::Picture picture = ToPicture(image);
+        if (job.quality > 0) picture.SetJpegQuality(float(job.quality));
+        if (job.dpi > 0) picture.SetDensity(job.dpi, job.dpi);
+        if (!picture.Encode(bytes, job.type)) {
+            std::fprintf(stderr, "cannot encode %s: %s\n", path.c_str(), picture.LastError().c_str());
+            ++failed_;
+            return;
+        }
     }
     // Unchanged pictures are left untouched, so a rebuild keeps their dates.
     std::ifstream existing(path, std::ios::binary);

@@ -63,7 +63,7 @@ void DrawTexturedMoulding(QPainter& p, const QRectF& outer, double width, const 
         QPainterPath clip;
         clip.addPolygon(side.quad);
         p.setClipPath(clip);
-        p.drawImage(0, 0, side.horizontal ? along : across);
+        DrawFullSize(p, side.horizontal ? along : across);
         QLinearGradient g(side.from, side.to);
         for (size_t i = 0; i < profile.size(); ++i) {
             const double v = profile[i] * side.light;
@@ -79,13 +79,13 @@ void DrawTexturedMoulding(QPainter& p, const QRectF& outer, double width, const 
 }
 
 QImage WoodTexture(int width, int height, uint64_t seed, QColor dark, QColor light, bool vertical,
-                   double scale) {
+                   double scale, double resolution) {
     const Noise noise(seed);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double u = vertical ? y : x, v = vertical ? x : y;
+            const double u = (vertical ? y : x) / resolution, v = (vertical ? x : y) / resolution;
             const double n = noise.fbm(u / (90.0 * scale * scale), v / (12.0 * scale), 4);
             const double ring = 0.5 + 0.5 * std::sin(v * 0.42 / scale + n * 11);
             const double fine = noise.at(u / 2.5 + 100, v * 1.7);
@@ -95,13 +95,15 @@ QImage WoodTexture(int width, int height, uint64_t seed, QColor dark, QColor lig
     return image;
 }
 
-QImage PaperTexture(int width, int height, uint64_t seed, QColor base) {
+QImage PaperTexture(int width, int height, uint64_t seed, QColor base, double resolution) {
     const Noise noise(seed);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double v = y / resolution;
         for (int x = 0; x < width; ++x) {
-            const int d = int(noise.fbm(x / 30.0, y / 30.0, 3) * 10 + noise.at(x * 0.8, y * 0.8) * 5) - 8;
+            const double u = x / resolution;
+            const int d = int(noise.fbm(u / 30.0, v / 30.0, 3) * 10 + noise.at(u * 0.8, v * 0.8) * 5) - 8;
             row[x] = qRgb(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
                           std::clamp(base.blue() + d, 0, 255));
         }
@@ -109,14 +111,16 @@ QImage PaperTexture(int width, int height, uint64_t seed, QColor base) {
     return image;
 }
 
-QImage VelvetTexture(int width, int height, uint64_t seed, QColor base) {
+QImage VelvetTexture(int width, int height, uint64_t seed, QColor base, double resolution) {
     const Noise noise(seed);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double v = y / resolution;
         for (int x = 0; x < width; ++x) {
-            const double sheen = noise.fbm(x / 70.0, y / 50.0, 3);
-            const double pile = noise.at(x * 0.9, y * 0.9);
+            const double u = x / resolution;
+            const double sheen = noise.fbm(u / 70.0, v / 50.0, 3);
+            const double pile = noise.at(u * 0.9, v * 0.9);
             row[x] = Shade(base, 0.55 + 0.6 * sheen + 0.12 * pile).rgb();
         }
     }

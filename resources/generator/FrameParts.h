@@ -24,11 +24,12 @@ void DrawMoulding(QPainter& p, const QRectF& outer, const std::vector<Band>& ban
 void DrawTexturedMoulding(QPainter& p, const QRectF& outer, double width, const QImage& along,
                           const QImage& across, const std::vector<double>& profile);
 
-// scale > 1 stretches the grain for bigger pictures.
+// Textures of width x height pixels, at `resolution` pixels per design unit: the same texture at
+// any resolution. scale > 1 stretches the wood grain for bigger pictures.
 QImage WoodTexture(int width, int height, uint64_t seed, QColor dark, QColor light, bool vertical,
-                   double scale = 1);
-QImage PaperTexture(int width, int height, uint64_t seed, QColor base);
-QImage VelvetTexture(int width, int height, uint64_t seed, QColor base);
+                   double scale = 1, double resolution = 1);
+QImage PaperTexture(int width, int height, uint64_t seed, QColor base, double resolution = 1);
+QImage VelvetTexture(int width, int height, uint64_t seed, QColor base, double resolution = 1);
 
 void DrawBead(QPainter& p, QPointF centre, double radius, QColor colour);
 void DrawRosette(QPainter& p, QPointF centre, double radius, QColor gold);

@@ -1,5 +1,6 @@
-// Classic and shaped frames. A frame is 320 x 240; the photo shows through every pixel that has
-// exactly the colour of the centre pixel, so each window covers the centre.
+// Classic and shaped frames, designed on the 320 x 240 framing area and drawn at 1800 x 1350; the
+// photo shows through every pixel that has exactly the colour of the centre pixel, so each window
+// covers the centre.
 
 #include <QFont>
 #include <QLinearGradient>
@@ -16,14 +17,15 @@ namespace art {
 namespace {
 
 constexpr int kW = 320, kH = 240;
+const QRectF kArea(0, 0, kW, kH);
 const QColor kMagenta(255, 0, 255), kGreen(0, 255, 0), kBlue(0, 0, 255), kCyan(0, 255, 255);
 
 QImage Gilded() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     const QRectF window(32, 32, kW - 64, kH - 64);
-    p.fillPath(Outside(canvas.size(), QPainterPath()), QColor(70, 45, 15));
+    p.fillPath(Outside(kArea.size(), QPainterPath()), QColor(70, 45, 15));
     const QColor gold(212, 160, 60), deep(150, 100, 30);
     DrawMoulding(p, QRectF(0, 0, kW, kH),
                  {{4, deep, {0.55, 0.9, 0.7}},
@@ -47,12 +49,15 @@ QImage Gilded() {
 }
 
 QImage Walnut() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QImage along = WoodTexture(kW, kH, 11, QColor(70, 38, 20), QColor(150, 92, 50), false);
-    const QImage across = WoodTexture(kW, kH, 12, QColor(70, 38, 20), QColor(150, 92, 50), true);
-    p.fillPath(Outside(canvas.size(), QPainterPath()), QColor(50, 28, 14));
+    DesignUnits(p, kFrameScale);
+    const int w = canvas.width(), h = canvas.height();
+    const QImage along =
+        WoodTexture(w, h, 11, QColor(70, 38, 20), QColor(150, 92, 50), false, 1, kFrameScale);
+    const QImage across =
+        WoodTexture(w, h, 12, QColor(70, 38, 20), QColor(150, 92, 50), true, 1, kFrameScale);
+    p.fillPath(Outside(kArea.size(), QPainterPath()), QColor(50, 28, 14));
     DrawTexturedMoulding(p, QRectF(0, 0, kW, kH), 26, along, across, {0.7, 1.15, 1.3, 1.05, 0.85, 0.75, 1.0});
     // Thin gilt fillet between wood and picture.
     DrawMoulding(p, QRectF(26, 26, kW - 52, kH - 52), {{4, QColor(200, 160, 80), {0.7, 1.3, 0.9}}});
@@ -62,10 +67,10 @@ QImage Walnut() {
 }
 
 QImage Passepartout() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(0, 0, PaperTexture(kW, kH, 21, QColor(246, 243, 236)));
+    DesignUnits(p, kFrameScale);
+    DrawFullSize(p, PaperTexture(canvas.width(), canvas.height(), 21, QColor(246, 243, 236), kFrameScale));
     DrawMoulding(p, QRectF(0, 0, kW, kH), {{7, QColor(38, 38, 42), {0.7, 1.6, 1.1, 0.6}}});
     // Faint shadow of the frame on the mat.
     p.setPen(QPen(QColor(0, 0, 0, 28), 3));
@@ -89,14 +94,14 @@ QImage Passepartout() {
 }
 
 QImage FilmStrip() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient base(0, 0, 0, kH);
     base.setColorAt(0, QColor(28, 24, 22));
     base.setColorAt(0.5, QColor(14, 12, 12));
     base.setColorAt(1, QColor(28, 24, 22));
-    p.fillRect(canvas.rect(), base);
+    p.fillRect(kArea, base);
     p.setPen(Qt::NoPen);
     for (double x = 5; x < kW; x += 22) {
         for (double y : {7.0, kH - 21.0}) {
@@ -127,10 +132,10 @@ QImage FilmStrip() {
 }
 
 QImage Polaroid() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(0, 0, PaperTexture(kW, kH, 31, QColor(250, 249, 244)));
+    DesignUnits(p, kFrameScale);
+    DrawFullSize(p, PaperTexture(canvas.width(), canvas.height(), 31, QColor(250, 249, 244), kFrameScale));
     p.setPen(QPen(QColor(214, 210, 200), 2));
     p.drawRect(QRectF(1, 1, kW - 2, kH - 2));
     const QRectF window(20, 16, kW - 40, 168);
@@ -167,10 +172,11 @@ QImage Polaroid() {
 }
 
 QImage SoftVignette() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QImage paper = PaperTexture(kW, kH, 41, QColor(253, 249, 241));
+    DesignUnits(p, kFrameScale);
+    const QImage paper =
+        PaperTexture(canvas.width(), canvas.height(), 41, QColor(253, 249, 241), kFrameScale);
     // The soft edge is made of whole opaque dots that shrink towards the photo, like a printed
     // halftone, since only exact key pixels may be see-through.
     const double inset = 14, radius = 44, fade = 40;
@@ -181,10 +187,10 @@ QImage SoftVignette() {
         return -(std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius);
     };
     p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(paper));
+    p.setBrush(FullSizeBrush(paper, kFrameScale));
     QPainterPath rim;
     rim.addRoundedRect(QRectF(inset, inset, kW - 2 * inset, kH - 2 * inset), radius, radius);
-    p.drawPath(Outside(canvas.size(), rim));
+    p.drawPath(Outside(kArea.size(), rim));
     const double step = 4;
     for (int gy = -1; gy <= int(kH / step) + 1; ++gy)
         for (int gx = -1; gx <= int(kW / step) + 1; ++gx) {
@@ -216,13 +222,13 @@ QImage SoftVignette() {
 }
 
 QImage HeartWindow() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient base(0, 0, kW, kH);
     base.setColorAt(0, QColor(255, 218, 230));
     base.setColorAt(1, QColor(244, 160, 190));
-    p.fillRect(canvas.rect(), base);
+    p.fillRect(kArea, base);
     Random random(51);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 70; ++i) {
@@ -258,10 +264,10 @@ QImage HeartWindow() {
 }
 
 QImage OvalCameo() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(0, 0, VelvetTexture(kW, kH, 61, QColor(118, 20, 44)));
+    DesignUnits(p, kFrameScale);
+    DrawFullSize(p, VelvetTexture(canvas.width(), canvas.height(), 61, QColor(118, 20, 44), kFrameScale));
     // Damask: a faint trellis of gold diamonds.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(230, 190, 110, 34));
@@ -289,13 +295,13 @@ QImage OvalCameo() {
 }
 
 QImage StarWindow() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient sky(0, 0, 0, kH);
     sky.setColorAt(0, QColor(12, 18, 58));
     sky.setColorAt(1, QColor(58, 36, 100));
-    p.fillRect(canvas.rect(), sky);
+    p.fillRect(kArea, sky);
     Random random(71);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 260; ++i) {
@@ -321,10 +327,10 @@ QImage StarWindow() {
 }
 
 QImage ComicBubble() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(canvas.rect(), QColor(255, 214, 40));
+    DesignUnits(p, kFrameScale);
+    p.fillRect(kArea, QColor(255, 214, 40));
     // Printed dots growing towards the corners.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(238, 96, 40));
@@ -357,16 +363,16 @@ QImage ComicBubble() {
 }  // namespace
 
 void MakeFrames(Library& library) {
-    library.saveBmp("Frame", "frame-gilded.bmp", Gilded());
-    library.saveBmp("Frame", "frame-walnut.bmp", Walnut());
-    library.saveBmp("Frame", "frame-passepartout.bmp", Passepartout());
-    library.saveBmp("Frame", "frame-film-strip.bmp", FilmStrip());
-    library.saveBmp("Frame", "frame-polaroid.bmp", Polaroid());
-    library.saveBmp("Frame", "frame-soft-vignette.bmp", SoftVignette());
-    library.saveBmp("Frame", "frame-heart.bmp", HeartWindow());
-    library.saveBmp("Frame", "frame-oval-cameo.bmp", OvalCameo());
-    library.saveBmp("Frame", "frame-star.bmp", StarWindow());
-    library.saveBmp("Frame", "frame-comic-pow.bmp", ComicBubble());
+    library.saveFrame("frame-gilded.png", Gilded);
+    library.saveFrame("frame-walnut.png", Walnut);
+    library.saveFrame("frame-passepartout.png", Passepartout);
+    library.saveFrame("frame-film-strip.png", FilmStrip);
+    library.saveFrame("frame-polaroid.png", Polaroid);
+    library.saveFrame("frame-soft-vignette.png", SoftVignette);
+    library.saveFrame("frame-heart.png", HeartWindow);
+    library.saveFrame("frame-oval-cameo.png", OvalCameo);
+    library.saveFrame("frame-star.png", StarWindow);
+    library.saveFrame("frame-comic-pow.png", ComicBubble);
 }
 
 }  // namespace art

@@ -6,14 +6,14 @@
 namespace art {
 
 void MakePhotos(Library& library, const std::string& systemPhotos) {
-    library.saveJpeg("Photo", "photo-alpine-lake.jpg", AlpineLake());
-    library.saveJpeg("Photo", "photo-sunset-sea.jpg", SunsetSea());
-    library.saveJpeg("Photo", "photo-city-dusk.jpg", CityDusk());
-    library.saveJpeg("Photo", "photo-tulip-field.jpg", TulipField());
-    library.saveJpeg("Photo", "photo-northern-lights.jpg", NorthernLights());
-    library.saveJpeg("Photo", "photo-tropical-beach.jpg", TropicalBeach());
-    library.saveJpeg("Photo", "photo-rolling-hills.jpg", RollingHills());
-    library.saveJpeg("Photo", "photo-desert-dunes.jpg", DesertDunes());
+    library.saveJpeg("Photo", "photo-alpine-lake.jpg", AlpineLake);
+    library.saveJpeg("Photo", "photo-sunset-sea.jpg", SunsetSea);
+    library.saveJpeg("Photo", "photo-city-dusk.jpg", CityDusk);
+    library.saveJpeg("Photo", "photo-tulip-field.jpg", TulipField);
+    library.saveJpeg("Photo", "photo-northern-lights.jpg", NorthernLights);
+    library.saveJpeg("Photo", "photo-tropical-beach.jpg", TropicalBeach);
+    library.saveJpeg("Photo", "photo-rolling-hills.jpg", RollingHills);
+    library.saveJpeg("Photo", "photo-desert-dunes.jpg", DesertDunes);
     if (systemPhotos.empty()) return;
     const struct {
         const char* source;

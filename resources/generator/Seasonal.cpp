@@ -13,6 +13,7 @@ namespace art {
 namespace {
 
 constexpr int kW = 320, kH = 240;
+const QRectF kArea(0, 0, kW, kH);
 
 void DrawSnowflake(QPainter& p, QPointF centre, double size, double turn, QColor colour) {
     p.save();
@@ -159,13 +160,13 @@ void DrawBalloon(QPainter& p, QPointF centre, double rx, double ry, QColor colou
 }
 
 QImage Winter() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient sky(0, 0, kW, kH);
     sky.setColorAt(0, QColor(208, 232, 252));
     sky.setColorAt(1, QColor(120, 170, 222));
-    p.fillRect(canvas.rect(), sky);
+    p.fillRect(kArea, sky);
     Random random(81);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 30; ++i) {
@@ -231,13 +232,13 @@ QImage Winter() {
 }
 
 QImage Autumn() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient base(0, 0, kW, kH);
     base.setColorAt(0, QColor(252, 238, 206));
     base.setColorAt(1, QColor(236, 198, 146));
-    p.fillRect(canvas.rect(), base);
+    p.fillRect(kArea, base);
     const QRectF window(30, 28, kW - 60, kH - 56);
     p.setPen(QPen(QColor(150, 92, 40), 2));
     p.drawRoundedRect(window.adjusted(-3, -3, 3, 3), 9, 9);
@@ -274,13 +275,13 @@ QImage Autumn() {
 }
 
 QImage Spring() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient base(0, 0, 0, kH);
     base.setColorAt(0, QColor(226, 244, 252));
     base.setColorAt(1, QColor(206, 236, 190));
-    p.fillRect(canvas.rect(), base);
+    p.fillRect(kArea, base);
     Random random(101);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 90; ++i) {
@@ -325,13 +326,13 @@ QImage Spring() {
 }
 
 QImage Birthday() {
-    QImage canvas = Canvas(kW, kH);
+    QImage canvas = Canvas(kW, kH, kFrameScale);
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
+    DesignUnits(p, kFrameScale);
     QLinearGradient base(0, 0, 0, kH);
     base.setColorAt(0, QColor(255, 248, 226));
     base.setColorAt(1, QColor(255, 224, 238));
-    p.fillRect(canvas.rect(), base);
+    p.fillRect(kArea, base);
     const QColor party[] = {QColor(236, 64, 122), QColor(60, 150, 236), QColor(250, 196, 40),
                             QColor(90, 190, 100), QColor(160, 90, 220), QColor(250, 120, 50)};
     Random random(111);
@@ -382,10 +383,10 @@ QImage Birthday() {
 }  // namespace
 
 void MakeSeasonalFrames(Library& library) {
-    library.saveBmp("Frame", "frame-winter-snow.bmp", Winter());
-    library.saveBmp("Frame", "frame-autumn-leaves.bmp", Autumn());
-    library.saveBmp("Frame", "frame-spring-tulips.bmp", Spring());
-    library.saveBmp("Frame", "frame-birthday.bmp", Birthday());
+    library.saveFrame("frame-winter-snow.png", Winter);
+    library.saveFrame("frame-autumn-leaves.png", Autumn);
+    library.saveFrame("frame-spring-tulips.png", Spring);
+    library.saveFrame("frame-birthday.png", Birthday);
 }
 
 }  // namespace art

@@ -1,5 +1,7 @@
-// Expression stickers ("funny faces"). The top-left pixel gives the see-through colour, so every
-// sticker leaves its corners empty; outlines are dark so the hard edges read as cartoon lines.
+// Expression stickers ("funny faces"), designed at the size they are shown and drawn at five times
+// it, stating five times a screen's density so they show at that size. The top-left pixel gives
+// the see-through colour, so every sticker leaves its corners empty; outlines are dark so the hard
+// edges read as cartoon lines.
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,11 +17,6 @@ namespace {
 
 const QColor kMagenta(255, 0, 255), kGreen(0, 255, 0);
 const QColor kInk(40, 30, 30);
-
-QPainter& Begin(QPainter& p) {
-    p.setRenderHint(QPainter::Antialiasing);
-    return p;
-}
 
 QPen Outline(double width = 2.5, QColor colour = kInk) {
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -65,9 +62,9 @@ void DrawShinyHeart(QPainter& p, QPointF centre, double width, double turn, QCol
 }
 
 QImage Sunglasses() {
-    QImage c = Canvas(160, 72);
+    QImage c = Canvas(160, 72, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     p.setPen(Outline(5));
     p.drawLine(QPointF(4, 20), QPointF(156, 20));
     for (double x : {42.0, 118.0}) {
@@ -91,9 +88,9 @@ QImage Sunglasses() {
 }
 
 QImage RoundGlasses() {
-    QImage c = Canvas(160, 72);
+    QImage c = Canvas(160, 72, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     p.setBrush(Qt::NoBrush);
     QPainterPath bridge;
     bridge.moveTo(66, 34);
@@ -118,9 +115,9 @@ QImage RoundGlasses() {
 }
 
 QImage Moustache() {
-    QImage c = Canvas(160, 80);
+    QImage c = Canvas(160, 80, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QPainterPath half;
     half.moveTo(0, -8);
     half.cubicTo(14, -22, 34, -15, 46, -4);
@@ -158,9 +155,9 @@ QImage Moustache() {
 }
 
 QImage PartyHat() {
-    QImage c = Canvas(128, 144);
+    QImage c = Canvas(128, 144, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QPainterPath cone;
     cone.moveTo(64, 20);
     cone.lineTo(106, 122);
@@ -211,9 +208,9 @@ QImage PartyHat() {
 }
 
 QImage Crown() {
-    QImage c = Canvas(144, 112);
+    QImage c = Canvas(144, 112, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QPainterPath crown;
     crown.moveTo(18, 98);
     crown.lineTo(14, 36);
@@ -258,9 +255,9 @@ QImage Crown() {
 }
 
 QImage CowboyHat() {
-    QImage c = Canvas(160, 104);
+    QImage c = Canvas(160, 104, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     const QColor felt(168, 108, 56);
     QPainterPath crown;
     crown.moveTo(44, 70);
@@ -300,9 +297,9 @@ QImage CowboyHat() {
 }
 
 QImage Hearts() {
-    QImage c = Canvas(128, 112);
+    QImage c = Canvas(128, 112, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     DrawShinyHeart(p, QPointF(58, 64), 78, -8, QColor(226, 30, 60));
     DrawShinyHeart(p, QPointF(104, 28), 34, 16, QColor(250, 100, 150));
     DrawShinyHeart(p, QPointF(22, 24), 22, -18, QColor(250, 130, 170));
@@ -310,9 +307,9 @@ QImage Hearts() {
 }
 
 QImage StarEyes() {
-    QImage c = Canvas(160, 80);
+    QImage c = Canvas(160, 80, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     for (double x : {42.0, 118.0}) {
         const QPainterPath star = StarPath(QPointF(x, 42), 36, 16, 5);
         QRadialGradient g(QPointF(x - 6, 36), 36);
@@ -329,26 +326,26 @@ QImage StarEyes() {
 }
 
 QImage HeartEyes() {
-    QImage c = Canvas(160, 80);
+    QImage c = Canvas(160, 80, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     DrawShinyHeart(p, QPointF(42, 42), 66, -10, QColor(236, 40, 70));
     DrawShinyHeart(p, QPointF(118, 42), 66, 10, QColor(236, 40, 70));
     return Keyed(c, kGreen);
 }
 
 QImage SpeechBubble() {
-    QImage c = Canvas(144, 108);
+    QImage c = Canvas(144, 108, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     DrawSpeechBubble(p, QRectF(6, 6, 132, 72), QPointF(34, 102), "Hi!", 34);
     return Keyed(c, kMagenta);
 }
 
 QImage BowTie() {
-    QImage c = Canvas(128, 80);
+    QImage c = Canvas(128, 80, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QPainterPath wings;
     wings.moveTo(64, 40);
     wings.cubicTo(44, 22, 24, 8, 10, 14);
@@ -381,9 +378,9 @@ QImage BowTie() {
 }
 
 QImage BunnyEars() {
-    QImage c = Canvas(144, 144);
+    QImage c = Canvas(144, 144, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     p.setPen(Outline(8, QColor(70, 70, 80)));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(16, 112, 112, 60), 10 * 16, 160 * 16);
@@ -411,9 +408,9 @@ QImage BunnyEars() {
 }
 
 QImage ClownNose() {
-    QImage c = Canvas(96, 96);
+    QImage c = Canvas(96, 96, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QRadialGradient g(QPointF(38, 36), 46, QPointF(34, 30));
     g.setColorAt(0, QColor(255, 120, 110));
     g.setColorAt(0.5, QColor(230, 20, 30));
@@ -429,9 +426,9 @@ QImage ClownNose() {
 }
 
 QImage Tears() {
-    QImage c = Canvas(160, 112);
+    QImage c = Canvas(160, 112, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     for (double x : {32.0, 128.0}) {
         DrawDrop(p, QPointF(x, 30), 8);
         DrawDrop(p, QPointF(x + 2, 62), 11);
@@ -441,17 +438,17 @@ QImage Tears() {
 }
 
 QImage SweatDrop() {
-    QImage c = Canvas(80, 112);
+    QImage c = Canvas(80, 112, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     DrawDrop(p, QPointF(40, 72), 28);
     return Keyed(c, kMagenta);
 }
 
 QImage Blush() {
-    QImage c = Canvas(160, 64);
+    QImage c = Canvas(160, 64, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     for (double x : {36.0, 124.0}) {
         QRadialGradient g(QPointF(x, 32), 28);
         g.setColorAt(0, QColor(255, 150, 170));
@@ -466,9 +463,9 @@ QImage Blush() {
 }
 
 QImage AngerMark() {
-    QImage c = Canvas(96, 96);
+    QImage c = Canvas(96, 96, kStickerScale);
     QPainter p(&c);
-    Begin(p);
+    DesignUnits(p, kStickerScale);
     QPainterPath marks;
     for (int q = 0; q < 4; ++q) {
         QTransform t;
@@ -490,23 +487,23 @@ QImage AngerMark() {
 }  // namespace
 
 void MakeStickers(Library& library) {
-    library.saveBmp("Expression", "expression-sunglasses.bmp", Sunglasses());
-    library.saveBmp("Expression", "expression-round-glasses.bmp", RoundGlasses());
-    library.saveBmp("Expression", "expression-moustache.bmp", Moustache());
-    library.saveBmp("Expression", "expression-party-hat.bmp", PartyHat());
-    library.saveBmp("Expression", "expression-crown.bmp", Crown());
-    library.saveBmp("Expression", "expression-cowboy-hat.bmp", CowboyHat());
-    library.saveBmp("Expression", "expression-hearts.bmp", Hearts());
-    library.saveBmp("Expression", "expression-star-eyes.bmp", StarEyes());
-    library.saveBmp("Expression", "expression-heart-eyes.bmp", HeartEyes());
-    library.saveBmp("Expression", "expression-speech-bubble.bmp", SpeechBubble());
-    library.saveBmp("Expression", "expression-bow-tie.bmp", BowTie());
-    library.saveBmp("Expression", "expression-bunny-ears.bmp", BunnyEars());
-    library.saveBmp("Expression", "expression-clown-nose.bmp", ClownNose());
-    library.saveBmp("Expression", "expression-tears.bmp", Tears());
-    library.saveBmp("Expression", "expression-sweat-drop.bmp", SweatDrop());
-    library.saveBmp("Expression", "expression-blush.bmp", Blush());
-    library.saveBmp("Expression", "expression-anger-mark.bmp", AngerMark());
+    library.savePng("Expression", "expression-sunglasses.png", Sunglasses, kStickerDpi);
+    library.savePng("Expression", "expression-round-glasses.png", RoundGlasses, kStickerDpi);
+    library.savePng("Expression", "expression-moustache.png", Moustache, kStickerDpi);
+    library.savePng("Expression", "expression-party-hat.png", PartyHat, kStickerDpi);
+    library.savePng("Expression", "expression-crown.png", Crown, kStickerDpi);
+    library.savePng("Expression", "expression-cowboy-hat.png", CowboyHat, kStickerDpi);
+    library.savePng("Expression", "expression-hearts.png", Hearts, kStickerDpi);
+    library.savePng("Expression", "expression-star-eyes.png", StarEyes, kStickerDpi);
+    library.savePng("Expression", "expression-heart-eyes.png", HeartEyes, kStickerDpi);
+    library.savePng("Expression", "expression-speech-bubble.png", SpeechBubble, kStickerDpi);
+    library.savePng("Expression", "expression-bow-tie.png", BowTie, kStickerDpi);
+    library.savePng("Expression", "expression-bunny-ears.png", BunnyEars, kStickerDpi);
+    library.savePng("Expression", "expression-clown-nose.png", ClownNose, kStickerDpi);
+    library.savePng("Expression", "expression-tears.png", Tears, kStickerDpi);
+    library.savePng("Expression", "expression-sweat-drop.png", SweatDrop, kStickerDpi);
+    library.savePng("Expression", "expression-blush.png", Blush, kStickerDpi);
+    library.savePng("Expression", "expression-anger-mark.png", AngerMark, kStickerDpi);
 }
 
 }  // namespace art

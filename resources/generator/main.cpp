@@ -2,9 +2,11 @@
 // stickers, written into "<program folder>/Picture Library". Same pictures on every run.
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "Art.h"
 
@@ -37,7 +39,9 @@ int main(int argc, char** argv) {
     art::MakePhotos(library, photos);
     art::MakeBackgrounds(library, photos);
     art::MakeStickers(library);
-    std::printf("Picture Library: %d written, %d unchanged, %d failed\n", library.written(),
-                library.unchanged(), library.failed());
+    // Pictures are drawn on every core: the build waits for them.
+    library.run(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("Picture Library: %d written, %d unchanged, %d failed, %d former files removed\n",
+                library.written(), library.unchanged(), library.failed(), library.retired());
     return library.failed() == 0 ? 0 : 1;
 }

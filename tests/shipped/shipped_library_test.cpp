@@ -1,6 +1,7 @@
 // The picture library laid into the program folder by the build: enough pictures of each kind,
-// frames and stickers whose see-through colour is exact and clean at the edges, photos and
-// backgrounds the program can scale, and a generator that is repeatable and leaves user files.
+// frames and stickers whose see-through colour is exact and clean at the edges, drawn large enough
+// that a print never enlarges them while stickers show at their old sizes, photos and backgrounds
+// the program can scale, and a generator that is repeatable and leaves user files.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "editor/FunnyFace.h"
 #include "imaging/Picture.h"
+#include "imaging/Resize.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +94,7 @@ TEST(ShippedLibrary, EveryFolderHasEnoughPicturesWithPlainNames) {
         const char* extension;
         size_t minimum;
     } kinds[] = {
-        {"Frame", ".bmp", 10}, {"Photo", ".jpg", 12}, {"Background", ".jpg", 6}, {"Expression", ".bmp", 13}};
+        {"Frame", ".png", 10}, {"Photo", ".jpg", 12}, {"Background", ".jpg", 6}, {"Expression", ".png", 13}};
     for (const auto& kind : kinds) {
         const auto files = Files(kind.folder, kind.extension);
         EXPECT_GE(files.size(), kind.minimum) << kind.folder;
@@ -99,19 +102,22 @@ TEST(ShippedLibrary, EveryFolderHasEnoughPicturesWithPlainNames) {
     }
 }
 
+// Frames are drawn for a 10 x 15 cm print at 300 dpi: 1800 x 1350, the framing area's 4:3.
 TEST(ShippedLibrary, FramesSeeThroughTheirCentreColourWithHardEdges) {
     std::vector<std::string> keys;
-    for (const auto& file : Files("Frame", ".bmp")) {
+    for (const auto& file : Files("Frame", ".png")) {
         SCOPED_TRACE(file.filename().string());
         const vt::Picture frame = LoadOrFail(file);
-        ASSERT_EQ(frame.Width(), 320u);
-        ASSERT_EQ(frame.Height(), 240u);
+        const uint32_t w = frame.Width(), h = frame.Height();
+        ASSERT_GE(w, 1800u);
+        ASSERT_GE(h, 1350u);
+        EXPECT_EQ(uint64_t(w) * 3, uint64_t(h) * 4);
         EXPECT_EQ(frame.Bpp(), 24u);
-        const vt::Rgba key = At(frame, 160, 120);
+        const vt::Rgba key = At(frame, w / 2, h / 2);
         // Whether the centre row is counted from the top or the bottom, it is the key.
-        EXPECT_TRUE(SameRgb(At(frame, 160, 119), key));
+        EXPECT_TRUE(SameRgb(At(frame, w / 2, h / 2 - 1), key));
         const KeyCount count = CountKey(frame, key);
-        const uint64_t area = 320 * 240;
+        const uint64_t area = uint64_t(w) * h;
         EXPECT_GE(count.key, area / 5) << "see-through part too small";
         EXPECT_GE(count.opaque, area / 7) << "frame artwork too thin";
         EXPECT_EQ(count.nearKey, 0u) << "almost-key pixels, first " << count.firstNear;
@@ -123,13 +129,13 @@ TEST(ShippedLibrary, FramesSeeThroughTheirCentreColourWithHardEdges) {
 }
 
 TEST(ShippedLibrary, StickersSeeThroughTheirCornerColourWithHardEdges) {
-    for (const auto& file : Files("Expression", ".bmp")) {
+    for (const auto& file : Files("Expression", ".png")) {
         SCOPED_TRACE(file.filename().string());
         const vt::Picture sticker = LoadOrFail(file);
         const uint32_t w = sticker.Width(), h = sticker.Height();
-        ASSERT_GE(w, 64u);
-        ASSERT_GE(h, 48u);
-        EXPECT_LE(std::max(w, h), 200u);
+        ASSERT_GE(w, 5 * 64u);
+        ASSERT_GE(h, 5 * 48u);
+        EXPECT_LE(std::max(w, h), 5 * 200u);
         EXPECT_EQ(sticker.Bpp(), 24u);
         const vt::Rgba key = At(sticker, 0, 0);
         for (uint32_t cy : {0u, h - 4})
@@ -141,6 +147,70 @@ TEST(ShippedLibrary, StickersSeeThroughTheirCornerColourWithHardEdges) {
         EXPECT_GE(count.opaque, uint64_t(w) * h / 10) << "hardly any artwork";
         EXPECT_GE(count.key, uint64_t(w) * h / 10) << "hardly any see-through part";
         EXPECT_EQ(count.nearKey, 0u) << "almost-key pixels, first " << count.firstNear;
+    }
+}
+
+// Stickers are drawn at five times the size they show at and say so: 480 dpi, five times a
+// screen's 96. The funny-face window shows each exactly as large as before, with its key exact.
+TEST(ShippedLibrary, StickersStateFiveTimesAScreensDensityAndShowAtTheirOldSizes) {
+    const struct {
+        const char* name;
+        uint32_t w, h;
+    } kOldSizes[] = {
+        {"expression-anger-mark.png", 96, 96},      {"expression-blush.png", 160, 64},
+        {"expression-bow-tie.png", 128, 80},        {"expression-bunny-ears.png", 144, 144},
+        {"expression-clown-nose.png", 96, 96},      {"expression-cowboy-hat.png", 160, 104},
+        {"expression-crown.png", 144, 112},         {"expression-heart-eyes.png", 160, 80},
+        {"expression-hearts.png", 128, 112},        {"expression-moustache.png", 160, 80},
+        {"expression-party-hat.png", 128, 144},     {"expression-round-glasses.png", 160, 72},
+        {"expression-speech-bubble.png", 144, 108}, {"expression-star-eyes.png", 160, 80},
+        {"expression-sunglasses.png", 160, 72},     {"expression-sweat-drop.png", 80, 112},
+        {"expression-tears.png", 160, 112},
+    };
+    for (const auto& old : kOldSizes) {
+        SCOPED_TRACE(old.name);
+        const fs::path file = kLibrary + "Expression/" + old.name;
+        const vt::Picture drawn = LoadOrFail(file);
+        EXPECT_NEAR(drawn.DensityX(), 480, 0.5);
+        EXPECT_NEAR(drawn.DensityY(), 480, 0.5);
+        EXPECT_EQ(drawn.Width(), 5 * old.w);
+        EXPECT_EQ(drawn.Height(), 5 * old.h);
+        vt::Picture shown;
+        std::string why;
+        ASSERT_TRUE(vt::LoadSticker(file.string(), 1, shown, &why)) << why;
+        EXPECT_EQ(shown.Width(), old.w);
+        EXPECT_EQ(shown.Height(), old.h);
+        const vt::Rgba key = At(drawn, 0, 0);
+        EXPECT_TRUE(SameRgb(At(shown, 0, 0), key));
+        const KeyCount count = CountKey(shown, key);
+        EXPECT_GE(count.key, uint64_t(old.w) * old.h / 10);
+        EXPECT_EQ(count.nearKey, 0u) << "almost-key pixels, first " << count.firstNear;
+        // Each shown pixel that is not the key stands for the 5 x 5 drawn pixels under it: its
+        // colour lies within theirs, leaving out the key; a mix with the key would not.
+        int mixed = 0;
+        for (uint32_t y = 0; y < old.h; ++y)
+            for (uint32_t x = 0; x < old.w; ++x) {
+                const vt::Rgba c = At(shown, x, y);
+                if (SameRgb(c, key)) continue;
+                int lo[3] = {255, 255, 255}, hi[3] = {-1, -1, -1};
+                for (uint32_t v = 5 * y; v < 5 * y + 5; ++v)
+                    for (uint32_t u = 5 * x; u < 5 * x + 5; ++u) {
+                        const vt::Rgba d = At(drawn, u, v);
+                        if (SameRgb(d, key)) continue;
+                        const int channels[3] = {d.r, d.g, d.b};
+                        for (int i = 0; i < 3; ++i) {
+                            lo[i] = std::min(lo[i], channels[i]);
+                            hi[i] = std::max(hi[i], channels[i]);
+                        }
+                    }
+                const int channels[3] = {c.r, c.g, c.b};
+                for (int i = 0; i < 3; ++i)
+                    if (channels[i] < lo[i] - 1 || channels[i] > hi[i] + 1) {
+                        if (mixed++ == 0) ADD_FAILURE() << "mixed with the key at " << x << "," << y;
+                        break;
+                    }
+            }
+        EXPECT_EQ(mixed, 0);
     }
 }
 
@@ -167,12 +237,27 @@ TEST(ShippedLibrary, PhotosAreFourToThreeLandscapesWithContent) {
     }
 }
 
-TEST(ShippedLibrary, BackgroundsCoverAPrintedPicture) {
+// A background fills the gaps of the 361 x 278 assembly; printed on 10 x 15 cm at 300 dpi that is
+// 1800 x 1387. The drawn ones cover it; two of the photographs are smaller than that at their full
+// size and are shipped at it, never enlarged.
+TEST(ShippedLibrary, BackgroundsCoverAPrintedAssembly) {
+    const struct {
+        const char* name;
+        uint32_t w, h;
+    } kSmallerPhotographs[] = {{"background-green-leaf.jpg", 1558, 1200},
+                               {"background-meadow.jpg", 1280, 986}};
     for (const auto& file : Files("Background", ".jpg")) {
         SCOPED_TRACE(file.filename().string());
         const vt::Picture background = LoadOrFail(file);
-        EXPECT_GE(background.Width(), 361u);
-        EXPECT_GE(background.Height(), 278u);
+        uint32_t w = 1800, h = 1387;
+        for (const auto& photograph : kSmallerPhotographs)
+            if (file.filename() == photograph.name) {
+                w = photograph.w;
+                h = photograph.h;
+            }
+        EXPECT_GE(background.Width(), w);
+        EXPECT_GE(background.Height(), h);
+        EXPECT_NEAR(double(background.Width()) / background.Height(), 361.0 / 278, 0.002);
     }
 }
 
@@ -180,13 +265,19 @@ TEST(ShippedLibrary, GeneratorRepeatsItselfAndLeavesOtherFilesAlone) {
     vt::test::TempDir dir;
     const std::string library = dir.path() + "/Picture Library/";
     fs::create_directories(library + "Frame");
+    fs::create_directories(library + "Expression");
     const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
     vt::test::WriteFileBytes(library + "Frame/my-own-frame.bmp", mine);
+    // What an earlier build wrote under a name the generator now writes as PNG.
+    vt::test::WriteFileBytes(library + "Frame/frame-gilded.bmp", mine);
+    vt::test::WriteFileBytes(library + "Expression/expression-crown.bmp", mine);
     // Leak reports from Qt's font caches are not ours to fix; the generator is a build tool.
     ASSERT_EQ(vt::test::RunProgram({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", VT_MAKE_LIBRARY,
                                     dir.path(), VT_SYSTEM_PHOTOS}),
               0);
     EXPECT_EQ(vt::test::ReadFileBytes(library + "Frame/my-own-frame.bmp"), mine);
+    EXPECT_FALSE(fs::exists(library + "Frame/frame-gilded.bmp"));
+    EXPECT_FALSE(fs::exists(library + "Expression/expression-crown.bmp"));
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(library)) {
         if (!entry.is_regular_file() || entry.path().filename() == "my-own-frame.bmp") continue;
@@ -212,9 +303,8 @@ void Paste(vt::Picture& sheet, const vt::Picture& src, uint32_t left, uint32_t t
 
 vt::Picture Scaled(const fs::path& path, uint32_t w, uint32_t h) {
     vt::Picture picture;
-    picture.Load(path.string());
+    picture.LoadScaled(path.string(), vt::PictureTypeFromExtension(path.string()), w, h);
     if (picture.Bpp() != 24) picture.IncreaseBpp24();
-    picture.Resample(w, h);
     return picture;
 }
 
@@ -223,8 +313,8 @@ vt::Picture Scaled(const fs::path& path, uint32_t w, uint32_t h) {
 // Everything a new user sees first, on one sheet: frames over a photo, the photos, the
 // backgrounds and the stickers over a skin tone.
 TEST(ShippedLibrary, ContactSheet) {
-    const auto frames = Files("Frame", ".bmp"), photos = Files("Photo", ".jpg");
-    const auto backgrounds = Files("Background", ".jpg"), stickers = Files("Expression", ".bmp");
+    const auto frames = Files("Frame", ".png"), photos = Files("Photo", ".jpg");
+    const auto backgrounds = Files("Background", ".jpg"), stickers = Files("Expression", ".png");
     ASSERT_FALSE(photos.empty());
     const uint32_t width = 1320;
     const uint32_t frameRows = uint32_t(frames.size() + 3) / 4, photoRows = uint32_t(photos.size() + 7) / 8;
@@ -241,9 +331,11 @@ TEST(ShippedLibrary, ContactSheet) {
     const vt::Picture sample = Scaled(marigold != photos.end() ? *marigold : photos.front(), 320, 240);
     uint32_t top = 10;
     for (size_t i = 0; i < frames.size(); ++i) {
-        vt::Picture frame;
-        frame.Load(frames[i].string());
-        const vt::Rgba key = At(frame, 160, 120);
+        // At the framing area's size, as the windows show it, with its see-through part exact.
+        vt::Picture drawn, frame;
+        drawn.Load(frames[i].string());
+        const vt::Rgba key = At(drawn, drawn.Width() / 2, drawn.Height() / 2);
+        ASSERT_TRUE(vt::ResampleKeepingKey(drawn, frame, 320, 240, key)) << frames[i];
         const uint32_t left = 10 + uint32_t(i % 4) * 325, y = top + uint32_t(i / 4) * 250;
         Paste(sheet, sample, left, y, nullptr);
         Paste(sheet, frame, left, y, &key);
@@ -261,7 +353,7 @@ TEST(ShippedLibrary, ContactSheet) {
         for (uint32_t x = 0; x < 200; ++x) skin.SetPixelColor(x, y, vt::MakeRgb(236, 200, 170));
     for (size_t i = 0; i < stickers.size(); ++i) {
         vt::Picture sticker;
-        sticker.Load(stickers[i].string());
+        vt::LoadSticker(stickers[i].string(), 1, sticker);
         const vt::Rgba key = At(sticker, 0, 0);
         const uint32_t left = 10 + uint32_t(i % 6) * 210, y = top + uint32_t(i / 6) * 210;
         Paste(sheet, skin, left, y, nullptr);
