@@ -184,7 +184,7 @@ constexpr Effect kEffects[] = {
      .usage = "jitter[=SEED]",
      .values = {Seed(),
                 EffectValue{
-                    .name = "radius", .low = 0, .high = 65535, .byDefault = 2, .kind = ValueKind::kPixels}},
+                    .name = "radius", .low = 0, .high = 65535, .byDefault = 2, .kind = ValueKind::kShort}},
      .run = EditorRun::kWorker,
      .button = Grid(1123, "Jitter", 2, 2),
      .command = 32901,
@@ -260,6 +260,10 @@ EffectStep ScaleStep(const EffectStep& step, double k) {
                 break;
             case ValueKind::kLength:
                 v *= k;
+                break;
+            case ValueKind::kShort:
+                // Pixels move less than the radius: by at most radius − 1, that is what grows.
+                if (v > 0) v = std::max(1.0, std::round((v - 1) * k + 1));
                 break;
             case ValueKind::kLevel:
             case ValueKind::kSeed:

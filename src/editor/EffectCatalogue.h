@@ -7,13 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "canvas/SlotRecipe.h"
-
 #include "editor/Effects.h"
 #include "imaging/Picture.h"
 
@@ -27,6 +26,7 @@ enum class ValueKind : uint8_t {
     kLevel,   // a percentage, a colour step, an amount: the same at any size
     kPixels,  // a whole number of pixels (a block, a reach, a box side): × k, rounded, at least 1
     kLength,  // a length in pixels that need not be whole (a radius): × k
+    kShort,   // a reach that stops one pixel short of its value (a jitter's radius): (v − 1) × k + 1
     kSeed,    // where the random draws start; the draws are per pixel, so nothing scales
 };
 

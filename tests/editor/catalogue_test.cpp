@@ -137,7 +137,7 @@ TEST(EffectCatalogue, ScaledStepsGrowLengthsAndKeepLevelsAndSeeds) {
         {Step("emboss"), Step("emboss", {4})},
         {Step("median"), Step("median", {4})},
         {Step("erode"), Step("erode", {4})},
-        {Step("jitter", {7}), Step("jitter", {7, 8})},
+        {Step("jitter", {7}), Step("jitter", {7, 5})},  // pixels move by at most 1, then 4
         {Step("noise", {7}), Step("noise", {7, 25})},
         {Step("unsharp"), Step("unsharp", {20, 0.5, 0})},
     };
