@@ -68,7 +68,7 @@ KeyCount CountKey(const vt::Picture& picture, vt::Rgba key) {
     return count;
 }
 
-// Lower-case words joined by dashes, as the thumbnails list them: "frame-gilded.bmp".
+// Lower-case words joined by dashes, as the thumbnails list them: "frame-gilded.png".
 bool PlainName(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || name.front() == '-' || name[dot - 1] == '-') return false;
