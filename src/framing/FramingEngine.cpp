@@ -35,7 +35,7 @@ FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoIm
     Picture sized;
     Picture* frame = &frameImage;
     if (frameImage.IsValid() && (frameImage.Width() != width || frameImage.Height() != height) &&
-        StretchSmooth(frameImage, sized, width, height))
+        ResizeFrame(frameImage, sized, width, height))
         frame = &sized;
     if (!shootingMode)
         LayFrame(result.composedImage, *frame, Align::kTopLeft, 0, 0, opacity, KeyFrom::kCentre);

@@ -32,7 +32,7 @@ struct FramedPhoto {
 // frame at the given opacity (left out in shooting mode, where the shot already holds it).
 // photoImage is resampled to the photo rectangle's size when needed; the frame keeps its key. A
 // frame of another size than the background holder's (320 × 240, or k times that for a print) is
-// laid (and kept in the result) smoothly resampled to it.
+// laid (and kept in the result) resized to it with its see-through colour kept exact (ResizeFrame).
 FramedPhoto ComposeFramedPhoto(const Picture& backgroundHolder, Picture& photoImage, Picture& frameImage,
                                const ScreenRect& photoRect, const ScreenRect& frameRect, int opacity,
                                bool shootingMode);

@@ -263,4 +263,13 @@ DeviceBitmap StretchBitmap(const DeviceBitmap& bitmap, uint32_t width, uint32_t 
     return MakeDeviceBitmap(std::move(out));
 }
 
+bool ResizeFrame(const Picture& frame, Picture& target, uint32_t width, uint32_t height) {
+    if (frame.IsValid() && frame.Width() == width && frame.Height() == height) {
+        target = frame;
+        return true;
+    }
+    const Rgba c = frame.PixelColor(frame.Width() / 2, frame.Height() / 2);
+    return ResampleKeepingKey(frame, target, width, height, MakeRgb(c.r, c.g, c.b));
+}
+
 }  // namespace vt

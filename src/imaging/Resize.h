@@ -36,6 +36,11 @@ bool StretchPlain(const Picture& source, Picture& target, uint32_t width, uint32
 // was, for an empty source, a side of 0 or a size the picture limit refuses.
 bool ResampleKeepingKey(const Picture& source, Picture& target, uint32_t width, uint32_t height, Rgba key);
 
+// A frame brought to width × height: its see-through colour (its centre pixel's, as laying a frame
+// takes it) stays exact where the frame meets it, instead of a fringe of colours mixed with it.
+// The same size is a plain copy.
+bool ResizeFrame(const Picture& frame, Picture& target, uint32_t width, uint32_t height);
+
 // The largest size of a width × height picture's proportions inside boxWidth × boxHeight: the side
 // that limits fills the box, the other is truncated, and neither is below 1.
 struct PictureSize {

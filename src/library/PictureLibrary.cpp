@@ -69,7 +69,7 @@ bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& previ
     Picture shown;
     if (frame.Width() == previewWidth && frame.Height() == previewHeight) {
         shown = frame;
-    } else if (!StretchSmooth(frame, shown, previewWidth, previewHeight)) {
+    } else if (!ResizeFrame(frame, shown, previewWidth, previewHeight)) {
         if (why) *why = ReadFailure(shown);
         return false;
     }

@@ -30,7 +30,8 @@ bool NextPicture(const LibraryList& list, int& index, const LibraryLoader& load)
 bool PriorPicture(const LibraryList& list, int& index, const LibraryLoader& load);
 
 // Load a frame: the file at its stored size becomes the current frame; the preview is a copy
-// resampled smoothly to the preview size (the framing area's) unless it has that size already.
+// brought to the preview size (the framing area's) with its see-through colour kept exact
+// (ResizeFrame), unless it has that size already.
 // False, nothing changed, when the file cannot be read; *why then says why ("PNG: not a PNG file").
 bool LoadFrame(const std::string& path, Picture& frameImage, DeviceBitmap& preview, uint32_t previewWidth,
                uint32_t previewHeight, std::string* why = nullptr);

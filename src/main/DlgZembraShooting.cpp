@@ -7,6 +7,7 @@
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "capture/CaptureVideo.h"
+#include "imaging/Resize.h"
 #include "main/DlgZembra.h"
 #include "main/ShootingMode.h"
 #include "main/ZembraControls.h"
@@ -103,7 +104,9 @@ void DlgZembra::ShowFrameOverlay(const std::string& path) {
     int w = 0, h = 0;
     if (!frame.Load(path) || !capture_->GetNativeSize(w, h)) return;
     if (frame.Bpp() != 24 && !frame.IncreaseBpp24()) return;
-    if (!frame.Resample(uint32_t(w), uint32_t(h))) return;
+    Picture sized;
+    if (!ResizeFrame(frame, sized, uint32_t(w), uint32_t(h))) return;
+    frame.Swap(sized);
     capture_->SetOverlayKey(ColorRef(frame.PixelColor(uint32_t(w / 2), uint32_t(h / 2))));
     capture_->ShowOverlay(frame, ScreenRect{0, 0, w, h});
     capture_->SetOverlayAlpha(9);

@@ -39,7 +39,7 @@ std::string Unusable(const SourceFile& file, const char* what) {
 }
 
 // The frame at the framed picture's size. At k = 1 it is read as the framing area reads it, so that
-// the picture is the one the slot holds; larger, it is resampled from the file keeping its key exact.
+// the picture is the one the slot holds; larger, it is brought to size from the file, its key exact.
 bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asShown, Picture& frame,
                std::string& why) {
     if (asShown) {
@@ -51,12 +51,7 @@ bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asS
         why = ReadFailure(read);
         return false;
     }
-    if (read.Width() == width && read.Height() == height) {
-        frame.Swap(read);
-        return true;
-    }
-    const Rgba c = read.PixelColor(read.Width() / 2, read.Height() / 2);
-    if (!ResampleKeepingKey(read, frame, width, height, MakeRgb(c.r, c.g, c.b))) {
+    if (!ResizeFrame(read, frame, width, height)) {
         why = frame.LastError();
         return false;
     }

@@ -76,7 +76,7 @@ TEST(ComposeFramedPhoto, FrameOfAnotherSizeIsLaidAsShown) {
             frame.SetPixelColor(x, y, border ? kGold : MakeRgb(255, 0, 255));
         }
     Picture shown;
-    ASSERT_TRUE(StretchSmooth(frame, shown, 320, 240));
+    ASSERT_TRUE(ResizeFrame(frame, shown, 320, 240));
     Picture photo = Solid(320, 240, kRed);
     const ScreenRect F{0, 0, 320, 240};
     FramedPhoto result = ComposeFramedPhoto(MakeBackgroundHolder(), photo, frame, F, F, 255, false);
@@ -98,6 +98,32 @@ TEST(ComposeFramedPhoto, FrameOfAnotherSizeIsLaidAsShown) {
     for (uint32_t y = 0; y < 240; ++y)
         for (uint32_t x = 0; x < 320; ++x)
             ASSERT_TRUE(SameRgb(refreshed.PixelColor(x, y), c.PixelColor(x, y))) << x << "," << y;
+}
+
+// A frame drawn larger (a print-size library frame) meets its see-through part on a curve that
+// falls between the framed picture's pixels: there the frame's own colour or the photo shows,
+// never a fringe of the see-through colour mixed in.
+TEST(ComposeFramedPhoto, ALargerFrameLeavesNoFringeOfItsSeeThroughColour) {
+    Picture frame;
+    frame.Create(1800, 1350, 24);
+    for (uint32_t y = 0; y < 1350; ++y)
+        for (uint32_t x = 0; x < 1800; ++x) {
+            const double dx = (x - 900.0) / 700, dy = (y - 675.0) / 520;
+            frame.SetPixelColor(x, y, dx * dx + dy * dy > 1 ? kBlue : MakeRgb(255, 0, 255));
+        }
+    Picture photo = Solid(320, 240, kRed);
+    const ScreenRect F{0, 0, 320, 240};
+    const Picture c =
+        ComposeFramedPhoto(MakeBackgroundHolder(), photo, frame, F, F, 255, false).composedImage;
+    int red = 0, blue = 0;
+    for (uint32_t y = 0; y < 240; ++y)
+        for (uint32_t x = 0; x < 320; ++x) {
+            const Rgba p = c.PixelColor(x, y);
+            ASSERT_TRUE(SameRgb(p, kRed) || SameRgb(p, kBlue)) << x << "," << y;
+            (SameRgb(p, kRed) ? red : blue)++;
+        }
+    EXPECT_GT(red, 30000);
+    EXPECT_GT(blue, 10000);
 }
 
 TEST(ReframeSlot, FrameIsBroughtToTheFramingAreaSize) {
