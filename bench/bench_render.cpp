@@ -1,7 +1,8 @@
 // The render at print size from the original photos. A 4-slot layout of four 24-megapixel camera
 // photos on a 10 × 15 cm print at 300 dpi, each run paired with decoding the same four files at a
 // quarter the way djpeg does (the least any render from them can take); a 16-slot layout on A4 on
-// one thread; and the peak memory of a fresh process that renders.
+// one thread; and the peak memory of a fresh process that renders. Every slot is framed with the
+// shipped walnut frame, a print-size PNG.
 //
 // The photos are made once and kept (under TMPDIR or /tmp): making them takes a while.
 //   bench_render --make-projects DIR   writes DIR/four.varnPrj and DIR/sixteen.varnPrj for the
@@ -216,34 +217,6 @@ void WritePhoto(unsigned n, const fs::path& path) {
     fs::rename(partial, path);
 }
 
-// A wooden frame with a bevel round a white window, as the library's frames are made.
-void WriteFrame(const fs::path& path) {
-    Picture f;
-    f.Create(kFramedWidth, kFramedHeight, 24);
-    const ValueNoise grain(99, 6);
-    for (uint32_t y = 0; y < kFramedHeight; ++y) {
-        uint8_t* row = f.Row(kFramedHeight - 1 - y);
-        for (uint32_t x = 0; x < kFramedWidth; ++x) {
-            const uint32_t edge = std::min({x, y, kFramedWidth - 1 - x, kFramedHeight - 1 - y});
-            Rgb c{255, 255, 255};
-            if (edge < 26) {
-                const bool across = std::min(x, kFramedWidth - 1 - x) > std::min(y, kFramedHeight - 1 - y);
-                const float along = across ? float(y) + 3 * grain.At(float(x), float(y))
-                                           : float(x) + 3 * grain.At(float(y), float(x));
-                c = Times({132, 86, 46}, 0.8f + 0.15f * std::sin(along * 1.7f) +
-                                             0.2f * grain.At(float(x) * 3, float(y) * 3));
-                if (edge >= 22) c = Times({212, 186, 120}, 1.0f - 0.05f * float(edge - 22));
-            }
-            row[3 * x] = uint8_t(std::clamp(c.b, 0.0f, 255.0f));
-            row[3 * x + 1] = uint8_t(std::clamp(c.g, 0.0f, 255.0f));
-            row[3 * x + 2] = uint8_t(std::clamp(c.r, 0.0f, 255.0f));
-        }
-    }
-    const fs::path partial = path.string() + ".part";
-    if (!f.Save(partial.string(), kTypeBmp)) std::exit(1);
-    fs::rename(partial, path);
-}
-
 // The first count photos, made where missing.
 std::vector<fs::path> Photos(unsigned count) {
     fs::create_directories(PhotoFolder());
@@ -257,9 +230,19 @@ std::vector<fs::path> Photos(unsigned count) {
     return photos;
 }
 
+// A shipped frame, as a user frames photos: the library beside the program (build/bin/"Picture
+// Library"), or the one VT_PICTURE_LIBRARY names.
 fs::path Frame() {
-    const fs::path frame = PhotoFolder() / "frame-walnut.bmp";
-    if (!fs::exists(frame)) WriteFrame(frame);
+    const char* named = std::getenv("VT_PICTURE_LIBRARY");
+    const fs::path library =
+        named && *named
+            ? fs::path(named)
+            : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "Picture Library";
+    const fs::path frame = library / "Frame" / "frame-walnut.png";
+    if (!fs::exists(frame)) {
+        std::fprintf(stderr, "bench_render: no frame %s: build vt_picture_library\n", frame.c_str());
+        std::exit(1);
+    }
     return frame;
 }
 
@@ -269,7 +252,7 @@ Composition Layout(int templateId, unsigned slotCount) {
     const std::vector<fs::path> photos = Photos(slotCount);
     const fs::path frameFile = Frame();
     Picture framePicture;
-    framePicture.Load(frameFile.string(), kTypeBmp);
+    framePicture.Load(frameFile.string(), kTypePng);
     const DeviceBitmap frame = MakeDeviceBitmap(std::move(framePicture));
     Composition c;
     c.ChooseTemplate(templateId);
@@ -430,7 +413,6 @@ int RenderOnce(int templateId, unsigned slotCount, const char* paper, unsigned t
 // Goal for the four photos: at most 300 MiB.
 void RunPeakMemory(benchmark::State& state, int templateId, unsigned slotCount, const char* paper) {
     Photos(slotCount);  // made here, not in the measured process
-    Frame();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string templateArg = std::to_string(templateId), slotsArg = std::to_string(slotCount),
                       threadsArg = std::to_string(state.range(0));
