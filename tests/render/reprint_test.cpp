@@ -76,6 +76,10 @@ TEST(Reprint, AProjectReprintsTheSameBytesAfterItsPhotosWereMovedAway) {
     EXPECT_EQ(printed.Width(), 1800u);
     EXPECT_EQ(printed.Height(), 1200u);
     EXPECT_NEAR(printed.DensityX(), 300, 0.05);
+    // The assembly (1558 pixels wide from 121) shows white paper where the window's picture is black
+    // between its slots, as the print-photo window lays it on its plain background.
+    const Rgba gap = printed.PixelColor(121 + 12, 600);
+    EXPECT_EQ(MakeRgb(gap.r, gap.g, gap.b), MakeRgb(255, 255, 255));
 
     fs::rename(s.dir.file("library"), s.dir.file("moved"));
     ASSERT_EQ(Tessaly(s.dir, {"render", s.project, s.dir.file("after.png"), "--paper", "10x15cm"}, &said), 0)

@@ -60,8 +60,10 @@ bool TakePrintSize(Args& args, PrintSize& size, std::string& error);
 // given) and the picture's size fitted on it.
 void PrintTarget(const PrintSize& size, uint32_t pictureWidth, uint32_t pictureHeight, uint32_t& paperWidth,
                  uint32_t& paperHeight, uint32_t& fittedWidth, uint32_t& fittedHeight);
-// The picture centred on white paper, the paper's density dpi.
-Picture OnPaper(const Picture& picture, uint32_t paperWidth, uint32_t paperHeight, int dpi);
+// The picture centred on white paper, the paper's density dpi; with cornerSeeThrough, the pixels of
+// its top-left colour show the paper (the print-photo window's plain white background).
+Picture OnPaper(Picture&& picture, uint32_t paperWidth, uint32_t paperHeight, int dpi,
+                bool cornerSeeThrough = false);
 // "tessaly: Slot 3 prints at 96 dpi: REASON", one line each, on standard error.
 void SayWarnings(const std::vector<LowResolution>& warnings);
 

@@ -12,7 +12,6 @@
 #include "framing/Layouts.h"
 #include "imaging/Compose.h"
 #include "output/PaperSize.h"
-#include "output/PrintPhoto.h"
 #include "output/SavePicture.h"
 #include "project/ProjectFile.h"
 #include "render/Render.h"
@@ -90,13 +89,14 @@ void PrintTarget(const PrintSize& size, uint32_t pictureWidth, uint32_t pictureH
     FitInside(pictureWidth, pictureHeight, paperWidth, paperHeight, fittedWidth, fittedHeight);
 }
 
-Picture OnPaper(const Picture& picture, uint32_t paperWidth, uint32_t paperHeight, int dpi) {
+Picture OnPaper(Picture&& picture, uint32_t paperWidth, uint32_t paperHeight, int dpi,
+                bool cornerSeeThrough) {
     Picture paper = MakeSolidPicture(paperWidth, paperHeight, MakeRgb(255, 255, 255));
     if (paper.IsValid()) {
-        Picture copy(picture);
         // Centred; the margins are white paper, the picture keeps its proportions.
-        PasteWithKey(paper, copy, Align::kAt, int(paperWidth - picture.Width()) / 2,
-                     int(paperHeight - picture.Height()) / 2, KeyFrom::kNone);
+        PasteWithKey(paper, picture, Align::kAt, int(paperWidth - picture.Width()) / 2,
+                     int(paperHeight - picture.Height()) / 2,
+                     cornerSeeThrough ? KeyFrom::kCorner : KeyFrom::kNone);
     }
     paper.SetDensity(dpi, dpi);
     return paper;
@@ -132,9 +132,9 @@ int RenderCommand(Args args) {
     options.dpi = size.dpi;
     AssemblyRender made = RenderAssemblyAt(composition, width, height, options);
     if (!made.picture.IsValid()) return Failure(out, made.picture.LastError());
-    // As the print-photo window lays it: the see-through black between the slots shows its plain
-    // white background.
-    const Picture paper = OnPaper(OverBackground(made.picture, Picture()), paperWidth, paperHeight, size.dpi);
+    // As the print-photo window lays it: the see-through black between the slots (the corner's
+    // colour) shows its plain white background, here the paper itself.
+    const Picture paper = OnPaper(std::move(made.picture), paperWidth, paperHeight, size.dpi, true);
     if (!SavePictureToPath(paper, out, error)) return Failure(out, error);
     SayWarnings(made.warnings);
     return 0;

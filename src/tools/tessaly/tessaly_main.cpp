@@ -1,6 +1,5 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -254,7 +253,8 @@ int FrameAtPrintSize(const Args& files, const vt::ScreenRect& photoRect, int opa
     std::string error;
     if (!vt::RenderRecipe(recipe, k, made, &error)) return Failure(files[2], error);
     if (!made.Resample(width, height)) return Failure(files[2], made.LastError());
-    if (!vt::SavePictureToPath(vt::cli::OnPaper(made, paperWidth, paperHeight, size.dpi), files[2], error))
+    if (!vt::SavePictureToPath(vt::cli::OnPaper(std::move(made), paperWidth, paperHeight, size.dpi), files[2],
+                               error))
         return Failure(files[2], error);
     return 0;
 }
@@ -364,9 +364,10 @@ int Assemble(Args args) {
     vt::cli::PrintTarget(size, vt::kAreaWidth, vt::kAreaHeight, paperWidth, paperHeight, width, height);
     vt::RenderOptions options;
     options.dpi = size.dpi;
-    const vt::AssemblyRender made = vt::RenderAssemblyAt(composition, width, height, options);
+    vt::AssemblyRender made = vt::RenderAssemblyAt(composition, width, height, options);
     if (!made.picture.IsValid()) return Failure(out, made.picture.LastError());
-    if (!vt::SavePictureToPath(vt::cli::OnPaper(made.picture, paperWidth, paperHeight, size.dpi), out, error))
+    if (!vt::SavePictureToPath(vt::cli::OnPaper(std::move(made.picture), paperWidth, paperHeight, size.dpi),
+                               out, error))
         return Failure(out, error);
     vt::cli::SayWarnings(made.warnings);
     return 0;
