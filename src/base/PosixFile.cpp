@@ -78,6 +78,21 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }
 
 bool CopyBytes(int in, int out, uint64_t count) {
+    // The kernel copies between the files itself where it can, without bringing the bytes here:
+    // opening a project copies its original photos, tens of megabytes, this way.
+    while (count > 0) {
+        const ssize_t n =
+            ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<uint64_t>(count, 1u << 30)), 0);
+        if (n > 0) {
+            count -= uint64_t(n);
+            continue;
+        }
+        if (n == 0) return false;  // the input ends early
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return false;
+        break;  // not between these two: read and write instead
+    }
     char buf[kPiece];
     while (count > 0) {
         const size_t want = size_t(std::min<uint64_t>(sizeof buf, count));
