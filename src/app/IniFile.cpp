@@ -13,22 +13,6 @@ namespace vt {
 
 namespace {
 
-// One line of a text: [begin, end) without its line end, and where the next line starts. A line
-// ends at LF, CR or CR LF alike: settings files come from every kind of system and editor.
-struct Line {
-    size_t begin;
-    size_t end;
-    size_t next;
-};
-
-Line LineAt(std::string_view text, size_t pos) {
-    const size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) return {pos, text.size(), text.size()};
-    size_t next = end + 1;
-    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    return {pos, end, next};
-}
-
 // The line end a file already uses (of its first line), so that a written line matches the rest.
 std::string_view LineEndOf(std::string_view text) {
     const size_t end = text.find_first_of("\r\n");
@@ -65,7 +49,7 @@ std::optional<std::string> IniText::Get(std::string_view section, std::string_vi
     const std::string_view text(text_);
     bool inSection = false, seenSection = false;
     for (size_t pos = 0; pos < text.size();) {
-        const Line l = LineAt(text, pos);
+        const IniLine l = IniLineAt(text, pos);
         pos = l.next;
         const std::string_view line = text.substr(l.begin, l.end - l.begin);
         if (auto name = SectionName(line)) {
@@ -99,7 +83,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
     bool inSection = false, seenSection = false;
     size_t insertAt = std::string::npos;  // the end of the section's last entry, before its line end
     for (size_t pos = 0; pos < text.size();) {
-        const Line l = LineAt(text, pos);
+        const IniLine l = IniLineAt(text, pos);
         pos = l.next;
         const std::string_view line = text.substr(l.begin, l.end - l.begin);
         if (auto name = SectionName(line)) {
@@ -211,6 +195,14 @@ int ParseLeadingInt(std::string_view text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+IniLine IniLineAt(std::string_view text, size_t pos) {
+    const size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) return {pos, text.size(), text.size()};
+    size_t next = end + 1;
+    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    return {pos, end, next};
 }
 
 }  // namespace vt

@@ -48,4 +48,13 @@ bool IniFileSet(const std::string& file, std::string_view section, std::string_v
 // The leading decimal number of text ("5x" is 5, "x" is 0), saturated to the int range.
 int ParseLeadingInt(std::string_view text);
 
+// One line of a text: [begin, end) without its line end, and where the next line starts. A line
+// ends at LF, CR or CR LF alike: settings files come from every kind of system and editor.
+struct IniLine {
+    size_t begin;
+    size_t end;
+    size_t next;
+};
+IniLine IniLineAt(std::string_view text, size_t pos);
+
 }  // namespace vt

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "app/IniFile.h"
 #include "base/Text.h"
 #include "framing/Layouts.h"
 
@@ -108,20 +109,6 @@ bool SlotOfSection(std::string_view name, int& slot) {
     const std::string_view number = name.substr(5);
     if (number.size() > 1 && number.front() == '0') return false;
     return ParseWhole(number, slot) && slot >= 0 && slot < kMaxSlots;
-}
-
-// One line of a settings text: [begin, end) without its line end; the next starts at next. Lines
-// end at LF, CR or CR LF alike, as the settings store reads them.
-struct Line {
-    size_t begin, end, next;
-};
-
-Line LineAt(std::string_view text, size_t pos) {
-    const size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) return {pos, text.size(), text.size()};
-    size_t next = end + 1;
-    if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    return {pos, end, next};
 }
 
 // The name of a "[name]" line, or nothing for any other line.
@@ -296,7 +283,7 @@ std::string WithoutRecipeSections(std::string_view settings) {
     out.reserve(settings.size());
     bool dropping = false;
     for (size_t pos = 0; pos < settings.size();) {
-        const Line l = LineAt(settings, pos);
+        const IniLine l = IniLineAt(settings, pos);
         pos = l.next;
         if (auto name = SectionOf(settings.substr(l.begin, l.end - l.begin)))
             dropping = RecipeLikeName(*name);
@@ -380,7 +367,7 @@ std::string RecipeSection(int slot, const SlotRecipe& r, const PlaceSource& plac
 RecipeSections::RecipeSections(std::string_view text) {
     RecipeKeys* current = nullptr;
     for (size_t pos = 0; pos < text.size();) {
-        const Line l = LineAt(text, pos);
+        const IniLine l = IniLineAt(text, pos);
         pos = l.next;
         const std::string_view line = Trim(text.substr(l.begin, l.end - l.begin));
         if (auto name = SectionOf(line)) {
