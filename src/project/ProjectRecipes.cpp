@@ -441,8 +441,9 @@ std::optional<SlotRecipe> ReadRecipe(const RecipeKeys& keys, const ResolveEntry&
 std::vector<RecipeSourceNote> RecipeSourceNotes(const RecipeSections& sections) {
     std::vector<RecipeSourceNote> notes;
     const ResolveEntry none = [](uint64_t, std::optional<uint64_t>) { return SourceFile{}; };
-    for (const auto& [slot, keys] : sections.all()) {
+    for (const auto& [slotNumber, keys] : sections.all()) {
         const KeyReader r(keys, none);
+        const int slot = slotNumber;  // clang 14 lets no lambda capture a structured binding
         auto note = [&](const std::string& key, std::string role) {
             const std::string* state = r.Find(key);
             if (!state) return;
