@@ -289,7 +289,7 @@ PrintSize OnPaper(const char* paperName) {
     return size;
 }
 
-// The size a slot's picture is made at before it is fitted to its place (as RenderSlotAt sizes it):
+// The size a slot's picture is made at before it is fitted to its place (as the assembly render sizes it):
 // the 320 × 240 framed picture scaled until it covers the place.
 PrintSize MadeSize(const ScreenRect& slot, PrintSize print) {
     const double kx = double(print.width) / kAreaWidth, ky = double(print.height) / kAreaHeight;

@@ -15,17 +15,6 @@ Picture PlainBackground() {
 
 }  // namespace
 
-Picture OverBackground(const Picture& source, Picture background) {
-    if (!background.IsValid()) background = PlainBackground();
-    if (background.Bpp() < 24) background.IncreaseBpp24();
-    background.AlphaDelete();
-    background.Resample(source.Width(), source.Height());
-    // Every pixel of exactly the corner colour lets the background through.
-    Picture copy(source);
-    PasteWithKey(background, copy, Align::kTopLeft, 0, 0, KeyFrom::kCorner);
-    return background;
-}
-
 PrintPhoto::PrintPhoto(const Picture& source, const std::string& backgroundFolder) : sourceImage_(source) {
     std::vector<std::string> files;
     ListFolderFiles(backgroundFolder, files);
@@ -36,13 +25,19 @@ PrintPhoto::PrintPhoto(const Picture& source, const std::string& backgroundFolde
 PrintPhoto::OutputSize PrintPhoto::BuildOutputPicture(int width, int height) {
     OutputSize made;
     if (!sourceImage_.IsValid()) return made;
+    Picture copy(sourceImage_);
     // A background that cannot be read leaves the last output picture to stand in for it.
     if (backgroundPath_.empty()) {
         outputImage_ = PlainBackground();
     } else {
         outputImage_.Load(backgroundPath_, PictureTypeFromExtension(backgroundPath_));
     }
-    outputImage_ = OverBackground(sourceImage_, std::move(outputImage_));
+    if (!outputImage_.IsValid()) outputImage_ = PlainBackground();
+    if (outputImage_.Bpp() < 24) outputImage_.IncreaseBpp24();
+    outputImage_.AlphaDelete();
+    outputImage_.Resample(copy.Width(), copy.Height());
+    // Every pixel of exactly the corner colour lets the background through.
+    PasteWithKey(outputImage_, copy, Align::kTopLeft, 0, 0, KeyFrom::kCorner);
     if (width >= 1 && height >= 1 && !outputImage_.Resample(uint32_t(width), uint32_t(height)))
         made.refused = outputImage_.LastError();
     made.width = outputImage_.Width();

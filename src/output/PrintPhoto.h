@@ -13,11 +13,6 @@
 
 namespace vt {
 
-// The picture over a background, as the print-photo window lays them at any size: the background
-// (plain white when it is empty) resampled to the picture's size, the picture pasted on it where
-// it has not its top-left colour.
-Picture OverBackground(const Picture& source, Picture background);
-
 class PrintPhoto {
 public:
     static constexpr int kPageSize = 6;

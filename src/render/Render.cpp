@@ -18,7 +18,6 @@
 #include "framing/Layouts.h"
 #include "imaging/Compose.h"
 #include "imaging/Resize.h"
-#include "library/PictureLibrary.h"
 
 namespace vt {
 
@@ -38,14 +37,9 @@ std::string Unusable(const SourceFile& file, const char* what) {
            (FileExists(file.path) ? " has changed since" : " is gone");
 }
 
-// The frame at the framed picture's size. At k = 1 it is read as the framing area reads it, so that
-// the picture is the one the slot holds; larger, it is brought to size from the file, its key exact.
-bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asShown, Picture& frame,
-               std::string& why) {
-    if (asShown) {
-        DeviceBitmap preview;
-        return LoadFrame(file.path, frame, preview, kFramedWidth, kFramedHeight, &why);
-    }
+// The frame at the framed picture's size, brought there as the framing step brings a frame of
+// another size (ResizeFrame), so at k = 1 it is the frame the slot was made with.
+bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, Picture& frame, std::string& why) {
     Picture read;
     if (!read.Load(file.path, PictureTypeFromExtension(file.path))) {
         why = ReadFailure(read);
@@ -62,19 +56,16 @@ bool ReadFrame(const SourceFile& file, uint32_t width, uint32_t height, bool asS
 // all the slots that lay it.
 class FrameCache {
 public:
-    bool Read(const SourceFile& file, uint32_t width, uint32_t height, bool asShown, Picture& frame,
-              std::string& why) {
+    bool Read(const SourceFile& file, uint32_t width, uint32_t height, Picture& frame, std::string& why) {
         std::shared_ptr<Entry> entry;
         {
             std::lock_guard lock(mutex_);
-            std::shared_ptr<Entry>& kept =
-                entries_[{file.path, file.size, file.modifiedNs, width, height, asShown}];
+            std::shared_ptr<Entry>& kept = entries_[{file.path, file.size, file.modifiedNs, width, height}];
             if (!kept) kept = std::make_shared<Entry>();
             entry = kept;
         }
-        std::call_once(entry->once, [&] {
-            entry->ok = ReadFrame(file, width, height, asShown, entry->picture, entry->why);
-        });
+        std::call_once(entry->once,
+                       [&] { entry->ok = ReadFrame(file, width, height, entry->picture, entry->why); });
         if (!entry->ok) {
             why = entry->why;
             return false;
@@ -91,8 +82,7 @@ private:
         std::string why;
     };
     std::mutex mutex_;
-    std::map<std::tuple<std::string, uint64_t, int64_t, uint32_t, uint32_t, bool>, std::shared_ptr<Entry>>
-        entries_;
+    std::map<std::tuple<std::string, uint64_t, int64_t, uint32_t, uint32_t>, std::shared_ptr<Entry>> entries_;
 };
 
 bool LayLayers(Picture& picture, const std::vector<RecipeLayer>& layers, double k, std::string& why) {
@@ -131,7 +121,6 @@ bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, 
     if (std::string bad = Unusable(recipe.photo, "photo"); !bad.empty()) return fail(bad);
     if (recipe.frameLaid)
         if (std::string bad = Unusable(recipe.frame, "frame"); !bad.empty()) return fail(bad);
-    const bool asShown = k == 1;
     const uint32_t width = uint32_t(std::max(1, Scaled(int(kFramedWidth), k)));
     const uint32_t height = uint32_t(std::max(1, Scaled(int(kFramedHeight), k)));
 
@@ -146,8 +135,8 @@ bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, 
                           uint32_t(place.Width()), uint32_t(place.Height())))
         return fail("its photo " + Named(recipe.photo) + " cannot be read: " + ReadFailure(photo));
     Picture frame;
-    if (recipe.frameLaid && !(frames ? frames->Read(recipe.frame, width, height, asShown, frame, reason)
-                                     : ReadFrame(recipe.frame, width, height, asShown, frame, reason)))
+    if (recipe.frameLaid && !(frames ? frames->Read(recipe.frame, width, height, frame, reason)
+                                     : ReadFrame(recipe.frame, width, height, frame, reason)))
         return fail("its frame " + Named(recipe.frame) + " cannot be read: " + reason);
 
     FramedPhoto framed =
@@ -175,6 +164,8 @@ bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, 
     return true;
 }
 
+// One slot's framed picture at width × height, from its recipe or, failing that, its picture
+// enlarged; *warning is set (its slot 0) when it falls back.
 Picture SlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
                LowResolution* warning, FrameCache* frames) {
     Picture picture;
@@ -204,11 +195,6 @@ Picture SlotAt(const ComData& slot, uint32_t width, uint32_t height, const Rende
 
 bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string* why) {
     return Replay(recipe, k, out, why, nullptr);
-}
-
-Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
-                     LowResolution* warning) {
-    return SlotAt(slot, width, height, options, warning, nullptr);
 }
 
 std::string WarningText(const LowResolution& low) {

@@ -47,9 +47,4 @@ struct AssemblyRender {
 AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
                                 const RenderOptions& options = {});
 
-// One slot's framed picture at width × height, from its recipe or, failing that, its picture.
-// warning is set (its slot 0) when it falls back.
-Picture RenderSlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
-                     LowResolution* warning);
-
 }  // namespace vt

@@ -126,8 +126,9 @@ TEST(Reprint, PrintSizesAreCheckedAndTheAssemblyKeepsItsProportionsOnAnyPaper) {
         EXPECT_EQ(printed.Height(), c.height) << c.options[1];
         // White margins above and below a picture wider than the paper's proportions.
         const Rgba top = printed.PixelColor(printed.Width() / 2, printed.Height() - 1);
-        if (double(c.width) / c.height < 361.0 / 278)
+        if (double(c.width) / c.height < 361.0 / 278) {
             EXPECT_EQ(MakeRgb(top.r, top.g, top.b), MakeRgb(255, 255, 255));
+        }
     }
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--paper", "11x17"},
