@@ -56,6 +56,12 @@ const char* PictureTypeName(PictureType type);
 
 // Pictures whose width × height × bits per pixel reach this are refused.
 constexpr uint64_t kMaxPictureBits = uint64_t(1) << 31;
+// Whether a picture of that size stays under the limit (Create refuses it otherwise, with
+// kErrMaxMemory); false for an empty size.
+constexpr bool FitsPictureLimit(uint64_t width, uint64_t height, uint32_t bitsPerPixel = 24) {
+    return width > 0 && height > 0 && width < kMaxPictureBits && height < kMaxPictureBits &&
+           width * height < kMaxPictureBits && width * height * bitsPerPixel < kMaxPictureBits;
+}
 
 // What a reader may be asked beyond "read it all": the smallest size the caller needs, so that
 // a reader that can decode at a reduced scale (JPEG) does so. Zero means full size.

@@ -15,6 +15,7 @@
 #include "main/DlgLibrary.h"
 #include "main/PhotoTracker.h"
 #include "main/ZembraState.h"
+#include "output/PrintSource.h"
 #include "project/ProjectFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/SkinWindow.h"
@@ -35,6 +36,7 @@ class PictureControl;
 class RegistryStore;
 class SkinButton;
 class SkinLabel;
+class SharpFraming;
 class SkinSlider;
 class UpdateCheck;
 class SlotCommands;
@@ -56,7 +58,7 @@ struct ZembraServices {
     // False when the desktop has no program for the address.
     std::function<bool(const QString& address)> openAddress;
     // Opens the print-photo window over the window with the picture, modally.
-    std::function<void(QWidget*, const DeviceBitmap& picture, const AppSettings& settings)> printPhoto;
+    std::function<void(QWidget*, const PrintSource& source, const AppSettings& settings)> printPhoto;
     // The photo editor's funny-face window: the composed picture on OK.
     std::function<std::optional<FunnyFaceOutcome>(QWidget*, const DeviceBitmap& photo)> addFunnyFace;
     // The camera. Without one the window has none: the shooting box asks for a camera, and the
@@ -138,7 +140,7 @@ protected:
 
 private:
     // The print-photo window on a picture, and the program's message box with an OK button.
-    void PrintPhoto(QWidget* owner, const DeviceBitmap& picture);
+    void PrintPhoto(QWidget* owner, const PrintSource& source);
     void ShowMessage(const std::string& text, const std::string& caption);
     // A picture file becomes the current photo or frame and is shown; one that cannot be is
     // named in the message box with the reason (false).
@@ -251,6 +253,8 @@ private:
     PictureControl* livePicture_ = nullptr;
     PictureControl* templatePicture_ = nullptr;
     QWidget* trackerOverlay_ = nullptr;
+    // The photo and frame preview at the screen's device pixels, where it has more than one a pixel.
+    SharpFraming* sharpFraming_ = nullptr;
     DlgCombination* freeCanvas_ = nullptr;
     SkinSlider* slider_ = nullptr;
     QTimer* opacityStore_ = nullptr;

@@ -123,8 +123,8 @@ ZembraServices ZembraServices::Desktop() {
     s.openFiles = AskOpenFileNames;
     s.saveFile = AskSaveFileName;
     s.openAddress = [](const QString& address) { return QDesktopServices::openUrl(QUrl(address)); };
-    s.printPhoto = [](QWidget* parent, const DeviceBitmap& picture, const AppSettings& settings) {
-        DlgPrint window(picture, settings.backgroundFolder, settings.currentPath, OutputServices::Desktop(),
+    s.printPhoto = [](QWidget* parent, const PrintSource& source, const AppSettings& settings) {
+        DlgPrint window(source, settings.backgroundFolder, settings.currentPath, OutputServices::Desktop(),
                         parent);
         window.exec();
     };

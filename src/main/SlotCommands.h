@@ -12,6 +12,7 @@
 
 #include "editor/DlgFilter.h"
 #include "imaging/Picture.h"
+#include "output/PrintSource.h"
 
 class QMenu;
 class QPoint;
@@ -55,13 +56,13 @@ struct EditOutcome {
 struct SlotWindows {
     // The photo editor on a picture: the edited picture on OK, nothing on cancel.
     std::function<std::optional<EditOutcome>(QWidget* owner, const DeviceBitmap& picture)> editPhoto;
-    // The print-photo window on a picture.
-    std::function<void(QWidget* owner, const DeviceBitmap& picture)> printPhoto;
+    // The print-photo window on a picture, which it can make again at print size.
+    std::function<void(QWidget* owner, const PrintSource& source)> printPhoto;
     // The program's message box with an OK button.
     std::function<void(QWidget* owner, const QString& text, const QString& caption)> showMessage;
     // The real windows: the photo editor (with what it opens itself) and the given print window.
     static SlotWindows Desktop(EditorServices editor,
-                               std::function<void(QWidget*, const DeviceBitmap&)> printPhoto);
+                               std::function<void(QWidget*, const PrintSource&)> printPhoto);
 };
 
 class SlotCommands : public QObject {
@@ -86,10 +87,15 @@ public:
     // A command of that menu on the canvas's first selected item (or all selected, for Delete).
     void RunCanvasCommand(int command);
 
+    // The photo editor's "Save/Print photo": its picture, with the steps that made it from the slot
+    // it was opened on.
+    void PrintEdited(QWidget* owner, const DeviceBitmap& picture,
+                     const std::optional<std::vector<RecipeStep>>& steps);
+
 private:
     void BuildSlotMenu();
     void Edit(int slot, bool onCanvas);
-    void Print(const DeviceBitmap& picture);
+    void Print(int slot, bool withFrame);
     void Tell(const char* text, const char* caption);
 
     Composition& composition_;
@@ -98,6 +104,7 @@ private:
     std::function<bool()> shootingMode_;
     QMenu* slotMenu_ = nullptr;
     int pickedSlot_ = -1;
+    int editedSlot_ = -1;  // the slot the photo editor is open on
 };
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "app/ZembraApp.h"
 #include "output/PrintPlan.h"
@@ -91,6 +92,100 @@ PrintServices PrintServices::Desktop() {
     return s;
 }
 
+namespace {
+
+// Qt hands a job over when the painter ends and does not say whether the queue took it: a refusing
+// queue is caught before, and after it the queue's newest job of this title must be new.
+class JobCheck {
+public:
+    explicit JobCheck(const QPrinter& printer)
+        : queue_(printer.printerName().toStdString()),
+          before_(printer.outputFormat() == QPrinter::NativeFormat ? NewestJob(queue_, kProductName) : -1) {}
+    bool Taken() const { return before_ < 0 || NewestJob(queue_, kProductName) > before_; }
+
+private:
+    std::string queue_;
+    int before_;
+};
+
+}  // namespace
+
+QSize PagePrint::PictureSize() const {
+    if (!printer || dpi <= 0) return {};
+    const double k = double(dpi) / printer->resolution();
+    return {std::max(1, int(std::lround(target.width() * k))), std::max(1, int(std::lround(target.height() * k)))};
+}
+
+PrintResult PreparePagePrint(QWidget* owner, double widthMm, double heightMm, const PrintServices& services,
+                             PagePrint& page) {
+    const auto tell = [&](const char* text) {
+        if (services.message) services.message(owner, QString::fromLatin1(text));
+    };
+    if (!(widthMm > 0) || !(heightMm > 0)) return PrintResult::NoPicture;
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull()) {
+        tell(kNoPrinterMessage);
+        return PrintResult::NoPrinter;
+    }
+    page.printer = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
+    QPrinter& printer = *page.printer;
+    printer.setPageSize(defaultPrinter.defaultPageSize());
+    printer.setPageOrientation(widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(QString::fromLatin1(kProductName));
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!services.askPrint || !services.askPrint(owner, printer, 1)) return PrintResult::Cancelled;
+
+    bool accepting = true;
+    FitPrinter(printer, owner, accepting);
+    const int dpi = printer.resolution();
+    const QRect area = printer.pageLayout().paintRectPixels(dpi);
+    if (!accepting || dpi <= 0 || area.width() <= 0 || area.height() <= 0) {
+        tell(kStartFailedMessage);
+        return PrintResult::StartFailed;
+    }
+    // The size asked at the printer's resolution, made smaller where the printable area is.
+    double w = widthMm / 25.4 * dpi, h = heightMm / 25.4 * dpi;
+    const double fit = std::min({1.0, area.width() / w, area.height() / h});
+    w = std::max(1.0, std::floor(w * fit));
+    h = std::max(1.0, std::floor(h * fit));
+    page.target = QRect(int((area.width() - w) / 2), int((area.height() - h) / 2), int(w), int(h));
+    // A picture of that many pixels must stay within what a picture may hold: the printer then
+    // enlarges a picture of half, a third, ... its resolution by a whole factor.
+    page.dpi = dpi;
+    for (int part = 2; !FitsPictureLimit(uint64_t(std::ceil(w * page.dpi / dpi)),
+                                         uint64_t(std::ceil(h * page.dpi / dpi))) &&
+                       part <= dpi;
+         ++part)
+        page.dpi = dpi / part;
+    return PrintResult::Printed;
+}
+
+PrintResult PrintPage(QWidget* owner, PagePrint& page, const Picture& picture, const PrintServices& services) {
+    const auto tell = [&](const char* text) {
+        if (services.message) services.message(owner, QString::fromLatin1(text));
+    };
+    if (!page.printer || !picture.IsValid()) return PrintResult::NoPicture;
+    const QImage image = ToQImage(picture);
+    if (image.isNull()) {
+        tell(kNoResourceMessage);
+        return PrintResult::NoResource;
+    }
+    const JobCheck check(*page.printer);
+    QPainter painter;
+    if (!painter.begin(page.printer.get())) {
+        tell(kStartFailedMessage);
+        return PrintResult::StartFailed;
+    }
+    // One picture pixel on one printer pixel: the printer driver enlarges nothing.
+    painter.drawImage(page.target, image);
+    painter.end();
+    if (!check.Taken()) {
+        tell(kStartFailedMessage);
+        return PrintResult::StartFailed;
+    }
+    return PrintResult::Printed;
+}
+
 PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const PrintServices& services) {
     const auto tell = [&](const char* text) {
         if (services.message) services.message(owner, QString::fromLatin1(text));
@@ -136,10 +231,7 @@ PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const Print
         from = std::clamp(printer.fromPage(), 1, count);
         to = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, from, count);
     }
-    // Qt hands the job over when the painter ends and does not say whether the queue took it: a
-    // refusing queue is caught above, and after it the queue's newest job of this title must be new.
-    const std::string queue = printer.printerName().toStdString(), title = kProductName;
-    const int newestBefore = printer.outputFormat() == QPrinter::NativeFormat ? NewestJob(queue, title) : -1;
+    const JobCheck check(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         tell(kStartFailedMessage);
@@ -148,7 +240,7 @@ PrintResult PrintBitmap(QWidget* owner, const DeviceBitmap& picture, const Print
     // Pages are laid out in printer pixels from the printable area's top-left corner.
     PaintPages(painter, printer, image, plan, from - 1, to);
     painter.end();
-    if (newestBefore >= 0 && NewestJob(queue, title) <= newestBefore) {
+    if (!check.Taken()) {
         tell(kStartFailedMessage);
         return PrintResult::StartFailed;
     }

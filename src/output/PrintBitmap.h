@@ -2,8 +2,10 @@
 // The print job: a picture printed at the size it has on the screen, across as many pages as its
 // width needs, each page with its "Page:%d of %d".
 
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "imaging/Picture.h"
 #include "output/PrintPlan.h"
@@ -30,6 +32,27 @@ enum class PrintResult { Printed, NoPicture, NoResource, NoPrinter, Cancelled, S
 // its printable area's top-left corner.
 void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan, int first,
                 int end);
+
+// A picture printed whole on one page: the printer chosen in the print dialog, and where the
+// picture goes on its page.
+struct PagePrint {
+    std::unique_ptr<QPrinter> printer;
+    // In printer pixels from the printable area's top-left corner: the size asked, made smaller
+    // to fit the printable area when it is larger, centred there.
+    QRect target;
+    // The resolution to make the picture at for target: the printer's own, or a whole fraction of
+    // it when a picture of the printer's resolution would be larger than a picture may be.
+    int dpi = 0;
+    QSize PictureSize() const;
+};
+
+// Asks for the printer and its paper (the print dialog, for one page) and plans the page for a
+// picture of widthMm × heightMm; the page is turned as the picture lies. Failures are told
+// through services.
+PrintResult PreparePagePrint(QWidget* owner, double widthMm, double heightMm, const PrintServices& services,
+                             PagePrint& page);
+// Prints picture, made at page.PictureSize(), as that one page.
+PrintResult PrintPage(QWidget* owner, PagePrint& page, const Picture& picture, const PrintServices& services);
 
 // Prints picture on the default printer, or on the one chosen in the print dialog (the page
 // metrics are then those of the chosen printer), the pages of the range chosen there.

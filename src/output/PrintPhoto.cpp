@@ -1,6 +1,8 @@
 #include "output/PrintPhoto.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "app/FileUtil.h"
 
@@ -22,26 +24,73 @@ PrintPhoto::PrintPhoto(const Picture& source, const std::string& backgroundFolde
         if (PictureTypeFromExtension(f) != kTypeUnknown) backgroundFiles_.push_back(std::move(f));
 }
 
+void PrintPhoto::LayOnBackground(Picture& background, const Picture& picture) const {
+    if (!background.IsValid()) background = PlainBackground();
+    if (background.Bpp() < 24) background.IncreaseBpp24();
+    background.AlphaDelete();
+    background.Resample(picture.Width(), picture.Height());
+    // Every pixel of exactly the corner colour lets the background through.
+    Picture copy(picture);  // pasting may change its source
+    PasteWithKey(background, copy, Align::kTopLeft, 0, 0, KeyFrom::kCorner);
+}
+
+void PrintPhoto::LoadBackground(Picture& background) const {
+    // A background that cannot be read leaves what background held to stand in for it.
+    if (backgroundPath_.empty())
+        background = PlainBackground();
+    else
+        background.Load(backgroundPath_, PictureTypeFromExtension(backgroundPath_));
+}
+
 PrintPhoto::OutputSize PrintPhoto::BuildOutputPicture(int width, int height) {
     OutputSize made;
     if (!sourceImage_.IsValid()) return made;
-    Picture copy(sourceImage_);
-    // A background that cannot be read leaves the last output picture to stand in for it.
-    if (backgroundPath_.empty()) {
-        outputImage_ = PlainBackground();
-    } else {
-        outputImage_.Load(backgroundPath_, PictureTypeFromExtension(backgroundPath_));
-    }
-    if (!outputImage_.IsValid()) outputImage_ = PlainBackground();
-    if (outputImage_.Bpp() < 24) outputImage_.IncreaseBpp24();
-    outputImage_.AlphaDelete();
-    outputImage_.Resample(copy.Width(), copy.Height());
-    // Every pixel of exactly the corner colour lets the background through.
-    PasteWithKey(outputImage_, copy, Align::kTopLeft, 0, 0, KeyFrom::kCorner);
+    LoadBackground(outputImage_);
+    LayOnBackground(outputImage_, sourceImage_);
     if (width >= 1 && height >= 1 && !outputImage_.Resample(uint32_t(width), uint32_t(height)))
         made.refused = outputImage_.LastError();
     made.width = outputImage_.Width();
     made.height = outputImage_.Height();
+    return made;
+}
+
+PrintPhoto::OutputSize PrintPhoto::BuildOutputFrom(const Picture& rendered, int dpi) {
+    OutputSize made;
+    if (!rendered.IsValid()) return made;
+    LoadBackground(outputImage_);
+    LayOnBackground(outputImage_, rendered);
+    outputImage_.SetDensity(dpi, dpi);
+    made.width = outputImage_.Width();
+    made.height = outputImage_.Height();
+    return made;
+}
+
+Picture PrintPhoto::Composite(const Picture& rendered) const {
+    Picture out;
+    if (!rendered.IsValid()) return out;
+    LoadBackground(out);
+    LayOnBackground(out, rendered);
+    return out;
+}
+
+SizedPicture ResampleForPrint(const Picture& picture, uint32_t width, uint32_t height, int dpi) {
+    SizedPicture made;
+    if (!picture.IsValid() || width == 0 || height == 0) return made;
+    made.picture = picture;
+    if (!made.picture.Resample(width, height)) {
+        made.picture.Destroy();
+        return made;
+    }
+    const double enlarged =
+        std::max(double(width) / picture.Width(), double(height) / picture.Height());
+    if (enlarged > 1.5) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The picture prints at %ld dpi: it is enlarged %.1f times, no original pictures are "
+                      "known for it",
+                      std::lround(dpi / enlarged), enlarged);
+        made.warnings.push_back(text);
+    }
     return made;
 }
 

@@ -10,6 +10,7 @@
 #include "base/Pages.h"
 #include "imaging/Compose.h"
 #include "imaging/Picture.h"
+#include "output/PrintSource.h"
 
 namespace vt {
 
@@ -33,6 +34,12 @@ public:
     // The source over the background, pasted where the source has not its corner colour, then
     // resampled to width × height (kept at the source's size when either is below 1).
     OutputSize BuildOutputPicture(int width, int height);
+    // For a picture made again at its print size: it over the background at its own size,
+    // stating dpi; what Save writes and the preview shows.
+    OutputSize BuildOutputFrom(const Picture& rendered, int dpi);
+    // The same as a picture of its own (a print at the printer's resolution); the output picture
+    // stays as it is.
+    Picture Composite(const Picture& rendered) const;
     const Picture& outputImage() const { return outputImage_; }
     const Picture& sourceImage() const { return sourceImage_; }
 
@@ -50,6 +57,12 @@ public:
     int pageFirst() const { return pages_.first; }
 
 private:
+    // The background file, or plain white; a file that cannot be read leaves background as it was.
+    void LoadBackground(Picture& background) const;
+    // background brought to picture's size, picture pasted over it except where it has its corner
+    // colour.
+    void LayOnBackground(Picture& background, const Picture& picture) const;
+
     Picture sourceImage_;
     Picture outputImage_;
     std::vector<std::string> backgroundFiles_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,7 +112,9 @@ bool LayLayers(Picture& picture, const std::vector<RecipeLayer>& layers, double 
 }
 
 // RenderRecipe, the frame read through frames where given.
-bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, FrameCache* frames) {
+// *enlarged is how many times the photo's own pixels were enlarged to fill their place.
+bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, FrameCache* frames,
+            double* enlarged = nullptr) {
     std::string reason;
     const auto fail = [&](std::string text) {
         if (why) *why = std::move(text);
@@ -131,9 +134,14 @@ bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, 
     Picture photo;
     // The photo is read at the smallest reduced scale that still gives its size (a JPEG decodes
     // at an eighth, a quarter or a half), then resampled to it, as the framing area reads it.
-    if (!photo.LoadScaled(recipe.photo.path, PictureTypeFromExtension(recipe.photo.path),
-                          uint32_t(place.Width()), uint32_t(place.Height())))
+    if (!photo.LoadReduced(recipe.photo.path, PictureTypeFromExtension(recipe.photo.path),
+                           uint32_t(place.Width()), uint32_t(place.Height())) ||
+        photo.Width() == 0 || photo.Height() == 0)
         return fail("its photo " + Named(recipe.photo) + " cannot be read: " + ReadFailure(photo));
+    if (enlarged)
+        *enlarged = std::max(double(place.Width()) / photo.Width(), double(place.Height()) / photo.Height());
+    if (!photo.Resample(uint32_t(place.Width()), uint32_t(place.Height())))
+        return fail("its photo " + Named(recipe.photo) + " cannot be read: " + photo.LastError());
     Picture frame;
     if (recipe.frameLaid && !(frames ? frames->Read(recipe.frame, width, height, frame, reason)
                                      : ReadFrame(recipe.frame, width, height, frame, reason)))
@@ -164,20 +172,43 @@ bool Replay(const SlotRecipe& recipe, double k, Picture& out, std::string* why, 
     return true;
 }
 
+std::string Times(double factor) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f times", factor);
+    return text;
+}
+
+// A photo enlarged more than this shows its pixels on paper: the slot is named.
+constexpr double kSoftEnlargement = 1.5;
+
 // One slot's framed picture at width × height, from its recipe or, failing that, its picture
-// enlarged; *warning is set (its slot 0) when it falls back.
-Picture SlotAt(const ComData& slot, uint32_t width, uint32_t height, const RenderOptions& options,
+// enlarged; *warning is set (its slot 0) when it falls back or its photo is enlarged too much.
+Picture SlotAt(const ComData& slot, bool withFrame, uint32_t width, uint32_t height, const RenderOptions& options,
                LowResolution* warning, FrameCache* frames) {
     Picture picture;
-    if (!slot.framedBitmap || width == 0 || height == 0) return picture;
-    const Picture& shown = *slot.framedBitmap;
+    const DeviceBitmap& bitmap = withFrame || slot.edited ? slot.framedBitmap : slot.unframedBitmap;
+    if (!bitmap || width == 0 || height == 0) return picture;
+    const Picture& shown = *bitmap;
     std::string why = "no original pictures are known for it";
     if (slot.used && slot.recipe && shown.Width() > 0 && shown.Height() > 0) {
         // Never below the slot's own size: at the size the window shows, the pictures are the ones
         // it shows, reduced as it reduces them.
         const double k = std::max({1.0, double(width) / shown.Width(), double(height) / shown.Height()});
-        if (Replay(*slot.recipe, k, picture, &why, frames)) {
+        SlotRecipe bare;
+        if (!withFrame && !slot.edited) {
+            bare = *slot.recipe;
+            bare.frameLaid = false;
+        }
+        double enlarged = 1;
+        if (Replay(withFrame || slot.edited ? *slot.recipe : bare, k, picture, &why, frames, &enlarged)) {
+            const double made = std::max(double(picture.Width()), 1.0);
             if (!picture.Resample(width, height)) picture.Destroy();
+            // What the paper shows of the photo's pixels: its enlargement into the slot picture,
+            // then that picture's own resize to the slot.
+            enlarged *= double(width) / made;
+            if (warning && enlarged > kSoftEnlargement)
+                *warning = {0, options.dpi / enlarged,
+                            "its photo " + Named(slot.recipe->photo) + " is enlarged " + Times(enlarged), false};
             return picture;
         }
     }
@@ -187,7 +218,7 @@ Picture SlotAt(const ComData& slot, uint32_t width, uint32_t height, const Rende
         return picture;
     }
     const double enlarged = std::max(double(width) / shown.Width(), double(height) / shown.Height());
-    if (warning && slot.used && enlarged > 1) *warning = {0, options.dpi / enlarged, why};
+    if (warning && slot.used && enlarged > 1) *warning = {0, options.dpi / enlarged, why, true};
     return picture;
 }
 
@@ -202,13 +233,11 @@ std::string WarningText(const LowResolution& low) {
            " dpi";
 }
 
-AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
-                                const RenderOptions& options) {
+AssemblyRender RenderSlotsAt(const std::vector<ComData>& slots, bool free, uint32_t width, uint32_t height,
+                             const RenderOptions& options) {
     AssemblyRender made;
     if (width == 0 || height == 0 || !made.picture.Create(width, height, 24)) return made;  // black
     const double kx = double(width) / kAreaWidth, ky = double(height) / kAreaHeight;
-    const std::vector<ComData>& slots = composition.slotArray();
-    const bool free = composition.freeAssembly();
 
     struct Piece {
         ScreenRect at;  // in the picture, y down
@@ -223,18 +252,22 @@ AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, 
         pieces[i].at = {int(std::lround(left * kx)), int(std::lround(top * ky)),
                         int(std::lround((left + r.Width()) * kx)), int(std::lround((top + r.Height()) * ky))};
     }
+    const auto stopped = [&] { return options.cancel && options.cancel->load(); };
     // Slots are made side by side: most of the time goes into reading their photos.
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next{0}, done{0};
     FrameCache frames;
     const auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < slots.size();) {
+        for (size_t i; !stopped() && (i = next.fetch_add(1)) < slots.size();) {
             Piece& piece = pieces[i];
-            if (piece.at.Width() <= 0 || piece.at.Height() <= 0) continue;
-            piece.warning.slot = -1;
-            piece.picture = SlotAt(slots[i], uint32_t(piece.at.Width()), uint32_t(piece.at.Height()), options,
-                                   &piece.warning, &frames);
-            piece.low = piece.warning.slot == 0;
-            piece.warning.slot = int(i);
+            if (piece.at.Width() > 0 && piece.at.Height() > 0) {
+                piece.warning.slot = -1;
+                piece.picture = SlotAt(slots[i], true, uint32_t(piece.at.Width()), uint32_t(piece.at.Height()),
+                                       options, &piece.warning, &frames);
+                piece.low = piece.warning.slot == 0;
+                piece.warning.slot = int(i);
+            }
+            const size_t finished = done.fetch_add(1) + 1;
+            if (options.progress) options.progress(finished, slots.size());
         }
     };
     const unsigned threads = std::clamp<unsigned>(
@@ -244,6 +277,11 @@ AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, 
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
+    if (stopped()) {
+        made.picture.Destroy();
+        made.cancelled = true;
+        return made;
+    }
 
     for (Piece& piece : pieces) {
         if (!piece.picture.IsValid()) continue;
@@ -251,6 +289,25 @@ AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, 
                      KeyFrom::kNone);
         if (piece.low) made.warnings.push_back(std::move(piece.warning));
     }
+    return made;
+}
+
+AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
+                                const RenderOptions& options) {
+    return RenderSlotsAt(composition.slotArray(), composition.freeAssembly(), width, height, options);
+}
+
+AssemblyRender RenderSlotAt(const ComData& slot, int index, bool withFrame, uint32_t width, uint32_t height,
+                            const RenderOptions& options) {
+    AssemblyRender made;
+    LowResolution warning;
+    warning.slot = -1;
+    made.picture = SlotAt(slot, withFrame, width, height, options, &warning, nullptr);
+    if (warning.slot == 0) {
+        warning.slot = index;
+        made.warnings.push_back(std::move(warning));
+    }
+    if (options.progress) options.progress(1, 1);
     return made;
 }
 

@@ -4,7 +4,9 @@
 // a whole assembly at any size, and the fallback where a recipe cannot be replayed: the slot's own
 // picture enlarged, with a warning that names it.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,10 @@ bool RenderRecipe(const SlotRecipe& recipe, double k, Picture& out, std::string*
 struct LowResolution {
     int slot = 0;        // 0-based, in slot order
     double dpi = 0;      // the slot picture's pixels per inch on the paper
-    std::string reason;  // why the originals could not be used
+    std::string reason;  // why the originals could not be used, or how much the photo is enlarged
+    // True when the slot is printed from its picture instead of its originals; false when the
+    // originals are used but the photo has too few pixels for the size (enlarged over 1.5 times).
+    bool fellBack = true;
 };
 // "Slot 3 prints at 96 dpi" (slots counted from 1).
 std::string WarningText(const LowResolution& low);
@@ -33,11 +38,16 @@ struct RenderOptions {
     int dpi = 300;
     // Slots rendered at once; 0: one per processor.
     unsigned threads = 0;
+    // Set from another thread to stop between slots; the result then is empty and cancelled.
+    const std::atomic<bool>* cancel = nullptr;
+    // Called (from any of the workers) as each slot is done, with the slots done and their number.
+    std::function<void(size_t done, size_t total)> progress;
 };
 
 struct AssemblyRender {
     Picture picture;
     std::vector<LowResolution> warnings;
+    bool cancelled = false;
 };
 
 // The assembled picture at width × height (the assembly area's proportions, 361 × 278 at k = 1):
@@ -46,5 +56,13 @@ struct AssemblyRender {
 // window makes.
 AssemblyRender RenderAssemblyAt(const Composition& composition, uint32_t width, uint32_t height,
                                 const RenderOptions& options = {});
+// The same for slots kept apart from their composition (free: the free canvas's).
+AssemblyRender RenderSlotsAt(const std::vector<ComData>& slots, bool free, uint32_t width, uint32_t height,
+                             const RenderOptions& options = {});
+
+// One slot's picture at width × height: framed, or without its frame (an edited slot's picture has
+// its frame in it), from its recipe or its picture enlarged; index names it in the warnings.
+AssemblyRender RenderSlotAt(const ComData& slot, int index, bool withFrame, uint32_t width, uint32_t height,
+                            const RenderOptions& options = {});
 
 }  // namespace vt

@@ -41,7 +41,9 @@ struct Editor {
 
     explicit Editor(const DeviceBitmap& photo) {
         EditorServices s;
-        s.printPhoto = [this](QWidget*, const DeviceBitmap& p) { printed.push_back(p); };
+        s.printPhoto = [this](QWidget*, const DeviceBitmap& p, const std::optional<std::vector<RecipeStep>>&) {
+            printed.push_back(p);
+        };
         s.addFunnyFace = [this](QWidget*, const DeviceBitmap&) -> std::optional<FunnyFaceOutcome> {
             if (!funnyFaceAnswer) return std::nullopt;
             return FunnyFaceOutcome{*funnyFaceAnswer, std::vector<RecipeLayer>{}};

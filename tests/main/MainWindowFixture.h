@@ -82,6 +82,7 @@ struct MainWindowFixture : ::testing::Test {
     std::vector<QString> dialogCaptions;
     std::vector<QString> saveSuffixes;
     std::vector<DeviceBitmap> printed;  // pictures the print-photo window was opened with
+    std::vector<PrintSource> printSources;  // and how they can be made again
 
     void SetUp() override {
         const std::string root = dir.path() + "/";
@@ -141,8 +142,9 @@ struct MainWindowFixture : ::testing::Test {
         s.library.openFiles = s.openFiles;
         // The desktop's own trash, which the test environment keeps in a private data folder.
         s.library.moveToTrash = LibraryServices::Desktop().moveToTrash;
-        s.printPhoto = [this](QWidget*, const DeviceBitmap& picture, const AppSettings&) {
-            printed.push_back(picture);
+        s.printPhoto = [this](QWidget*, const PrintSource& source, const AppSettings&) {
+            printed.push_back(source.picture);
+            printSources.push_back(source);
         };
         return s;
     }

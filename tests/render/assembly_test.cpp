@@ -45,7 +45,7 @@ TEST_F(AssemblyRenderTest, AtTheWindowsSizeItIsTheWindowsPictureAndLargerEachSlo
     const AssemblyRender shown = RenderAssemblyAt(composition, kAreaWidth, kAreaHeight);
     const Picture window = composition.RenderAssembly();
     EXPECT_TRUE(test::SameBytes(shown.picture, window));
-    EXPECT_TRUE(shown.warnings.empty());
+    for (const LowResolution& low : shown.warnings) EXPECT_FALSE(low.fellBack) << WarningText(low);
 
     const AssemblyRender print = RenderAssemblyAt(composition, kPrintWidth, kPrintHeight);
     ASSERT_EQ(print.picture.Width(), kPrintWidth);
@@ -62,10 +62,12 @@ TEST_F(AssemblyRenderTest, AtTheWindowsSizeItIsTheWindowsPictureAndLargerEachSlo
     places.ExpectFramed(print.picture, 4);
     places.ExpectFilled(print.picture, 5, test::Shade(5));
     places.ExpectFilled(print.picture, 6, kBlack);
-    // Only the pictures without recipes print enlarged.
-    std::set<int> named;
-    for (const LowResolution& low : print.warnings) named.insert(low.slot);
-    EXPECT_EQ(named, (std::set<int>{1, 5}));
+    // Only the pictures without recipes print from their pictures; the others' 64 × 48 photos are
+    // named for their enlargement.
+    std::set<int> fellBack, enlarged;
+    for (const LowResolution& low : print.warnings) (low.fellBack ? fellBack : enlarged).insert(low.slot);
+    EXPECT_EQ(fellBack, (std::set<int>{1, 5}));
+    EXPECT_EQ(enlarged, (std::set<int>{0, 3, 4}));
 }
 
 TEST_F(AssemblyRenderTest, FreeCanvasLikewise) {
@@ -90,8 +92,10 @@ TEST_F(AssemblyRenderTest, FreeCanvasLikewise) {
     places.ExpectFilled(print.picture, 2, test::Shade(2));
     places.ExpectFilled(print.picture, 3, test::Shade(3));
     places.ExpectFilled(print.picture, 4, test::Shade(4));
-    ASSERT_EQ(print.warnings.size(), 1u);
-    EXPECT_EQ(print.warnings[0].slot, 2);
+    std::set<int> fellBack;
+    for (const LowResolution& low : print.warnings)
+        if (low.fellBack) fellBack.insert(low.slot);
+    EXPECT_EQ(fellBack, std::set<int>{2});
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ TEST(RenderFallback, NamesTheSlotsItCannotMakeAgainAndPrintsTheirPictures) {
     const AssemblyRender print = RenderAssemblyAt(composition, kPrintWidth, kPrintHeight);
     test::Write(print.picture, test::ArtifactsDir() + "/render-fallback-print.png");
     const test::PrintPlaces places(composition, kPrintWidth, kPrintHeight);
-    const std::map<int, const char*> expected = {
-        {0, "\"photo 1.bmp\" is gone"}, {2, "\"photo 3.bmp\" has changed"}, {3, "no original"}};
+    // The two whose 64 × 48 photos are still there are made from them, and named for being
+    // enlarged that much.
+    const std::map<int, const char*> expected = {{0, "\"photo 1.bmp\" is gone"},
+                                                 {1, "\"photo 2.bmp\" is enlarged"},
+                                                 {2, "\"photo 3.bmp\" has changed"},
+                                                 {3, "no original"},
+                                                 {4, "\"photo 4.bmp\" is enlarged"}};
     std::map<int, LowResolution> named;
     for (const LowResolution& low : print.warnings) {
         EXPECT_TRUE(named.emplace(low.slot, low).second) << "slot " << low.slot << " named twice";
@@ -58,10 +63,15 @@ TEST(RenderFallback, NamesTheSlotsItCannotMakeAgainAndPrintsTheirPictures) {
         }
         const LowResolution& low = named[slot];
         EXPECT_NE(low.reason.find(reason), std::string::npos) << low.reason;
-        // 300 dots an inch over the width the slot's 320 pixels take on the paper.
         const test::PrintPlaces::Place at = places.At(slot);
-        const double dpi = 300.0 * kFramedWidth / (at.right - at.left);
-        EXPECT_NEAR(low.dpi, dpi, 1);
+        if (low.fellBack) {
+            // 300 dots an inch over the width the slot's 320 pixels take on the paper.
+            const double dpi = 300.0 * kFramedWidth / (at.right - at.left);
+            EXPECT_NEAR(low.dpi, dpi, 1);
+        } else {
+            // The photo fills the framing area: its 64 columns over the slot's width on the paper.
+            EXPECT_NEAR(low.dpi, 300.0 * 64 / (at.right - at.left), 1);
+        }
         char text[64];
         std::snprintf(text, sizeof text, "Slot %d prints at %ld dpi", slot + 1, std::lround(low.dpi));
         EXPECT_EQ(WarningText(low), text);

@@ -15,6 +15,7 @@ struct RecordingWindows {
     std::optional<DeviceBitmap> editResult;
     std::optional<std::vector<RecipeStep>> editSteps;  // what the editor says it did
     std::vector<DeviceBitmap> edited, printed;
+    std::vector<PrintSource> sources;  // what the print window was opened on
     std::vector<std::string> messages, captions;
 
     SlotWindows Windows() {
@@ -24,7 +25,10 @@ struct RecordingWindows {
             return editResult ? std::optional<EditOutcome>(EditOutcome{*editResult, editSteps})
                               : std::nullopt;
         };
-        w.printPhoto = [this](QWidget*, const DeviceBitmap& picture) { printed.push_back(picture); };
+        w.printPhoto = [this](QWidget*, const PrintSource& source) {
+            printed.push_back(source.picture);
+            sources.push_back(source);
+        };
         w.showMessage = [this](QWidget*, const QString& text, const QString& caption) {
             messages.push_back(text.toStdString());
             captions.push_back(caption.toStdString());
