@@ -1,9 +1,12 @@
 #include "editor/DlgFilter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -17,28 +20,61 @@ namespace vt {
 
 // The preview box: the photo at its own size from the top-left corner, or fitted into the box
 // while it is still larger than the box (the editor brings it to the box size at the first change).
+// On a screen of more device pixels than logical ones, a larger render of the same picture, when
+// one can be had, is drawn in its place at the same size.
 class EditorPreview : public QWidget {
 public:
     EditorPreview(QWidget* parent) : QWidget(parent) {}
     void setPicture(const DeviceBitmap& picture) {
         image_ = picture ? ToQImage(*picture) : QImage();
+        sharp_ = QImage();
+        ++generation_;
         update();
     }
     const QImage& image() const { return image_; }
+    // Renders the picture shown again at the device size on a worker thread and shows it when it
+    // is ready, unless another picture was shown meanwhile.
+    void MakeSharp(
+        const std::function<std::optional<Picture>(const std::vector<RecipeStep>&, double)>& render,
+        std::vector<RecipeStep> steps) {
+        const double ratio = devicePixelRatioF();
+        if (image_.isNull() || ratio <= 1.0) return;
+        const QSize shown = ShownSize();
+        const double k = ratio * shown.width() / image_.width();
+        QPointer<EditorPreview> self(this);
+        StartOnPool([self, generation = generation_, render, steps = std::move(steps), k, shown] {
+            const std::optional<Picture> made = render(steps, k);
+            QImage image = made ? ToQImage(*made) : QImage();
+            QueueCall(qApp, [self, generation, image = std::move(image), shown]() mutable {
+                if (!self || generation != self->generation_ || image.isNull()) return;
+                // A render of another shape than the picture shown is not the same picture.
+                const double across = double(image.width()) / shown.width();
+                if (std::abs(double(image.height()) / shown.height() - across) > 0.02 * across) return;
+                image.setDevicePixelRatio(across);
+                self->sharp_ = std::move(image);
+                self->update();
+            });
+        });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(96, 96, 96));
         if (image_.isNull()) return;
-        QSize size = image_.size();
-        if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), size), image_);
+        p.drawImage(QRect(QPoint(0, 0), ShownSize()), sharp_.isNull() ? image_ : sharp_);
     }
 
 private:
-    QImage image_;
+    QSize ShownSize() const {
+        QSize size = image_.size();
+        if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
+        return size;
+    }
+
+    QImage image_, sharp_;
+    int generation_ = 0;
 };
 
 namespace {
@@ -127,7 +163,7 @@ DlgFilter::DlgFilter(const DeviceBitmap& photo, EditorServices services, QWidget
     onClick(kIdSavePrint, [this] {
         SettleSliders();
         if (!busy_ && services_.printPhoto && edit_.photoBitmap())
-            services_.printPhoto(this, edit_.photoBitmap());
+            services_.printPhoto(this, edit_.photoBitmap(), RecipeSteps(edit_.Steps()));
     });
     onClick(kIdOk, [this] { accept(); });
     SetDefaultButton(controlAs<QAbstractButton>(kIdOk));
@@ -150,7 +186,13 @@ DlgFilter::~DlgFilter() {
     if (worker_.joinable()) worker_.join();
 }
 
-void DlgFilter::ShowPhoto() { preview_->setPicture(edit_.photoBitmap()); }
+void DlgFilter::ShowPhoto() {
+    preview_->setPicture(edit_.photoBitmap());
+    // The steps are replayed from the originals only where the screen shows more pixels.
+    if (services_.renderAt && preview_->devicePixelRatioF() > 1.0)
+        if (std::optional<std::vector<RecipeStep>> steps = RecipeSteps(edit_.Steps()))
+            preview_->MakeSharp(services_.renderAt, std::move(*steps));
+}
 
 void DlgFilter::SettleSliders() {
     // A move by the keys still waiting for its pause is applied before anything else happens.

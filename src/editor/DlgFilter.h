@@ -26,8 +26,13 @@ struct EditorServices {
     // The funny-face window on the photo: the composed picture and its layers on OK, nothing on
     // cancel.
     std::function<std::optional<FunnyFaceOutcome>(QWidget*, const DeviceBitmap&)> addFunnyFace;
-    // The print-photo window on the photo.
-    std::function<void(QWidget*, const DeviceBitmap&)> printPhoto;
+    // The print-photo window on the photo, with the steps that made it from the picture the editor
+    // was given (nothing when they cannot be replayed), so that it can be made again larger.
+    std::function<void(QWidget*, const DeviceBitmap&, const std::optional<std::vector<RecipeStep>>&)> printPhoto;
+    // The picture the editor was given, made again from its originals with the editor's steps
+    // after it, k times larger (k > 1); nothing when that cannot be. Called on a worker thread.
+    // Without it (or at a screen scale of 1) the preview shows the editor's own picture.
+    std::function<std::optional<Picture>(const std::vector<RecipeStep>& steps, double k)> renderAt;
 };
 
 class DlgFilter : public SkinWindow {

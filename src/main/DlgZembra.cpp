@@ -26,6 +26,8 @@
 #include "framing/Layouts.h"
 #include "main/DlgCombination.h"
 #include "main/FontSetUp.h"
+#include "main/PrintSources.h"
+#include "main/SharpPictures.h"
 #include "main/SlotCommands.h"
 #include "main/SlotViews.h"
 #include "main/TemplatePictures.h"
@@ -80,11 +82,14 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     SetMainWindow(this);
     EditorServices editor;
     editor.addFunnyFace = services_.addFunnyFace;
-    editor.printPhoto = [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); };
+    editor.printPhoto = [this](QWidget* owner, const DeviceBitmap& photo,
+                               const std::optional<std::vector<RecipeStep>>& steps) {
+        slotCommands_->PrintEdited(owner, photo, steps);
+    };
     slotCommands_ = new SlotCommands(
         composition(), this,
         SlotWindows::Desktop(std::move(editor),
-                             [this](QWidget* owner, const DeviceBitmap& photo) { PrintPhoto(owner, photo); }),
+                             [this](QWidget* owner, const PrintSource& source) { PrintPhoto(owner, source); }),
         [this] { return state_.shootingMode; });
     composition().onSlotChanged = [this](int slot) {
         SyncSlots(slot);
@@ -94,6 +99,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     FirstRunHelp();
     setWindowTitle(QString::fromLatin1(kProductName));
     BuildControls();
+    sharpFraming_ = new SharpFraming(photoPicture_, framePreview_, this);
     setFixedSize(kWidth, kHeight);
 
     std::future<void> skin = StartSkin();
@@ -103,6 +109,7 @@ DlgZembra::DlgZembra(CZembraApp& app, AppSettings& settings, RegistryStore& regi
     SetTextsAhead();
     library.get();
     framePreview_->setShown(state_.framePreview(), firstFrame);
+    sharpFraming_->FrameShown(state_.framePreview(), state_.framePath());
     ShowPhoto(firstPhoto);
     skin.get();
     PrepareSkin();
@@ -211,12 +218,16 @@ void DlgZembra::ShowMode(ZembraMode mode) {
     update();
 }
 
-void DlgZembra::ShowFrame() { framePreview_->setPicture(state_.framePreview()); }
+void DlgZembra::ShowFrame() {
+    framePreview_->setPicture(state_.framePreview());
+    if (sharpFraming_) sharpFraming_->FrameShown(state_.framePreview(), state_.framePath());
+}
 
 void DlgZembra::ShowPhoto(const QImage& shown) {
     const QRect r = ToQRect(state_.photoRect()).translated(-kFramingArea.left, -kFramingArea.top);
     photoPicture_->setGeometry(r);
     photoPicture_->setPicture(state_.photoPreview(), shown);
+    if (sharpFraming_) sharpFraming_->PhotoShown(state_.photoPreview(), state_.photoSource());
 }
 
 void DlgZembra::SyncSlots(int slot) {
@@ -705,7 +716,7 @@ bool DlgZembra::OnSaveProject() {
 
 void DlgZembra::OnPrint() {
     assemblyBitmap_ = MakeDeviceBitmap(composition().RenderAssembly());
-    PrintPhoto(this, assemblyBitmap_);
+    PrintPhoto(this, AssemblyPrintSource(assemblyBitmap_, composition()));
 }
 
 void DlgZembra::OnNormalMode() {
@@ -782,6 +793,11 @@ void DlgZembra::paintContent(QPainter&) {
         QTimer::singleShot(0, this, &DlgZembra::StartUpdateCheck);
         // The icon is drawn in seven sizes; nothing of the first paint shows it.
         QTimer::singleShot(0, this, [this] { setWindowIcon(res::ResourceIcon(res::kProgramIcon)); });
+        // Nor the pictures at the screen's device pixels: the first paint shows the 1× ones.
+        QTimer::singleShot(0, this, [this] {
+            sharpFraming_->Start();
+            slotViews_->StartSharp();
+        });
     }
     if (shootingAfterPaint_) {
         shootingAfterPaint_ = false;
@@ -932,8 +948,8 @@ void DlgZembra::PopupCurrentSlotMenu() {
     slotCommands_->PopupSlotMenu(slot, picture->mapToGlobal(picture->rect().center()));
 }
 
-void DlgZembra::PrintPhoto(QWidget* owner, const DeviceBitmap& picture) {
-    if (services_.printPhoto && picture) services_.printPhoto(owner, picture, state_.settings());
+void DlgZembra::PrintPhoto(QWidget* owner, const PrintSource& source) {
+    if (services_.printPhoto && source.picture) services_.printPhoto(owner, source, state_.settings());
 }
 
 void DlgZembra::ShowMessage(const std::string& text, const std::string& caption) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "library/PictureLibrary.h"
+#include "main/SharpPictures.h"
 #include "ui/FileDialogs.h"
 #include "ui/HandOver.h"
 #include "ui/PictureImage.h"
@@ -154,10 +155,14 @@ void LibraryGrid::schedule() {
         inFlight_.insert(path);
         QPointer<LibraryGrid> self(this);
         StartOnPool(
-            [self, generation, path, file = path.toStdString(), cache = cache_, frames = frames_] {
+            [self, generation, path, file = path.toStdString(), cache = cache_, frames = frames_,
+             ratio = SharpRatio(viewport())] {
                 Picture picture;
-                QImage image;
-                if (cache->Get(file, ThumbnailSize::kNormal, picture, frames)) {
+                // A screen of more device pixels than logical ones shows the desktop's large
+                // thumbnail at the normal one's size.
+                QImage image =
+                    ratio > 1.0 ? SharpGridThumbnail(file, frames, *cache, kThumbSide, ratio) : QImage();
+                if (image.isNull() && cache->Get(file, ThumbnailSize::kNormal, picture, frames)) {
                     if (frames && picture.IncreaseBpp24())
                         ShowSeeThrough(picture,
                                        picture.PixelColor(picture.Width() / 2, picture.Height() / 2));
@@ -219,7 +224,8 @@ void LibraryGrid::paintEvent(QPaintEvent* event) {
         }
         const QRect box(cell.center().x() - kThumbSide / 2, cell.top() + 6, kThumbSide, kThumbSide);
         if (const auto found = thumbs_.constFind(path); found != thumbs_.cend()) {
-            const QSize size = found->size().scaled(box.size().boundedTo(found->size()), Qt::KeepAspectRatio);
+            const QSize own = found->deviceIndependentSize().toSize();
+            const QSize size = own.scaled(box.size().boundedTo(own), Qt::KeepAspectRatio);
             painter.drawPixmap(
                 QRect(QPoint(box.center().x() - size.width() / 2 + 1, box.bottom() - size.height() + 1),
                       size),

@@ -6,16 +6,24 @@
 
 #include "app/ZembraApp.h"
 #include "canvas/Composition.h"
+#include "main/DlgZembra.h"
+#include "main/PrintSources.h"
+#include "main/SharpPictures.h"
 #include "ui/MessageBoxDlg.h"
 
 namespace vt {
 
 SlotWindows SlotWindows::Desktop(EditorServices editor,
-                                 std::function<void(QWidget*, const DeviceBitmap&)> printPhoto) {
+                                 std::function<void(QWidget*, const PrintSource&)> printPhoto) {
     SlotWindows w;
     w.editPhoto = [editor = std::move(editor)](QWidget* owner,
                                                const DeviceBitmap& picture) -> std::optional<EditOutcome> {
-        DlgFilter window(picture, editor, owner);
+        // In the main window the slot's recipe lets the preview show the picture at the screen's
+        // device pixels.
+        EditorServices services = editor;
+        if (auto* main = qobject_cast<DlgZembra*>(owner))
+            services.renderAt = SlotRenderAt(main->composition(), picture);
+        DlgFilter window(picture, std::move(services), owner);
         if (window.exec() != QDialog::Accepted) return std::nullopt;
         return EditOutcome{window.photoBitmap(), RecipeSteps(window.edit().Steps())};
     };
@@ -82,8 +90,15 @@ void SlotCommands::Tell(const char* text, const char* caption) {
         windows_.showMessage(window_, QString::fromLatin1(text), QString::fromLatin1(caption));
 }
 
-void SlotCommands::Print(const DeviceBitmap& picture) {
-    if (windows_.printPhoto && picture) windows_.printPhoto(window_, picture);
+void SlotCommands::Print(int slot, bool withFrame) {
+    const PrintSource source = SlotPrintSource(composition_, slot, withFrame);
+    if (windows_.printPhoto && source.picture) windows_.printPhoto(window_, source);
+}
+
+void SlotCommands::PrintEdited(QWidget* owner, const DeviceBitmap& picture,
+                               const std::optional<std::vector<RecipeStep>>& steps) {
+    if (!windows_.printPhoto || !picture) return;
+    windows_.printPhoto(owner, EditedPrintSource(picture, composition_, editedSlot_, steps));
 }
 
 void SlotCommands::Edit(int slot, bool onCanvas) {
@@ -92,7 +107,9 @@ void SlotCommands::Edit(int slot, bool onCanvas) {
     composition_.CancelSwap();
     // The bitmaps are never changed in place, so cancelling needs nothing restored.
     const DeviceBitmap picture = record.framedBitmap;
+    editedSlot_ = slot;
     const std::optional<EditOutcome> edited = windows_.editPhoto(window_, picture);
+    editedSlot_ = -1;
     // The editor is modal, but the slot may have gone meanwhile (a layout switched from a timer).
     if (slot >= int(composition_.slotArray().size())) return;
     if (!edited || !edited->picture) {
@@ -111,13 +128,13 @@ void SlotCommands::RunSlotCommand(int command) {
             Edit(picked, false);
             break;
         case kCmdSaveWithFrame:
-            if (slot.used) Print(slot.framedBitmap);
+            if (slot.used) Print(picked, true);
             break;
         case kCmdSaveWithoutFrame:
             if (shootingMode_ && shootingMode_()) {
                 Tell(kShootingModeMessage, kProductName);
             } else if (slot.used) {
-                Print(slot.unframedBitmap);
+                Print(picked, false);
             }
             break;
         case kCmdDelete:
@@ -152,10 +169,10 @@ void SlotCommands::RunCanvasCommand(int command) {
             Edit(selected, true);
             break;
         case kCmdCanvasSaveWithFrame:
-            if (slot.used) Print(slot.framedBitmap);
+            if (slot.used) Print(selected, true);
             break;
         case kCmdCanvasSaveWithoutFrame:
-            if (slot.used) Print(slot.unframedBitmap);
+            if (slot.used) Print(selected, false);
             break;
         case kCmdCanvasDelete:
             composition_.DeleteSelectedItems();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/FileUtil.h"
+#include "main/SharpPictures.h"
 #include "ui/HandOver.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -49,6 +50,14 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
     const auto& paths = state_.pages().pagePaths;
     const DeviceBitmap normal = res::ResourcePicture(res::kThumbDecorationNormal);
     const DeviceBitmap pressed = res::ResourcePicture(res::kThumbDecorationPressed);
+    // On a screen of more device pixels than logical ones the buttons get pictures of that many,
+    // made from the desktop's large thumbnails, in place of the 1× ones.
+    const double ratio = buttons_.empty() ? 1.0 : SharpRatio(buttons_.front());
+    QImage sharpNormal, sharpPressed;
+    if (ratio > 1.0) {
+        sharpNormal = res::ResourceImage(res::kThumbDecorationNormal);
+        sharpPressed = res::ResourceImage(res::kThumbDecorationPressed);
+    }
     for (size_t i = 0; i < buttons_.size(); ++i) {
         SkinButton* thumb = buttons_[i];
         thumb->hide();
@@ -63,16 +72,24 @@ void ThumbnailPages::Fill(LibraryKind kind, bool shown) {
         // pictures as soon as they are ready.
         ++pending_;
         QPointer<ThumbnailPages> self(this);
-        StartOnPool([self, generation, i, path, normal, pressed, frames, cache = cache_] {
-            auto result = std::make_shared<Thumbnail>();
-            const bool ok =
-                normal && pressed && MakeThumbnail(path, *normal, *pressed, *result, frames, cache.get());
+        StartOnPool([self, generation, i, path, normal, pressed, frames, ratio, sharpNormal, sharpPressed,
+                     cache = cache_] {
+            auto result = std::make_shared<SharpButtonImages>();
+            bool ok = ratio > 1.0 && MakeSharpThumbnail(path, sharpNormal, sharpPressed, frames, cache.get(),
+                                                        ratio, *result);
+            if (!ok) {
+                Thumbnail made;
+                ok = normal && pressed && MakeThumbnail(path, *normal, *pressed, made, frames, cache.get());
+                const auto image = [](const DeviceBitmap& b) { return b ? ToQImage(*b) : QImage(); };
+                if (ok) *result = {image(made.normal), image(made.pressed), image(made.hover)};
+            }
             QueueCall(qApp, [self, generation, i, ok, result = std::move(result)] {
                 if (!self || generation != self->generation_) return;
                 --self->pending_;
                 if (ok)
-                    self->buttons_[i]->setPictures(ToPixmap(result->normal), ToPixmap(result->pressed),
-                                                   ToPixmap(result->hover));
+                    self->buttons_[i]->setPictures(QPixmap::fromImage(result->normal),
+                                                   QPixmap::fromImage(result->pressed),
+                                                   QPixmap::fromImage(result->hover));
             });
         });
     }

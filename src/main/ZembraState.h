@@ -87,6 +87,8 @@ public:
     const DeviceBitmap& framePreview() const { return framePreview_; }
     const DeviceBitmap& photoPreview() const { return photoPreview_; }
     const std::string& framePath() const { return framePath_; }
+    // The photo's file as it was read; empty when the photo shown is no longer what it gives.
+    const SourceFile& photoSource() const { return photoSource_; }
     const std::string& lastError() const { return lastError_; }
 
     bool shootingMode = false;
