@@ -21,7 +21,8 @@ SizedPicture Sized(AssemblyRender made) {
     SizedPicture sized;
     sized.picture.Swap(made.picture);
     sized.cancelled = made.cancelled;
-    for (const LowResolution& low : made.warnings) sized.warnings.push_back(WarningText(low) + ": " + low.reason);
+    for (const LowResolution& low : made.warnings)
+        sized.warnings.push_back(WarningText(low) + ": " + low.reason);
     return sized;
 }
 

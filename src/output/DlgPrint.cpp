@@ -15,9 +15,8 @@
 #include <cmath>
 #include <thread>
 
-#include "imaging/Errors.h"
-
 #include "app/IniFile.h"
+#include "imaging/Errors.h"
 #include "output/PrintBitmap.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxDlg.h"
@@ -76,15 +75,16 @@ const Row DlgPrint::kLayout[] = {
     {kIdNextPage, Button(ButtonStyle::Page, Glyph::Next), {341, 568, 40, 20}, "", "Next page"},
     {kIdLastPage, Button(ButtonStyle::Page, Glyph::Last), {398, 568, 40, 20}, "", "Last page"},
     {kIdPageLabel, kPageLabel, {257, 570, 70, 18}},
-    {kIdOutput, kOwn, {588, 40, 104, 20}, "", "The size the picture is saved and printed at"},
-    {kIdUnit, kOwn, {591, 118, 46, 18}, "", "Millimetres or inches"},
+    // Under the preview: the output size, and beside it what prints below the resolution asked.
+    {kIdOutput, kOwn, {36, 443, 150, 22}, "", "The size the picture is saved and printed at"},
+    {kIdWarnings, kOwn, {194, 440, 356, 30}},
+    {kIdUnit, kOwn, {588, 118, 52, 18}, "", "Millimetres or inches"},
     {kIdDpi, kEdit, {644, 118, 32, 17}, "300", "Dots per inch"},
     {kIdDpiLabel, kBlueLabel, {678, 118, 20, 17}, "dpi"},
-    {kIdKeepProportions, Check(ButtonStyle::Check), {591, 230, 13, 13}, "", "Keep proportions"},
-    {kIdKeepLabel, kBlueLabel, {607, 228, 90, 17}, "Keep proportions"},
+    {kIdKeepProportions, Check(ButtonStyle::Check), {591, 230, 13, 13}, "", "Keep the picture's proportions"},
+    {kIdKeepLabel, kBlueLabel, {607, 228, 88, 17}, "Keep ratio"},
     {kIdProgress, kOwn, {591, 262, 97, 10}},
     {kIdStop, kPush, {600, 280, 60, 23}, "Stop", "Stop making the picture (Esc)"},
-    {kIdWarnings, kOwn, {36, 440, 514, 30}},
 };
 
 // The work of one render, shared with its thread: what it makes and how far it is.
@@ -101,8 +101,8 @@ DlgPrint::DlgPrint(const DeviceBitmap& picture, const std::string& backgroundFol
                    const std::string& currentFolder, OutputServices services, QWidget* parent)
     : DlgPrint(PrintSource{picture, {}}, backgroundFolder, currentFolder, std::move(services), parent) {}
 
-DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolder, const std::string& currentFolder,
-                   OutputServices services, QWidget* parent)
+DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolder,
+                   const std::string& currentFolder, OutputServices services, QWidget* parent)
     : SkinWindow(MainWindowPieces(), kDragStrip, parent),
       photo_(source.picture ? *source.picture : Picture(), backgroundFolder),
       render_(source.render),
@@ -133,7 +133,8 @@ DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolde
     }
     // Enter in a box applies what it holds, as "Apply size" does.
     for (QLineEdit* edit : {widthEdit_, heightEdit_, dpiEdit_})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { controlAs<QAbstractButton>(kIdApplySize)->click(); });
+        connect(edit, &QLineEdit::returnPressed, this,
+                [this] { controlAs<QAbstractButton>(kIdApplySize)->click(); });
 
     const auto onClick = [this](int id, auto action) {
         connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);
@@ -200,6 +201,7 @@ QWidget* DlgPrint::MakeOwnControl(const layout::Row& row) {
         }
         case kIdOutput:
             outputBox_ = new QComboBox(this);
+            outputBox_->setFont(skin::Font(skin::FontRole::Label));
             outputBox_->setObjectName("outputChoice");
             for (const char* name : kOutputChoiceNames) outputBox_->addItem(tr(name));
             outputBox_->setAccessibleName(tr("Output size"));
@@ -207,6 +209,7 @@ QWidget* DlgPrint::MakeOwnControl(const layout::Row& row) {
             return outputBox_;
         case kIdUnit:
             unitBox_ = new QComboBox(this);
+            unitBox_->setFont(skin::Font(skin::FontRole::Compact));
             unitBox_->addItems({tr("mm"), tr("in")});
             unitBox_->setAccessibleName(tr("Unit"));
             connect(unitBox_, &QComboBox::activated, this, [this](int index) {
@@ -223,6 +226,7 @@ QWidget* DlgPrint::MakeOwnControl(const layout::Row& row) {
             warningText_ = new QLabel(this);
             warningText_->setObjectName("printWarnings");
             warningText_->setWordWrap(true);
+            warningText_->setFont(skin::Font(skin::FontRole::Compact));
             warningText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             QPalette warm = warningText_->palette();
             warm.setColor(QPalette::WindowText, QColor(196, 52, 28));
@@ -284,9 +288,13 @@ void DlgPrint::ShowOutput() {
         const qreal dpr = devicePixelRatioF();
         const QSize view = previewArea_->maximumViewportSize() - QSize(2, 2);
         const QSize fitted = image.size().scaled(view * dpr, Qt::KeepAspectRatio);
-        if (fitted.width() < image.width()) image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (fitted.width() < image.width())
+            image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         image.setDevicePixelRatio(std::max<qreal>(dpr, qreal(image.width()) / std::max(1, view.width())));
     }
+    // As shown, at 1:1 from the top-left corner; at print size, whole and centred.
+    previewArea_->setAlignment(choice_ == OutputChoice::kAsShown ? Qt::AlignLeft | Qt::AlignTop
+                                                                 : Qt::AlignCenter);
     const QPixmap pixmap = QPixmap::fromImage(image);
     previewPicture_->setPixmap(pixmap);
     previewPicture_->resize(pixmap.deviceIndependentSize().toSize());
@@ -438,9 +446,12 @@ void DlgPrint::StartRender(uint32_t width, uint32_t height, int dpi, Purpose pur
     job->worker = std::thread([this, job, render = render_, width, height, dpi] {
         job->result = render(width, height, dpi, job->progress);
         // Posted to the window: when it is gone first, the call goes with it.
-        QMetaObject::invokeMethod(this, [this, job] {
-            if (job_ == job) RenderFinished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                if (job_ == job) RenderFinished();
+            },
+            Qt::QueuedConnection);
     });
     poll_->start();
 }
@@ -495,8 +506,9 @@ void DlgPrint::RenderFinished() {
     SizedPicture& made = job->result;
     if (made.cancelled) return;
     if (!made.picture.IsValid()) {
-        ShowMessageBox(tr("The picture could not be made at that size (%1).").arg(QString::fromLatin1(kErrMaxMemory)),
-                       tr("Print photo"), kBoxOk | kBoxIconWarning, this);
+        ShowMessageBox(
+            tr("The picture could not be made at that size (%1).").arg(QString::fromLatin1(kErrMaxMemory)),
+            tr("Print photo"), kBoxOk | kBoxIconWarning, this);
         if (job->purpose == Purpose::kPreview) {
             choice_ = shownChoice_;
             SetSizeControls();

@@ -59,11 +59,14 @@ PrintSize KeepProportions(const PrintSize& typed, const PrintSize& before, doubl
 }
 
 std::string FormatLength(double mm, LengthUnit unit) {
+    // Four figures at most, so the boxes show them whole.
+    const double v = unit == LengthUnit::kInch ? mm / kMmPerInch : mm;
+    const int decimals = unit == LengthUnit::kInch ? (v < 9.995   ? 2
+                                                      : v < 99.95 ? 1
+                                                                  : 0)
+                                                   : (v < 99.95 ? 1 : 0);
     char text[32];
-    if (unit == LengthUnit::kInch)
-        std::snprintf(text, sizeof text, "%.2f", mm / kMmPerInch);
-    else
-        std::snprintf(text, sizeof text, "%.1f", mm);
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
     std::string s = text;
     while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
         const bool point = s.back() == '.';

@@ -39,7 +39,7 @@ PrintSize FitOnPaper(const Paper& paper, uint32_t pictureWidth, uint32_t picture
 // picture's proportions (width / height); when both or neither differ, typed stands.
 PrintSize KeepProportions(const PrintSize& typed, const PrintSize& before, double aspect);
 
-// A length as the boxes show it: millimetres with one decimal, inches with two, no trailing zeros.
+// A length as the boxes show it, in four figures at most (131.9 mm shows as 132, 4.5 in as 4.5).
 std::string FormatLength(double mm, LengthUnit unit);
 // A length typed in unit: a positive decimal number (a comma counts as the point); false otherwise.
 bool ParseLength(const std::string& text, LengthUnit unit, double& mm);

@@ -113,7 +113,8 @@ private:
 QSize PagePrint::PictureSize() const {
     if (!printer || dpi <= 0) return {};
     const double k = double(dpi) / printer->resolution();
-    return {std::max(1, int(std::lround(target.width() * k))), std::max(1, int(std::lround(target.height() * k)))};
+    return {std::max(1, int(std::lround(target.width() * k))),
+            std::max(1, int(std::lround(target.height() * k)))};
 }
 
 PrintResult PreparePagePrint(QWidget* owner, double widthMm, double heightMm, const PrintServices& services,
@@ -160,7 +161,8 @@ PrintResult PreparePagePrint(QWidget* owner, double widthMm, double heightMm, co
     return PrintResult::Printed;
 }
 
-PrintResult PrintPage(QWidget* owner, PagePrint& page, const Picture& picture, const PrintServices& services) {
+PrintResult PrintPage(QWidget* owner, PagePrint& page, const Picture& picture,
+                      const PrintServices& services) {
     const auto tell = [&](const char* text) {
         if (services.message) services.message(owner, QString::fromLatin1(text));
     };

@@ -30,8 +30,8 @@ enum class PrintResult { Printed, NoPicture, NoResource, NoPrinter, Cancelled, S
 
 // Paints pages first..end - 1 of the plan on a device the painter is open on, in device pixels from
 // its printable area's top-left corner.
-void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan, int first,
-                int end);
+void PaintPages(QPainter& painter, QPagedPaintDevice& device, const QImage& image, const PrintPlan& plan,
+                int first, int end);
 
 // A picture printed whole on one page: the printer chosen in the print dialog, and where the
 // picture goes on its page.

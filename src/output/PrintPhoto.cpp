@@ -81,8 +81,7 @@ SizedPicture ResampleForPrint(const Picture& picture, uint32_t width, uint32_t h
         made.picture.Destroy();
         return made;
     }
-    const double enlarged =
-        std::max(double(width) / picture.Width(), double(height) / picture.Height());
+    const double enlarged = std::max(double(width) / picture.Width(), double(height) / picture.Height());
     if (enlarged > 1.5) {
         char text[160];
         std::snprintf(text, sizeof text,

@@ -183,8 +183,8 @@ constexpr double kSoftEnlargement = 1.5;
 
 // One slot's framed picture at width × height, from its recipe or, failing that, its picture
 // enlarged; *warning is set (its slot 0) when it falls back or its photo is enlarged too much.
-Picture SlotAt(const ComData& slot, bool withFrame, uint32_t width, uint32_t height, const RenderOptions& options,
-               LowResolution* warning, FrameCache* frames) {
+Picture SlotAt(const ComData& slot, bool withFrame, uint32_t width, uint32_t height,
+               const RenderOptions& options, LowResolution* warning, FrameCache* frames) {
     Picture picture;
     const DeviceBitmap& bitmap = withFrame || slot.edited ? slot.framedBitmap : slot.unframedBitmap;
     if (!bitmap || width == 0 || height == 0) return picture;
@@ -208,7 +208,8 @@ Picture SlotAt(const ComData& slot, bool withFrame, uint32_t width, uint32_t hei
             enlarged *= double(width) / made;
             if (warning && enlarged > kSoftEnlargement)
                 *warning = {0, options.dpi / enlarged,
-                            "its photo " + Named(slot.recipe->photo) + " is enlarged " + Times(enlarged), false};
+                            "its photo " + Named(slot.recipe->photo) + " is enlarged " + Times(enlarged),
+                            false};
             return picture;
         }
     }
@@ -261,8 +262,8 @@ AssemblyRender RenderSlotsAt(const std::vector<ComData>& slots, bool free, uint3
             Piece& piece = pieces[i];
             if (piece.at.Width() > 0 && piece.at.Height() > 0) {
                 piece.warning.slot = -1;
-                piece.picture = SlotAt(slots[i], true, uint32_t(piece.at.Width()), uint32_t(piece.at.Height()),
-                                       options, &piece.warning, &frames);
+                piece.picture = SlotAt(slots[i], true, uint32_t(piece.at.Width()),
+                                       uint32_t(piece.at.Height()), options, &piece.warning, &frames);
                 piece.low = piece.warning.slot == 0;
                 piece.warning.slot = int(i);
             }

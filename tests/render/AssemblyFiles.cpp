@@ -19,6 +19,11 @@ SlotRecipe SlotMaker::PlaceRecipe(Composition& composition, Rgba colour, const s
                                   int opacity) {
     const std::string photo = dir_.file("photo " + std::to_string(++photos_) + ".bmp");
     EXPECT_TRUE(Write(Solid(64, 48, colour), photo));
+    return PlacePhoto(composition, photo, frame, opacity);
+}
+
+SlotRecipe SlotMaker::PlacePhoto(Composition& composition, const std::string& photo, const std::string& frame,
+                                 int opacity) {
     const SlotRecipe recipe =
         MakeSlotRecipe(photo, {0, 0, 320, 240}, frame.empty() ? "" : dir_.file(frame), opacity);
     FramedPhoto framed = ProgramFrame(recipe);

@@ -20,6 +20,9 @@ public:
     // A photo file of one colour filling the framing area, framed by "Generate Photo" with the frame
     // of that name (none: no frame) and placed into the next free slot with its recipe.
     SlotRecipe PlaceRecipe(Composition& composition, Rgba colour, const std::string& frame, int opacity);
+    // The photo file, framed with the frame of that name and placed the same way.
+    SlotRecipe PlacePhoto(Composition& composition, const std::string& photo, const std::string& frame,
+                          int opacity);
     // A picture of one colour placed without a recipe.
     void PlacePicture(Composition& composition, Rgba colour);
     std::string File(const std::string& name) const { return dir_.file(name); }
