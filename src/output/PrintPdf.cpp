@@ -132,4 +132,45 @@ bool WritePrintPdf(const Picture& picture, const PrintPlan& plan, const PrintMet
     return true;
 }
 
+PagePlace PlaceOnPage(const PaperArea& paper, double printableWidth, double printableHeight, double widthMm,
+                      double heightMm) {
+    PagePlace place;
+    double w = widthMm * 72 / 25.4, h = heightMm * 72 / 25.4;
+    if (!(w > 0) || !(h > 0) || !(printableWidth > 0) || !(printableHeight > 0)) return place;
+    const double fit = std::min({1.0, printableWidth / w, printableHeight / h});
+    w *= fit;
+    h *= fit;
+    place = {paper.left + (printableWidth - w) / 2, paper.top + (printableHeight - h) / 2, w, h};
+    return place;
+}
+
+bool WritePagePdf(const Picture& picture, const PagePlace& place, const PaperArea& paper,
+                  std::vector<uint8_t>& out) {
+    out.clear();
+    if (!picture.IsValid() || !(place.width > 0) || !(place.height > 0)) return false;
+    PdfWriter pdf(out);
+    pdf.Begin(1);
+    pdf.Text("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    pdf.Begin(2);
+    pdf.Text("<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n");
+    const std::string content = "q " + Number(place.width) + " 0 0 " + Number(place.height) + " " +
+                                Number(place.left) + " " + Number(paper.height - place.top - place.height) +
+                                " cm /Im Do Q\n";
+    pdf.Begin(3);
+    pdf.Text("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(paper.width) + " " +
+             Number(paper.height) +
+             "] /Resources << /XObject << /Im 5 0 R >> >> /Contents 4 0 R >>\nendobj\n");
+    pdf.Begin(4);
+    pdf.Stream("", std::vector<uint8_t>(content.begin(), content.end()));
+    std::vector<uint8_t> packed;
+    if (!Deflate(SliceRgb(picture, 0, int(picture.Width())), packed)) return false;
+    pdf.Begin(5);
+    pdf.Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(picture.Width()) + " /Height " +
+                   std::to_string(picture.Height()) +
+                   " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+               packed);
+    pdf.Finish(1);
+    return true;
+}
+
 }  // namespace vt

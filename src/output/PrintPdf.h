@@ -22,4 +22,19 @@ struct PaperArea {
 bool WritePrintPdf(const Picture& picture, const PrintPlan& plan, const PrintMetrics& metrics,
                    const PaperArea& paper, std::vector<uint8_t>& out);
 
+// Where one picture goes on its page, in points from the paper's top-left corner.
+struct PagePlace {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The picture fitted and centred in the printable area of printableWidth × printableHeight points
+// (from paper.left, paper.top) at widthMm × heightMm, made smaller where the area is.
+PagePlace PlaceOnPage(const PaperArea& paper, double printableWidth, double printableHeight, double widthMm,
+                      double heightMm);
+
+// A document of one page holding the picture at place, without a page text. False for an empty
+// picture or place.
+bool WritePagePdf(const Picture& picture, const PagePlace& place, const PaperArea& paper,
+                  std::vector<uint8_t>& out);
+
 }  // namespace vt

@@ -323,10 +323,39 @@ TEST(PrintWindowSizes, ALongRenderShowsItsProgressAndStops) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST(PrintWindowSizes, OnePageAtThePrintersResolutionThroughTheQueue) {
-    const std::string folder = printed::OutputFolder();
-    if (folder.empty() || QPrinterInfo::defaultPrinter().printerName() != "PDF")
-        GTEST_SKIP() << "no CUPS queue \"PDF\" as the default printer (the test command sets one up as root)";
+// The pictures of a printed document as pdfimages lists them: pixels across and pixels per inch.
+struct PrintedImage {
+    int width = 0, ppi = 0;
+};
+std::vector<PrintedImage> ImagesOf(const std::string& pdf) {
+    std::string list;
+    EXPECT_EQ(test::RunProgram({"/usr/bin/pdfimages", "-list", pdf}, &list), 0);
+    std::printf("%s", list.c_str());
+    std::vector<PrintedImage> images;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream f(line);
+        std::vector<std::string> words;
+        for (std::string word; f >> word;) words.push_back(word);
+        if (words.size() >= 14 && words[2] == "image")
+            images.push_back({std::stoi(words[3]), std::stoi(words[12])});
+    }
+    return images;
+}
+
+constexpr int kQueueDpi = 300;  // the cups-pdf queue's resolution
+
+struct OnePagePrint : ::testing::Test {
+    void SetUp() override {
+        folder = printed::OutputFolder();
+        if (folder.empty() || QPrinterInfo::defaultPrinter().printerName() != "PDF")
+            GTEST_SKIP()
+                << "no CUPS queue \"PDF\" as the default printer (the test command sets one up as root)";
+    }
+    std::string folder;
+};
+
+TEST_F(OnePagePrint, FromTheWindowAtThePrintersResolution) {
     Assembly assembly;
     Window w(assembly);
     w.Choose(OutputChoice::kPhoto10x15);
@@ -337,30 +366,61 @@ TEST(PrintWindowSizes, OnePageAtThePrintersResolutionThroughTheQueue) {
     const std::string pdf = printed::NewPdf(folder, before);
     ASSERT_FALSE(pdf.empty());
     EXPECT_EQ(printed::PageCount(pdf), 1);
-    // pdfimages: the one picture, its pixels and pixels per inch.
-    std::string list;
-    ASSERT_EQ(test::RunProgram({"/usr/bin/pdfimages", "-list", pdf}, &list), 0);
-    std::printf("%s", list.c_str());
-    std::istringstream lines(list);
-    std::string line;
-    int images = 0, width = 0, ppi = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream f(line);
-        std::vector<std::string> words;
-        for (std::string word; f >> word;) words.push_back(word);
-        if (words.size() < 14 || words[2] != "image") continue;
-        ++images;
-        width = std::stoi(words[3]);
-        ppi = std::stoi(words[12]);
-    }
-    ASSERT_EQ(images, 1);
-    const int printerDpi = 300;  // the queue's resolution
-    EXPECT_NEAR(ppi, printerDpi, printerDpi * 0.01);
-    EXPECT_NEAR(width * 25.4 / ppi, w.window->outputSize().widthMm, w.window->outputSize().widthMm * 0.01);
+    const std::vector<PrintedImage> images = ImagesOf(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NEAR(images[0].ppi, kQueueDpi, kQueueDpi * 0.01);
+    const double mm = w.window->outputSize().widthMm;
+    EXPECT_NEAR(images[0].width * 25.4 / images[0].ppi, mm, mm * 0.01);
     // The page as it printed, to look at.
-    test::TempDir pages;
     test::RunProgram({"/usr/bin/pdftoppm", "-r", "300", "-singlefile", "-png", pdf,
                       test::ArtifactsDir() + "/print-window-10x15-page"});
+}
+
+TEST_F(OnePagePrint, FromTheCommandLine) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::Write(test::DetailedPhoto(800, 600), dir.file("photo.png")));
+    struct Case {
+        std::vector<std::string> options;
+        int ppi;
+        double widthMm;  // 4:3 fitted in the paper turned wide
+    };
+    const Case cases[] = {
+        {{"--paper", "10x15cm"}, kQueueDpi, 101.6 * 4 / 3},
+        {{"--paper", "13x18cm", "--dpi", "150"}, 150, 127.0 * 4 / 3},
+        {{"--paper", "100x50mm"}, kQueueDpi, 50.0 * 4 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        const auto before = printed::PdfsIn(folder);
+        std::vector<std::string> words = {VT_TESSALY, "print", dir.file("photo.png")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        std::string said;
+        ASSERT_EQ(test::RunProgram(words, &said), 0) << said;
+        const std::string pdf = printed::NewPdf(folder, before);
+        ASSERT_FALSE(pdf.empty());
+        EXPECT_EQ(printed::PageCount(pdf), 1);
+        const std::vector<PrintedImage> images = ImagesOf(pdf);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0].ppi, c.ppi, c.ppi * 0.01);
+        EXPECT_NEAR(images[0].width * 25.4 / images[0].ppi, c.widthMm, c.widthMm * 0.01);
+    }
+}
+
+TEST(PrintCommandPaper, BadOptionsAreOneLineErrors) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::Write(test::DetailedPhoto(80, 60), dir.file("photo.png")));
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--paper", "huge"},
+                                                    {"--paper", "a4", "--dpi", "5"},
+                                                    {"--dpi", "300"},
+                                                    {"--paper", "a4", "--screen-dpi", "96"}}) {
+        // Its error stream is what it says.
+        std::vector<std::string> words = {"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", VT_TESSALY, "print",
+                                          dir.file("photo.png")};
+        words.insert(words.end(), options.begin(), options.end());
+        std::string said;
+        EXPECT_NE(test::RunProgram(words, &said), 0) << options[0];
+        EXPECT_EQ(said.rfind("tessaly: ", 0), 0u) << said;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // tessaly: the picture engine of Varn Tessaly on the command line.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include "canvas/Composition.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
+#include "imaging/Errors.h"
 #include "imaging/Picture.h"
+#include "output/OutputSize.h"
 #include "output/PrintPdf.h"
 #include "output/PrintPlan.h"
 #include "output/PrinterQueue.h"
@@ -54,6 +58,11 @@ constexpr const char* kUsageText =
     "  print FILE [--printer NAME] [--screen-dpi N]\n"
     "                                   print FILE at its screen size (N dots an inch, 96 unless\n"
     "                                   given) across pages, on the default printer unless named\n"
+    "  print FILE --paper P [--dpi N] [--printer NAME]\n"
+    "                                   print FILE on one page, fitted in the paper P (10x15cm,\n"
+    "                                   13x18cm, a4, letter, page: the printable area, WxHmm,\n"
+    "                                   WxHcm, WxHin) and centred, at N dots an inch (the\n"
+    "                                   printer's own unless given)\n"
     "%EFFECT%"  // the effect command's lines, from the effect catalogue
     "  text IN OUT --text TEXT [--x X] [--y Y] [--font FACE] [--size PX] [--bold] [--italic]\n"
     "       [--color RRGGBB] [--align left|center|right] [--box RRGGBB | --no-box]\n"
@@ -155,22 +164,78 @@ int Info(const Args& args) {
     return 0;
 }
 
+// The picture fitted in paper (the printable area for "page"), centred on one page of the queue,
+// at dpi (0: the queue's own resolution).
+int PrintOnPage(vt::Picture& picture, const std::string& paperName, int dpi, vt::PrinterQueue& queue) {
+    const bool wide = picture.Width() > picture.Height();
+    // The page turned as the picture lies.
+    vt::PaperArea paper = queue.paper;
+    double areaW = queue.metrics.widthMm * 72 / 25.4, areaH = queue.metrics.heightMm * 72 / 25.4;
+    if (wide != (paper.width > paper.height)) {
+        const double rightMargin = paper.width - paper.left - areaW;
+        paper = {paper.height, paper.width, paper.top, rightMargin};
+        std::swap(areaW, areaH);
+    }
+    vt::Paper size;
+    if (strcasecmp(paperName.c_str(), "page") == 0)
+        size = {areaW * 25.4 / 72, areaH * 25.4 / 72};
+    else
+        vt::ParsePaper(paperName, size);
+    const vt::PrintSize fitted = vt::FitOnPaper(size, picture.Width(), picture.Height(), 0);
+    const vt::PagePlace place = vt::PlaceOnPage(paper, areaW, areaH, fitted.widthMm, fitted.heightMm);
+    if (dpi <= 0) dpi = queue.metrics.printerDpiX > 0 ? queue.metrics.printerDpiX : vt::kDefaultPrintDpi;
+    const double w = std::round(place.width / 72 * dpi), h = std::round(place.height / 72 * dpi);
+    const double enlarged = w / std::max(1u, picture.Width());
+    if (enlarged > 1.5)
+        std::fprintf(stderr, "tessaly: the picture prints at %ld dpi: it is enlarged %.1f times\n",
+                     std::lround(dpi / enlarged), enlarged);
+    if (!vt::FitsPictureLimit(uint64_t(w), uint64_t(h)) || !picture.Resample(uint32_t(w), uint32_t(h)))
+        return Failure("print", picture.LastError().empty() ? vt::kErrMaxMemory : picture.LastError());
+    std::vector<uint8_t> pdf;
+    std::string error;
+    if (!vt::WritePagePdf(picture, place, paper, pdf)) {
+        std::fprintf(stderr, "tessaly: %s\n", vt::kStartFailedMessage);
+        return 1;
+    }
+    const int job = vt::SubmitPdf(queue.name, queue.media, vt::kProductName, pdf, error);
+    if (job <= 0) {
+        std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kStartFailedMessage, error.c_str());
+        return 1;
+    }
+    std::printf("%s-%d: 1 page(s), %u x %u pixels at %d dpi, %.1f x %.1f mm\n", queue.name.c_str(), job,
+                picture.Width(), picture.Height(), dpi, place.width * 25.4 / 72, place.height * 25.4 / 72);
+    return 0;
+}
+
 int Print(const Args& args) {
-    std::string file, printer;
-    long screenDpi = 96;
+    std::string file, printer, paperName;
+    long screenDpi = 96, dpi = 0;
+    bool screenGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--printer" && i + 1 < args.size()) {
             printer = args[++i];
         } else if (args[i] == "--screen-dpi" && i + 1 < args.size()) {
             if (!ParseNumber(args[++i], 1, 10000, screenDpi))
                 return UsageError("--screen-dpi takes 1 to 10000");
+            screenGiven = true;
+        } else if (args[i] == "--paper" && i + 1 < args.size()) {
+            paperName = args[++i];
+            vt::Paper paper;
+            if (strcasecmp(paperName.c_str(), "page") != 0 && !vt::ParsePaper(paperName, paper))
+                return UsageError("--paper takes 10x15cm, 13x18cm, a4, letter, page or WxHmm, WxHcm, WxHin");
+        } else if (args[i] == "--dpi" && i + 1 < args.size()) {
+            if (!ParseNumber(args[++i], vt::kMinPrintDpi, vt::kMaxPrintDpi, dpi))
+                return UsageError("--dpi takes 30 to 2400");
         } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
             file = args[i];
         } else {
-            return UsageError("print takes one file, --printer NAME and --screen-dpi N");
+            return UsageError("print takes one file, --printer NAME, --screen-dpi N, --paper P and --dpi N");
         }
     }
     if (file.empty()) return UsageError("print takes one file");
+    if (dpi > 0 && paperName.empty()) return UsageError("--dpi goes with --paper");
+    if (screenGiven && !paperName.empty())
+        return UsageError("--screen-dpi prints at the screen's size; --paper at a paper's");
     vt::Picture picture;
     if (!picture.Load(file, vt::PictureTypeFromExtension(file))) return Failure(file, picture.LastError());
     vt::PrinterQueue queue;
@@ -182,6 +247,7 @@ int Print(const Args& args) {
             std::fprintf(stderr, "tessaly: %s\n", vt::kNoPrinterMessage);
         return 1;
     }
+    if (!paperName.empty()) return PrintOnPage(picture, paperName, int(dpi), queue);
     queue.metrics.screenDpiX = queue.metrics.screenDpiY = int(screenDpi);
     const vt::PrintPlan plan = vt::PlanPrint(int(picture.Width()), int(picture.Height()), queue.metrics);
     std::vector<uint8_t> pdf;
