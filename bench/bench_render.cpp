@@ -1,7 +1,8 @@
 // The render at print size from the original photos. A 4-slot layout of four 24-megapixel camera
 // photos on a 10 × 15 cm print at 300 dpi, each run paired with decoding the same four files at a
-// quarter the way djpeg does (the least any render from them can take); a 16-slot layout on A4 on
-// one thread; and the peak memory of a fresh process that renders. Every slot is framed with the
+// quarter the way djpeg does (the least any render from them can take); the print-photo window
+// switching to that size; a 16-slot layout on A4 on one thread; and the peak memory of a fresh
+// process that renders. Every slot is framed with the
 // shipped walnut frame, a print-size PNG.
 //
 // The photos are made once and kept (under TMPDIR or /tmp): making them takes a while.
@@ -27,9 +28,14 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
+
 #include "canvas/Composition.h"
 #include "framing/FramingEngine.h"
 #include "framing/Layouts.h"
+#include "main/PrintSources.h"
+#include "output/DlgPrint.h"
 #include "output/PaperSize.h"
 #include "project/ProjectFile.h"
 #include "render/Render.h"
@@ -275,15 +281,15 @@ Composition Layout(int templateId, unsigned slotCount) {
     return c;
 }
 
-struct PrintSize {
+struct PixelSize {
     uint32_t width = 0, height = 0;
 };
 // The assembly fitted on the paper at 300 dpi, as tessaly render fits it.
-PrintSize OnPaper(const char* paperName) {
+PixelSize OnPaper(const char* paperName) {
     Paper paper;
     ParsePaper(paperName, paper);
     uint32_t paperWidth = 0, paperHeight = 0;
-    PrintSize size;
+    PixelSize size;
     PaperPixels(paper, kDefaultPrintDpi, kAreaWidth, kAreaHeight, paperWidth, paperHeight);
     FitInside(kAreaWidth, kAreaHeight, paperWidth, paperHeight, size.width, size.height);
     return size;
@@ -291,7 +297,7 @@ PrintSize OnPaper(const char* paperName) {
 
 // The size a slot's picture is made at before it is fitted to its place (as the assembly render sizes it):
 // the 320 × 240 framed picture scaled until it covers the place.
-PrintSize MadeSize(const ScreenRect& slot, PrintSize print) {
+PixelSize MadeSize(const ScreenRect& slot, PixelSize print) {
     const double kx = double(print.width) / kAreaWidth, ky = double(print.height) / kAreaHeight;
     const int left = slot.left - kAreaLeft, top = slot.top - kAreaTop;
     const double w = double(std::lround((left + slot.Width()) * kx) - std::lround(left * kx));
@@ -338,7 +344,7 @@ double Median(std::vector<double> v) {
 void RunRender(benchmark::State& state, int templateId, unsigned slotCount, const char* paper) {
     const Composition layout = Layout(templateId, slotCount);
     const std::vector<fs::path> photos = Photos(slotCount);
-    const PrintSize print = OnPaper(paper);
+    const PixelSize print = OnPaper(paper);
     RenderOptions options;
     options.threads = unsigned(state.range(0));
     std::vector<double> renders, floors;
@@ -356,7 +362,7 @@ void RunRender(benchmark::State& state, int templateId, unsigned slotCount, cons
         for (const fs::path& photo : photos) DecodeQuarter(photo);
         floors.push_back(Seconds(decodes));
     }
-    const PrintSize slot = MadeSize(TemplateSlots(templateId)[0], print);
+    const PixelSize slot = MadeSize(TemplateSlots(templateId)[0], print);
     state.counters["width"] = print.width;
     state.counters["height"] = print.height;
     state.counters["slot_w"] = slot.width;
@@ -385,6 +391,50 @@ BENCHMARK(BM_SixteenCameraPhotosOnA4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The print-photo window on the four photos' layout: from choosing "Photo 10 × 15 cm" until its new
+// preview is painted, with the render alone (the same size, both processors) in the same runs.
+// Goal: at most 0.5 s.
+void BM_PrintWindowSwitchesTo10x15cm(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "bench_render";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    const Composition layout = Layout(kFourSlots, 4);
+    const DeviceBitmap shown = MakeDeviceBitmap(layout.RenderAssembly());
+    const fs::path backgrounds = PhotoFolder() / "no-backgrounds";
+    fs::create_directories(backgrounds);
+    OutputServices services;
+    services.printableArea = [] { return Paper{200, 287}; };
+    const PixelSize print = OnPaper("10x15cm");
+    std::vector<double> switches, renders;
+    for (auto _ : state) {
+        DlgPrint window(AssemblyPrintSource(shown, layout), backgrounds.string(), backgrounds.string() + "/",
+                        services);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* choice = window.findChild<QComboBox*>("outputChoice");
+        const auto start = std::chrono::steady_clock::now();
+        choice->setCurrentIndex(int(OutputChoice::kPhoto10x15));
+        emit choice->activated(int(OutputChoice::kPhoto10x15));
+        while (window.rendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        window.repaint();
+        const double switched = Seconds(start);
+        state.SetIterationTime(switched);
+        switches.push_back(switched);
+        if (window.photo().outputImage().Width() != print.width) {
+            state.SkipWithError("the window did not make the 10 x 15 cm picture");
+            return;
+        }
+        const auto rendering = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(RenderAssemblyAt(layout, print.width, print.height).picture.Width());
+        renders.push_back(Seconds(rendering));
+    }
+    state.counters["median_ms"] = Median(switches) * 1000;
+    state.counters["render_ms"] = Median(renders) * 1000;
+}
+BENCHMARK(BM_PrintWindowSwitchesTo10x15cm)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
 long StatusKiB(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -398,7 +448,7 @@ long StatusKiB(const std::string& key) {
 int RenderOnce(int templateId, unsigned slotCount, const char* paper, unsigned threads) {
     const Composition layout = Layout(templateId, slotCount);
     const long before = StatusKiB("VmRSS");
-    const PrintSize print = OnPaper(paper);
+    const PixelSize print = OnPaper(paper);
     RenderOptions options;
     options.threads = threads;
     const AssemblyRender made = RenderAssemblyAt(layout, print.width, print.height, options);
@@ -483,7 +533,7 @@ int MakeProjects(const fs::path& folder) {
         }
     }
     for (const fs::path& photo : Photos(4)) std::printf("photo %s\n", photo.c_str());
-    const PrintSize slot = MadeSize(TemplateSlots(kFourSlots)[0], OnPaper("10x15cm"));
+    const PixelSize slot = MadeSize(TemplateSlots(kFourSlots)[0], OnPaper("10x15cm"));
     std::printf("slot %ux%u\n", slot.width, slot.height);
     return 0;
 }
