@@ -60,19 +60,23 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
-// What a view loses when it is drawn from a picture of half its pixels: its mean difference from
-// itself reduced to half and enlarged smoothly again. Small for a picture that was enlarged so.
-double FineDetail(const QImage& image) {
-    const QImage half = image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return MeanDifference(image, half.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+// The mean second difference across columns: what a picture has at its finest scale. A smooth
+// enlargement of a picture of half the pixels has well under half of that picture's.
+double Finest(const QImage& image) {
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < g.height(); ++y) {
+        const uchar* row = g.constScanLine(y);
+        for (int x = 1; x + 1 < g.width(); ++x) sum += std::abs(2 * row[x] - row[x - 1] - row[x + 1]);
+    }
+    return sum / std::max(1, g.height() * (g.width() - 2));
 }
 
-// The view has the detail of its device pixels: far more than a smooth enlargement of half of them
-// (a picture of half the pixels drawn enlarged has about 1.3 times as much).
+// The view has the detail of its device pixels: a picture of half the pixels drawn enlarged
+// smoothly keeps less than half of its own finest detail, the view's own has more.
 bool HasFineDetail(const QImage& image) {
     const QImage half = image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage enlarged = half.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return FineDetail(image) > 1.6 * FineDetail(enlarged);
+    return Finest(image) > 0.55 * Finest(half);
 }
 
 QImage Enlarged(const QImage& image, double by) {
@@ -194,8 +198,7 @@ TEST_F(SharpWindow, ThumbnailsHaveTheScreensPixels) {
         Save(shown,
              tab == kIdApplyPhotoTab ? "sharp-photo-thumbnail-2x.png" : "sharp-frame-thumbnail-2x.png");
         // The button draws its pictures smoothly: a 1x one enlarged has every column distinct too.
-        EXPECT_TRUE(HasFineDetail(shown.copy(QRect(QPoint(6, 6), shown.size() - QSize(12, 12)))))
-            << tab << ": " << FineDetail(shown);
+        EXPECT_TRUE(HasFineDetail(shown.copy(QRect(QPoint(6, 6), shown.size() - QSize(12, 12))))) << tab;
     }
     Save(Grab(&w), "sharp-main-window-frames-2x.png");
 }
