@@ -61,9 +61,17 @@ void ReportFirstPaintAndExit() {
 }
 
 // Starts this program in one of its child modes; the time from the start to its first paint.
-Run StartChild(const char* mode) {
+// scale: the screen scale the child's Qt takes (QT_SCALE_FACTOR), 0 for none set.
+Run StartChild(const char* mode, int scale = 0) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(mode), nullptr};
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("QT_SCALE_FACTOR=", 0) != 0) variables.emplace_back(*e);
+    if (scale > 0) variables.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+    std::vector<char*> env;
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -74,7 +82,7 @@ Run StartChild(const char* mode) {
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count();
     pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
+    const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     Run run;
@@ -131,6 +139,21 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.counters["extra_MiB"] = Median(programRss) - Median(minimalRss);
 }
 BENCHMARK(BM_StartToFirstPaint)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same start on a screen of twice the pixels (the scale is the child's: Qt takes it when its
+// application object is made), against a scale of 1 in the same run: the pictures made at the
+// screen's device pixels come after the first paint, which shows the 1x ones.
+void BM_StartToFirstPaintAtScale2(benchmark::State& state) {
+    std::vector<double> one, two;
+    for (auto _ : state) {
+        one.push_back(StartChild("--child-program", 1).ms);
+        two.push_back(StartChild("--child-program", 2).ms);
+    }
+    state.counters["scale1_ms"] = Median(one);
+    state.counters["scale2_ms"] = Median(two);
+    state.counters["ratio"] = Median(two) / std::max(1e-9, Median(one));
+}
+BENCHMARK(BM_StartToFirstPaintAtScale2)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The update check starts after the first paint and runs on its own thread: the window is not
 // painted later with it on (a server on this machine naming the installed version) than off.
