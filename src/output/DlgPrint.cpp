@@ -112,6 +112,7 @@ DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolde
     setWindowTitle(tr("Print photo"));
     setWindowIcon(res::ResourceIcon(res::kProgramIcon));
     setFixedSize(kWidth, kHeight);
+    canRender_ = bool(render_);
     if (!render_) {
         // Nothing to make it again from: the picture itself, resampled.
         render_ = [picture = photo_.sourceImage()](uint32_t w, uint32_t h, int dpi, RenderProgress&) {
@@ -175,6 +176,7 @@ DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolde
 }
 
 DlgPrint::~DlgPrint() {
+    StopSharpPreview();
     if (job_) {
         job_->progress.cancel = true;
         if (job_->worker.joinable()) job_->worker.join();
@@ -300,6 +302,46 @@ void DlgPrint::ShowOutput() {
     previewPicture_->resize(pixmap.deviceIndependentSize().toSize());
     previewArea_->horizontalScrollBar()->setValue(0);
     previewArea_->verticalScrollBar()->setValue(0);
+    StartSharpPreview();
+}
+
+void DlgPrint::StartSharpPreview() {
+    StopSharpPreview();
+    // The picture as shown is a picture of screen pixels: where the screen has more device pixels
+    // than that, the preview is made again at them from what the picture was made of (Save and
+    // Print keep the output picture as it is).
+    const qreal dpr = devicePixelRatioF();
+    const Picture& out = photo_.outputImage();
+    if (choice_ != OutputChoice::kAsShown || !canRender_ || dpr <= 1 || !out.IsValid()) return;
+    const uint32_t w = uint32_t(std::lround(out.Width() * dpr)),
+                   h = uint32_t(std::lround(out.Height() * dpr));
+    if (!FitsPictureLimit(w, h)) return;
+    auto job = std::make_shared<Job>();
+    sharp_ = job;
+    job->worker = std::thread([this, job, render = render_, w, h, dpr] {
+        job->result = render(w, h, int(std::lround(96 * dpr)), job->progress);
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, dpr] {
+                if (sharp_ != job) return;
+                if (job->worker.joinable()) job->worker.join();
+                sharp_.reset();
+                if (job->result.cancelled || !job->result.picture.IsValid() ||
+                    choice_ != OutputChoice::kAsShown)
+                    return;
+                QImage image = ToQImage(photo_.Composite(job->result.picture));
+                image.setDevicePixelRatio(dpr);
+                previewPicture_->setPixmap(QPixmap::fromImage(image));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DlgPrint::StopSharpPreview() {
+    if (!sharp_) return;
+    sharp_->progress.cancel = true;
+    if (sharp_->worker.joinable()) sharp_->worker.join();
+    sharp_.reset();
 }
 
 void DlgPrint::OnChoice(int index) {
@@ -437,6 +479,7 @@ void DlgPrint::OnPrint() {
 
 void DlgPrint::StartRender(uint32_t width, uint32_t height, int dpi, Purpose purpose) {
     StopRender();
+    StopSharpPreview();
     auto job = std::make_shared<Job>();
     job->purpose = purpose;
     job->dpi = dpi;

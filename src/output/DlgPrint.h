@@ -92,6 +92,8 @@ public:
     const std::vector<std::string>& warnings() const { return warnings_; }
     // Whether a render is running (the preview or a print waits for it).
     bool rendering() const { return job_ != nullptr; }
+    // Whether the preview as shown is still being made at the screen's device pixels.
+    bool sharpening() const { return sharp_ != nullptr; }
     // Escape, Cancel and the close box stop a render first; the window closes at the next.
     void reject() override;
 
@@ -118,6 +120,8 @@ private:
     void PollRender();
     void RenderFinished();
     void ShowWarnings();
+    void StartSharpPreview();
+    void StopSharpPreview();
     double Aspect() const;
 
     PrintPhoto photo_;
@@ -134,6 +138,8 @@ private:
     Picture rendered_;  // the last render, laid again on another background
     std::vector<std::string> warnings_;
     std::shared_ptr<Job> job_;
+    std::shared_ptr<Job> sharp_;  // the preview as shown, at the screen's device pixels
+    bool canRender_ = false;      // the caller can make the picture again from its originals
     PagePrint page_;
     QTimer* poll_ = nullptr;
     QComboBox* outputBox_ = nullptr;
