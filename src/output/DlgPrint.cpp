@@ -132,10 +132,6 @@ DlgPrint::DlgPrint(const PrintSource& source, const std::string& backgroundFolde
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaxLength(5);
     }
-    // Enter in a box applies what it holds, as "Apply size" does.
-    for (QLineEdit* edit : {widthEdit_, heightEdit_, dpiEdit_})
-        connect(edit, &QLineEdit::returnPressed, this,
-                [this] { controlAs<QAbstractButton>(kIdApplySize)->click(); });
 
     const auto onClick = [this](int id, auto action) {
         connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, action);

@@ -153,6 +153,8 @@ TEST_F(SharpWindow, FramingAreaHasTheScreensPixels) {
     const int shown = DistinctColumns(sharp, area);
     EXPECT_LE(enlarged, 320);
     EXPECT_GT(shown, enlarged * 3 / 2) << "the photo and frame are their 1x pictures enlarged";
+    EXPECT_GT(shown, 320) << "no more columns of detail than the 1x framing area";
+    std::printf("distinct columns of the framing area: %d at 2x, %d in the 1x enlarged\n", shown, enlarged);
     // The same photo and frame in the same place, only finer.
     const QImage reduced =
         sharp.copy(area).scaled(area.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
