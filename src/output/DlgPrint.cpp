@@ -19,6 +19,7 @@
 #include "imaging/Errors.h"
 #include "output/PrintBitmap.h"
 #include "ui/FileDialogs.h"
+#include "ui/HandOver.h"
 #include "ui/MessageBoxDlg.h"
 #include "ui/PictureImage.h"
 #include "ui/Resources.h"
@@ -316,20 +317,16 @@ void DlgPrint::StartSharpPreview() {
     sharp_ = job;
     job->worker = std::thread([this, job, render = render_, w, h, dpr] {
         job->result = render(w, h, int(std::lround(96 * dpr)), job->progress);
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, dpr] {
-                if (sharp_ != job) return;
-                if (job->worker.joinable()) job->worker.join();
-                sharp_.reset();
-                if (job->result.cancelled || !job->result.picture.IsValid() ||
-                    choice_ != OutputChoice::kAsShown)
-                    return;
-                QImage image = ToQImage(photo_.Composite(job->result.picture));
-                image.setDevicePixelRatio(dpr);
-                previewPicture_->setPixmap(QPixmap::fromImage(image));
-            },
-            Qt::QueuedConnection);
+        QueueCall(this, [this, job, dpr] {
+            if (sharp_ != job) return;
+            if (job->worker.joinable()) job->worker.join();
+            sharp_.reset();
+            if (job->result.cancelled || !job->result.picture.IsValid() || choice_ != OutputChoice::kAsShown)
+                return;
+            QImage image = ToQImage(photo_.Composite(job->result.picture));
+            image.setDevicePixelRatio(dpr);
+            previewPicture_->setPixmap(QPixmap::fromImage(image));
+        });
     });
 }
 
@@ -485,12 +482,9 @@ void DlgPrint::StartRender(uint32_t width, uint32_t height, int dpi, Purpose pur
     job->worker = std::thread([this, job, render = render_, width, height, dpi] {
         job->result = render(width, height, dpi, job->progress);
         // Posted to the window: when it is gone first, the call goes with it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, job] {
-                if (job_ == job) RenderFinished();
-            },
-            Qt::QueuedConnection);
+        QueueCall(this, [this, job] {
+            if (job_ == job) RenderFinished();
+        });
     });
     poll_->start();
 }
