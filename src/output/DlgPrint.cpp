@@ -93,7 +93,6 @@ struct DlgPrint::Job {
     RenderProgress progress;
     SizedPicture result;
     Purpose purpose = Purpose::kPreview;
-    int dpi = 0;
     std::thread worker;
     QElapsedTimer clock;
 };
@@ -475,7 +474,6 @@ void DlgPrint::StartRender(uint32_t width, uint32_t height, int dpi, Purpose pur
     StopSharpPreview();
     auto job = std::make_shared<Job>();
     job->purpose = purpose;
-    job->dpi = dpi;
     job->clock.start();
     job_ = job;
     for (int id : {int(kIdSave), int(kIdPrint), int(kIdApplySize)}) control(id)->setEnabled(false);
