@@ -185,5 +185,61 @@ TEST(SlotRecipes, TheEditorsStepsFollowTheRecipeAndAnEditThatCannotBeReplayedDro
     EXPECT_FALSE(c.slotArray()[1].recipe);
 }
 
+// "Save photo" with and without its frame and the editor's "Save/Print photo" open the print window
+// on what makes the picture again at print size: the slot's recipe, without its frame, or with the
+// editor's steps so far; a slot without a recipe prints its picture enlarged, named.
+TEST(SlotRecipes, ThePrintWindowIsOpenedOnWhatMakesThePictureAgain) {
+    Library lib;
+    ZembraState state(lib.settings);
+    test::RecordingWindows windows;
+    QWidget window;
+    Composition& c = state.composition();
+    SlotCommands commands(c, &window, windows.Windows(), [] { return false; });
+    c.ChooseTemplate(2);
+    ASSERT_TRUE(state.LoadPhotoFile(lib.photoA));
+    ASSERT_TRUE(state.LoadFrameFile(lib.frameB));
+    state.GeneratePhoto();
+    c.PlaceFramedPicture(test::SolidBitmap(MakeRgb(9, 99, 199)), test::SolidBitmap(MakeRgb(9, 99, 199)),
+                         nullptr, 255);  // as a project from before recipes gives it
+    const SlotRecipe framed = *c.slotArray()[0].recipe;
+    SlotRecipe bare = framed;
+    bare.frameLaid = false;
+    SlotRecipe edited = framed;
+    const RecipeStep mirror{"mirror", {}, {}};
+    edited.steps.push_back(mirror);
+
+    commands.PickSlot(0);
+    commands.RunSlotCommand(kCmdSaveWithFrame);
+    commands.RunSlotCommand(kCmdSaveWithoutFrame);
+    windows.whileEditing = [&] {
+        commands.PrintEdited(&window, c.slotArray()[0].framedBitmap, std::vector<RecipeStep>{mirror});
+    };
+    commands.RunSlotCommand(kCmdEditPhoto);
+    windows.whileEditing = nullptr;
+    commands.PickSlot(1);
+    commands.RunSlotCommand(kCmdSaveWithFrame);
+    ASSERT_EQ(windows.sources.size(), 4u);
+
+    // At three times the slot's size each is its recipe made again at k = 3.
+    const SlotRecipe* expected[] = {&framed, &bare, &edited};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("source " + std::to_string(i));
+        ASSERT_TRUE(windows.sources[i].render);
+        RenderProgress progress;
+        const SizedPicture made = windows.sources[i].render(960, 720, 300, progress);
+        Picture again;
+        ASSERT_TRUE(RenderRecipe(*expected[i], 3, again));
+        EXPECT_TRUE(SamePixels(made.picture, again));
+        EXPECT_TRUE(made.warnings.empty()) << made.warnings.front();
+        EXPECT_EQ(progress.done, 1);
+    }
+    EXPECT_EQ(windows.sources[1].picture, c.slotArray()[0].unframedBitmap);
+    RenderProgress progress;
+    const SizedPicture old = windows.sources[3].render(960, 720, 300, progress);
+    EXPECT_EQ(old.picture.Width(), 960u);
+    ASSERT_EQ(old.warnings.size(), 1u);
+    EXPECT_EQ(old.warnings[0], "Slot 2 prints at 100 dpi: no original pictures are known for it");
+}
+
 }  // namespace
 }  // namespace vt

@@ -3,6 +3,7 @@
 // commands open: records what they were given and answers as told.
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +18,14 @@ struct RecordingWindows {
     std::vector<DeviceBitmap> edited, printed;
     std::vector<PrintSource> sources;  // what the print window was opened on
     std::vector<std::string> messages, captions;
+    // What the user does in the editor before it answers (its "Save/Print photo").
+    std::function<void()> whileEditing;
 
     SlotWindows Windows() {
         SlotWindows w;
         w.editPhoto = [this](QWidget*, const DeviceBitmap& picture) {
             edited.push_back(picture);
+            if (whileEditing) whileEditing();
             return editResult ? std::optional<EditOutcome>(EditOutcome{*editResult, editSteps})
                               : std::nullopt;
         };
