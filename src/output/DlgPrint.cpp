@@ -402,15 +402,7 @@ void DlgPrint::OnApplySize() {
 void DlgPrint::ApplyRenderedSize(PrintSize size) {
     const uint32_t w = size.PixelWidth(), h = size.PixelHeight();
     if (!FitsPictureLimit(w, h)) {
-        // The boxes show the size that Save and Print will use.
-        choice_ = shownChoice_;
-        SetSizeControls();
-        if (choice_ == OutputChoice::kAsShown) {
-            widthEdit_->setText(asShownWidth_);
-            heightEdit_->setText(asShownHeight_);
-        } else {
-            ShowSize(shownSize_);
-        }
+        ShowMadeChoice();
         ShowMessageBox(tr("The picture cannot be made at %1 \u00d7 %2 pixels (%3).")
                            .arg(w)
                            .arg(h)
@@ -492,20 +484,28 @@ void DlgPrint::StopRender() {
     job_->progress.cancel = true;
     if (job_->worker.joinable()) job_->worker.join();
     job_.reset();
+    ShowRenderEnded();
+    ShowMadeChoice();
+}
+
+void DlgPrint::ShowRenderEnded() {
     poll_->stop();
     progress_->hide();
     controlAs<QAbstractButton>(kIdStop)->hide();
     for (int id : {int(kIdSave), int(kIdPrint), int(kIdApplySize)}) control(id)->setEnabled(true);
-    // What shows is what was made last.
-    if (choice_ != shownChoice_ || choice_ != OutputChoice::kAsShown) {
-        choice_ = shownChoice_;
-        SetSizeControls();
-        if (choice_ == OutputChoice::kAsShown) {
-            widthEdit_->setText(asShownWidth_);
-            heightEdit_->setText(asShownHeight_);
-        } else {
-            ShowSize(shownSize_);
-        }
+}
+
+void DlgPrint::ShowMadeChoice() {
+    // Under "As shown" with nothing else made, the boxes hold what is typed there.
+    if (choice_ == OutputChoice::kAsShown && shownChoice_ == OutputChoice::kAsShown) return;
+    // The choice and boxes of the picture that Save and Print will use.
+    choice_ = shownChoice_;
+    SetSizeControls();
+    if (choice_ == OutputChoice::kAsShown) {
+        widthEdit_->setText(asShownWidth_);
+        heightEdit_->setText(asShownHeight_);
+    } else {
+        ShowSize(shownSize_);
     }
 }
 
@@ -530,21 +530,14 @@ void DlgPrint::PollRender() {
 void DlgPrint::RenderFinished() {
     std::shared_ptr<Job> job = std::move(job_);
     if (job->worker.joinable()) job->worker.join();
-    poll_->stop();
-    progress_->hide();
-    controlAs<QAbstractButton>(kIdStop)->hide();
-    for (int id : {int(kIdSave), int(kIdPrint), int(kIdApplySize)}) control(id)->setEnabled(true);
+    ShowRenderEnded();
     SizedPicture& made = job->result;
     if (made.cancelled) return;
     if (!made.picture.IsValid()) {
         ShowMessageBox(
             tr("The picture could not be made at that size (%1).").arg(QString::fromLatin1(kErrMaxMemory)),
             tr("Print photo"), kBoxOk | kBoxIconWarning, this);
-        if (job->purpose == Purpose::kPreview) {
-            choice_ = shownChoice_;
-            SetSizeControls();
-            if (choice_ != OutputChoice::kAsShown) ShowSize(shownSize_);
-        }
+        if (job->purpose == Purpose::kPreview) ShowMadeChoice();
         return;
     }
     if (job->purpose == Purpose::kPrint) {

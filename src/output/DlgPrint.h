@@ -117,6 +117,10 @@ private:
     // Renders at size (the preview) or for the page prepared (a print) on a worker thread.
     void StartRender(uint32_t width, uint32_t height, int dpi, Purpose purpose);
     void StopRender();
+    // The progress bar and Stop gone, Save, Print and Apply size back.
+    void ShowRenderEnded();
+    // Back to the choice and size of the picture shown (a size refused, a render stopped or failed).
+    void ShowMadeChoice();
     void PollRender();
     void RenderFinished();
     void ShowWarnings();
