@@ -164,6 +164,18 @@ int Info(const Args& args) {
     return 0;
 }
 
+// Hands the document, when written, to the queue as one job: its number, or 0 after saying why.
+int Submit(const vt::PrinterQueue& queue, bool written, const std::vector<uint8_t>& pdf) {
+    if (!written) {
+        std::fprintf(stderr, "tessaly: %s\n", vt::kStartFailedMessage);
+        return 0;
+    }
+    std::string error;
+    const int job = vt::SubmitPdf(queue.name, queue.media, vt::kProductName, pdf, error);
+    if (job <= 0) std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kStartFailedMessage, error.c_str());
+    return std::max(job, 0);
+}
+
 // The picture fitted in paper (the printable area for "page"), centred on one page of the queue,
 // at dpi (0: the queue's own resolution).
 int PrintOnPage(vt::Picture& picture, const std::string& paperName, int dpi, vt::PrinterQueue& queue) {
@@ -192,16 +204,8 @@ int PrintOnPage(vt::Picture& picture, const std::string& paperName, int dpi, vt:
     if (!vt::FitsPictureLimit(uint64_t(w), uint64_t(h)) || !picture.Resample(uint32_t(w), uint32_t(h)))
         return Failure("print", picture.LastError().empty() ? vt::kErrMaxMemory : picture.LastError());
     std::vector<uint8_t> pdf;
-    std::string error;
-    if (!vt::WritePagePdf(picture, place, paper, pdf)) {
-        std::fprintf(stderr, "tessaly: %s\n", vt::kStartFailedMessage);
-        return 1;
-    }
-    const int job = vt::SubmitPdf(queue.name, queue.media, vt::kProductName, pdf, error);
-    if (job <= 0) {
-        std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kStartFailedMessage, error.c_str());
-        return 1;
-    }
+    const int job = Submit(queue, vt::WritePagePdf(picture, place, paper, pdf), pdf);
+    if (job <= 0) return 1;
     std::printf("%s-%d: 1 page(s), %u x %u pixels at %d dpi, %.1f x %.1f mm\n", queue.name.c_str(), job,
                 picture.Width(), picture.Height(), dpi, place.width * 25.4 / 72, place.height * 25.4 / 72);
     return 0;
@@ -251,16 +255,8 @@ int Print(const Args& args) {
     queue.metrics.screenDpiX = queue.metrics.screenDpiY = int(screenDpi);
     const vt::PrintPlan plan = vt::PlanPrint(int(picture.Width()), int(picture.Height()), queue.metrics);
     std::vector<uint8_t> pdf;
-    std::string error;
-    if (!vt::WritePrintPdf(picture, plan, queue.metrics, queue.paper, pdf)) {
-        std::fprintf(stderr, "tessaly: %s\n", vt::kStartFailedMessage);
-        return 1;
-    }
-    const int job = vt::SubmitPdf(queue.name, queue.media, vt::kProductName, pdf, error);
-    if (job <= 0) {
-        std::fprintf(stderr, "tessaly: %s (%s)\n", vt::kStartFailedMessage, error.c_str());
-        return 1;
-    }
+    const int job = Submit(queue, vt::WritePrintPdf(picture, plan, queue.metrics, queue.paper, pdf), pdf);
+    if (job <= 0) return 1;
     std::printf("%s-%d: %zu page(s)\n", queue.name.c_str(), job, plan.pages.size());
     return 0;
 }
