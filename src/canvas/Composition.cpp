@@ -261,13 +261,7 @@ void Composition::ReplaceWithEdited(int index, const DeviceBitmap& edited,
                                     const std::optional<std::vector<RecipeStep>>& steps) {
     if (!ValidSlot(index) || !edited) return;
     ComData& slot = slotArray_[size_t(index)];
-    if (slot.recipe && steps) {
-        SlotRecipe more = *slot.recipe;
-        more.steps.insert(more.steps.end(), steps->begin(), steps->end());
-        slot.recipe = MakeRecipe(std::move(more));
-    } else {
-        slot.recipe = nullptr;
-    }
+    slot.recipe = AfterEdit(slot.recipe, steps);
     slot.unframedBitmap = slot.framedBitmap = edited;
     slot.frameBitmap = emptySlotBitmap_;
     slot.edited = true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,9 @@ using RecipeRef = std::shared_ptr<const SlotRecipe>;
 inline RecipeRef MakeRecipe(SlotRecipe recipe) {
     return std::make_shared<const SlotRecipe>(std::move(recipe));
 }
+
+// The recipe of what the photo editor made from a slot's picture: the slot's recipe with the
+// editor's steps after its own; none when either is not known.
+RecipeRef AfterEdit(const RecipeRef& recipe, const std::optional<std::vector<RecipeStep>>& steps);
 
 }  // namespace vt

@@ -52,13 +52,7 @@ PrintSource EditedPrintSource(const DeviceBitmap& edited, const Composition& com
     if (!edited || index < 0 || index >= int(composition.slotArray().size())) return {edited, {}};
     ComData slot = composition.slotArray()[size_t(index)];
     // The editor's picture is the slot's framed picture with the steps done on it.
-    if (slot.recipe && steps) {
-        SlotRecipe more = *slot.recipe;
-        more.steps.insert(more.steps.end(), steps->begin(), steps->end());
-        slot.recipe = MakeRecipe(std::move(more));
-    } else {
-        slot.recipe = nullptr;
-    }
+    slot.recipe = AfterEdit(slot.recipe, steps);
     slot.framedBitmap = slot.unframedBitmap = edited;
     slot.edited = true;
     return {edited, [slot, index](uint32_t w, uint32_t h, int dpi, RenderProgress& progress) {

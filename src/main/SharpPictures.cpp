@@ -72,12 +72,11 @@ QImage SharpSlot(const SlotRecipe& recipe, QSize pictureSize, QSize logicalSize,
     return AtRatio(ToQImage(made), ratio);
 }
 
-std::optional<Picture> RenderWithSteps(const SlotRecipe& recipe, const std::vector<RecipeStep>& steps,
+std::optional<Picture> RenderWithSteps(const RecipeRef& recipe, const std::vector<RecipeStep>& steps,
                                        double k) {
-    SlotRecipe more = recipe;
-    more.steps.insert(more.steps.end(), steps.begin(), steps.end());
+    const RecipeRef more = AfterEdit(recipe, steps);
     Picture out;
-    if (!RenderRecipe(more, k, out)) return std::nullopt;
+    if (!more || !RenderRecipe(*more, k, out)) return std::nullopt;
     return out;
 }
 
@@ -87,7 +86,7 @@ std::function<std::optional<Picture>(const std::vector<RecipeStep>&, double)> Sl
     for (const ComData& slot : composition.slotArray())
         if (slot.used && slot.framedBitmap == picture && slot.recipe)
             return [recipe = slot.recipe](const std::vector<RecipeStep>& steps, double k) {
-                return RenderWithSteps(*recipe, steps, k);
+                return RenderWithSteps(recipe, steps, k);
             };
     return {};
 }

@@ -43,7 +43,7 @@ QImage SharpFrame(const std::string& path, QSize logicalSize, double ratio);
 // its rectangle); null when the recipe cannot be replayed.
 QImage SharpSlot(const SlotRecipe& recipe, QSize pictureSize, QSize logicalSize, double ratio);
 // The recipe with more editor steps after its own, made again at k (the photo editor's preview).
-std::optional<Picture> RenderWithSteps(const SlotRecipe& recipe, const std::vector<RecipeStep>& steps,
+std::optional<Picture> RenderWithSteps(const RecipeRef& recipe, const std::vector<RecipeStep>& steps,
                                        double k);
 // For the photo editor opened on a picture of the composition: the slot holding it (the first
 // when several share it) replayed with the editor's steps; empty when no slot holding it has a
