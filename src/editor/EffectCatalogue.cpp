@@ -232,7 +232,7 @@ const Effect* FindEditorCommand(uint32_t command) {
 }
 
 EffectStep DefaultStep(const Effect& effect) {
-    EffectStep step{&effect, {}};
+    EffectStep step{&effect, {}, nullptr};
     for (size_t i = 0; i < effect.ValueCount(); ++i) step.values[i] = effect.values[i].byDefault;
     return step;
 }
