@@ -1,6 +1,6 @@
 #pragma once
 // Pictures the format tests share: an ImageMagick plasma and a pattern with every neighbour
-// different.
+// different; and a JPEG given an APP1 segment of one's own.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,14 @@ inline Picture Pattern(uint32_t bpp, bool alpha, uint32_t width = 37, uint32_t h
             for (uint32_t x = 0; x < width; ++x) p.AlphaSet(x, y, uint8_t(x * y * 13));
     }
     return p;
+}
+
+// A JPEG with an APP1 segment holding body right after its start marker.
+inline std::vector<uint8_t> WithApp1(std::vector<uint8_t> jpeg, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> segment = {0xFF, 0xE1, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
+    segment.insert(segment.end(), body.begin(), body.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
 }
 
 }  // namespace vt::test

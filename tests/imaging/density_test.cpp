@@ -16,6 +16,7 @@ namespace vt {
 namespace {
 
 using test::TempDir;
+using test::WithApp1;
 
 std::vector<uint8_t> Encoded(Picture picture, PictureType type) {
     std::vector<uint8_t> bytes;
@@ -101,13 +102,6 @@ std::vector<uint8_t> ExifBlock(uint32_t x, uint32_t y, uint32_t unit, bool littl
     put32(b, 0);  // no next directory
     put32(b, x), put32(b, 1), put32(b, y), put32(b, 1);
     return b;
-}
-
-std::vector<uint8_t> WithApp1(std::vector<uint8_t> jpeg, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> segment = {0xFF, 0xE1, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
-    segment.insert(segment.end(), body.begin(), body.end());
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-    return jpeg;
 }
 
 // Our PNG with its pHYs unit changed to "unknown" (an aspect ratio only).

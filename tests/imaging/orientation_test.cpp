@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "imaging/Picture.h"
 #include "imaging/codecs/ByteReader.h"
@@ -13,6 +14,7 @@ namespace vt {
 namespace {
 
 using test::TempDir;
+using test::WithApp1;
 
 enum Corner { kRed, kGreen, kBlue, kWhite };
 const Rgba kColours[] = {MakeRgb(230, 20, 20), MakeRgb(20, 230, 20), MakeRgb(20, 20, 230),
@@ -104,14 +106,6 @@ std::vector<uint8_t> ExifBody(const std::vector<Entry>& entries, bool little) {
     }
     Put32(b, 0, little);  // no next directory
     return b;
-}
-
-// A JPEG with an APP1 segment holding body right after its start marker.
-std::vector<uint8_t> WithApp1(std::vector<uint8_t> jpeg, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> segment = {0xFF, 0xE1, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
-    segment.insert(segment.end(), body.begin(), body.end());
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-    return jpeg;
 }
 
 TEST(Orientation, JpegStandsUprightInFullAndReducedLoads) {
