@@ -143,13 +143,17 @@ TEST(SlotRecipes, EachWayOfFillingASlotRecordsItsRecipe) {
     ExpectReplays(c.slotArray()[0], "free canvas");
 }
 
-TEST(SlotRecipes, TheEditorsStepsFollowTheRecipeAndAnEditThatCannotBeReplayedDropsIt) {
+// The main window's state with the slot commands over it, the windows they open stood in for.
+struct SlotRecipeCommands : ::testing::Test {
     Library lib;
-    ZembraState state(lib.settings);
+    ZembraState state{lib.settings};
     test::RecordingWindows windows;
     QWidget window;
     Composition& c = state.composition();
-    SlotCommands commands(c, &window, windows.Windows(), [] { return false; });
+    SlotCommands commands{c, &window, windows.Windows(), [] { return false; }};
+};
+
+TEST_F(SlotRecipeCommands, TheEditorsStepsFollowTheRecipeAndAnEditThatCannotBeReplayedDropsIt) {
     c.ChooseTemplate(2);
     ASSERT_TRUE(state.LoadPhotoFile(lib.photoA));
     ASSERT_TRUE(state.LoadFrameFile(lib.frameA));
@@ -188,13 +192,7 @@ TEST(SlotRecipes, TheEditorsStepsFollowTheRecipeAndAnEditThatCannotBeReplayedDro
 // "Save photo" with and without its frame and the editor's "Save/Print photo" open the print window
 // on what makes the picture again at print size: the slot's recipe, without its frame, or with the
 // editor's steps so far; a slot without a recipe prints its picture enlarged, named.
-TEST(SlotRecipes, ThePrintWindowIsOpenedOnWhatMakesThePictureAgain) {
-    Library lib;
-    ZembraState state(lib.settings);
-    test::RecordingWindows windows;
-    QWidget window;
-    Composition& c = state.composition();
-    SlotCommands commands(c, &window, windows.Windows(), [] { return false; });
+TEST_F(SlotRecipeCommands, ThePrintWindowIsOpenedOnWhatMakesThePictureAgain) {
     c.ChooseTemplate(2);
     ASSERT_TRUE(state.LoadPhotoFile(lib.photoA));
     ASSERT_TRUE(state.LoadFrameFile(lib.frameB));
