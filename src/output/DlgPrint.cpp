@@ -360,7 +360,11 @@ void DlgPrint::OnChoice(int index) {
     PrintSize size;
     Paper paper;
     const Picture& source = photo_.sourceImage();
-    if (ChoicePaper(chosen, services_.printableArea ? services_.printableArea() : Paper{210, 297}, paper))
+    // The printer is asked for its printable area only when that is the choice: asking costs a
+    // look-up in the print system.
+    Paper fullPage{210, 297};  // A4, when no printer can be asked
+    if (chosen == OutputChoice::kFullPage && services_.printableArea) fullPage = services_.printableArea();
+    if (ChoicePaper(chosen, fullPage, paper))
         size = FitOnPaper(paper, source.Width(), source.Height(), dpi);
     else if (shownChoice_ != OutputChoice::kAsShown)
         size = shownSize_;  // "Custom" starts from the size shown
