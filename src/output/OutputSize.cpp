@@ -36,11 +36,9 @@ bool ChoicePaper(OutputChoice choice, const Paper& fullPage, Paper& paper) {
 }
 
 PrintSize FitOnPaper(const Paper& paper, uint32_t pictureWidth, uint32_t pictureHeight, int dpi) {
-    const double a = std::max(paper.widthMm, paper.heightMm), b = std::min(paper.widthMm, paper.heightMm);
-    const bool wide = pictureWidth >= pictureHeight;
-    const double boxW = wide ? a : b, boxH = wide ? b : a;
+    const Paper box = LyingAs(paper, pictureWidth, pictureHeight);
     const double w = std::max(1u, pictureWidth), h = std::max(1u, pictureHeight);
-    const double k = std::min(boxW / w, boxH / h);
+    const double k = std::min(box.widthMm / w, box.heightMm / h);
     return {w * k, h * k, dpi};
 }
 

@@ -85,13 +85,16 @@ bool ParsePixelSize(const std::string& text, uint32_t& width, uint32_t& height) 
     return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
+Paper LyingAs(const Paper& paper, uint32_t pictureWidth, uint32_t pictureHeight) {
+    const double a = std::max(paper.widthMm, paper.heightMm), b = std::min(paper.widthMm, paper.heightMm);
+    return pictureWidth >= pictureHeight ? Paper{a, b} : Paper{b, a};
+}
+
 void PaperPixels(const Paper& paper, int dpi, uint32_t pictureWidth, uint32_t pictureHeight, uint32_t& width,
                  uint32_t& height) {
-    const double a = std::max(1.0, std::round(paper.widthMm / 25.4 * dpi));
-    const double b = std::max(1.0, std::round(paper.heightMm / 25.4 * dpi));
-    const bool wide = pictureWidth >= pictureHeight;
-    width = uint32_t(wide ? std::max(a, b) : std::min(a, b));
-    height = uint32_t(wide ? std::min(a, b) : std::max(a, b));
+    const Paper lying = LyingAs(paper, pictureWidth, pictureHeight);
+    width = uint32_t(std::max(1.0, std::round(lying.widthMm / 25.4 * dpi)));
+    height = uint32_t(std::max(1.0, std::round(lying.heightMm / 25.4 * dpi)));
 }
 
 void FitInside(uint32_t pictureWidth, uint32_t pictureHeight, uint32_t width, uint32_t height,

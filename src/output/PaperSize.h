@@ -21,6 +21,9 @@ bool ParsePaper(const std::string& text, Paper& paper);
 // "WxH" in pixels, each 1..65535.
 bool ParsePixelSize(const std::string& text, uint32_t& width, uint32_t& height);
 
+// The paper turned to lie as the picture lies: wide for a picture at least as wide as high.
+Paper LyingAs(const Paper& paper, uint32_t pictureWidth, uint32_t pictureHeight);
+
 // The paper's pixels at dpi, turned to lie as the picture lies (a wide picture on a wide paper):
 // photo papers and pages are fed either way round.
 void PaperPixels(const Paper& paper, int dpi, uint32_t pictureWidth, uint32_t pictureHeight, uint32_t& width,
